@@ -1,0 +1,126 @@
+#pragma once
+// The services the toolkit and the module need from the operating system. There are two
+// implementations: the real one (platform/sdl: one SDL2 window, SDL audio, the wall clock) and
+// the scripted one used by tests and headless runs (platform/scripted: a virtual clock,
+// scripted input, off-screen frames, recorded sound). Nothing here knows about widgets: the
+// toolkit hands over "a frame of pixels" and receives "an input event".
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A 32-bit frame in memory. Each pixel is 0xAARRGGBB (alpha always 0xFF once painted).
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+
+  void Resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0),
+                  0xFF000000u);
+  }
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Modifier bits carried by keyboard and mouse events; the toolkit maps them to its shift state.
+enum ModifierBits : uint32_t {
+  kModShift = 1u << 0,
+  kModAlt = 1u << 1,
+  kModCtrl = 1u << 2,
+};
+
+enum class EventKind {
+  KeyDown,       // key = Windows virtual-key code
+  KeyUp,         // key = Windows virtual-key code
+  Text,          // text = typed characters, already converted to Windows-1250
+  MouseDown,     // x, y in screen (window) pixels; button
+  MouseUp,       // x, y; button
+  MouseMove,     // x, y
+  Resize,        // width, height = the new size of the screen
+  DialogAnswer,  // text = the caption (Windows-1250) of the button to press on the top modal form
+  Quit,          // the user closed the window, or a script has run out
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+struct InputEvent {
+  EventKind kind = EventKind::Quit;
+  int key = 0;
+  uint32_t modifiers = 0;
+  std::string text;
+  int x = 0;
+  int y = 0;
+  MouseButton button = MouseButton::Left;
+  int width = 0;
+  int height = 0;
+  bool fromTouch = false;  // a finger, acting as the left mouse button at its point
+};
+
+enum class SoundMode {
+  Sync,   // returns when the sound has ended
+  Async,  // returns at once; the bytes must stay valid until the sound ends or is stopped
+};
+
+// One sound as the scripted backend records it.
+struct RecordedSound {
+  std::vector<uint8_t> bytes;  // the wave image (empty for a by-file-name sound)
+  std::string fileName;        // for the by-file-name variant
+  int64_t durationMs = 0;      // from the wave header; 0 when it could not be read
+  bool sync = false;
+  int64_t startedAtMs = 0;  // virtual time when the sound was started
+  bool played = false;      // false when the wave image could not be decoded
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Monotonic milliseconds, the time base of timers.
+  virtual int64_t Millis() = 0;
+  // Local date and time as days since 30 December 1899 (the toolkit's TDateTime).
+  virtual double Now() = 0;
+
+  // Waits for the next input event until deadlineMs (a Millis() value; nullopt waits without a
+  // limit). Returns nullopt when the deadline passed first. The scripted backend never sleeps:
+  // it moves its clock to the next event or to the deadline.
+  virtual std::optional<InputEvent> WaitEvent(std::optional<int64_t> deadlineMs) = 0;
+
+  // The size of the screen (the one window).
+  virtual int ScreenWidth() = 0;
+  virtual int ScreenHeight() = 0;
+
+  // Shows a composited frame of the screen's size.
+  virtual void Present(const Frame& frame) = 0;
+
+  // Hides or shows the mouse pointer (the screen's "none" cursor).
+  virtual void SetCursorVisible(bool visible) = 0;
+
+  // Plays a wave image from memory. Returns false when nothing could be played (no device,
+  // not a wave); the program then goes on silently.
+  virtual bool PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) = 0;
+  virtual bool PlaySoundFile(const std::string& path, SoundMode mode) = 0;
+  virtual void StopSound() = 0;
+};
+
+// The backend in use. The application installs one at start; tests install a scripted one.
+Backend& CurrentBackend();
+bool HasBackend();
+void InstallBackend(std::unique_ptr<Backend> backend);
+// Removes and returns the installed backend (tests use this to swap backends).
+std::unique_ptr<Backend> ReleaseBackend();
+
+// Saves a frame as a PNG file. Returns false on failure.
+bool SavePng(const Frame& frame, const std::string& path);
+
+// Duration of a PCM wave image in milliseconds, or -1 when it is not a wave this platform can
+// play (RIFF/WAVE, PCM, 8 or 16 bits, 1 or 2 channels).
+int64_t WaveDurationMs(const uint8_t* data, size_t size);
+
+}  // namespace platform
