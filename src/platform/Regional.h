@@ -13,6 +13,7 @@ struct RegionalSettings {
   char timeSeparator = ':';
   char decimalSeparator = ',';
   std::string thousandSeparator = "\xA0";  // a no-break space in Windows-1250
+  std::string shortTimeFormat = "h:nn";
 };
 
 RegionalSettings& Regional();

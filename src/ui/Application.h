@@ -1,0 +1,122 @@
+#pragma once
+// TApplication and TScreen, the two objects a host hands to a module. One event loop serves
+// every form: it waits on the platform backend until the next input event or timer deadline,
+// dispatches input to the top (modal) form, fires due timers and repaints what was
+// invalidated. There is no busy waiting: an idle program sleeps between timer ticks.
+
+#include <string>
+#include <vector>
+
+#include "ui/Component.h"
+#include "ui/Form.h"
+#include "ui/SysUtils.h"
+
+class TTimer;
+
+// MessageBox flags (the values of the Windows API).
+constexpr int MB_OK = 0x0;
+constexpr int MB_OKCANCEL = 0x1;
+constexpr int MB_YESNO = 0x4;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONQUESTION = 0x20;
+constexpr int MB_ICONWARNING = 0x30;
+constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* owner);
+  ~TApplication() override;
+  std::string ClassName() const override { return "TApplication"; }
+
+  // Creates a form owned by `owner` (the application when not given).
+  template <class T>
+  T* CreateForm(TComponent* owner) {
+    return new T(owner);
+  }
+  template <class T>
+  T* CreateForm() {
+    return new T(this);
+  }
+
+  // Shows an exception's message in an error dialog.
+  void ShowException(const std::exception& e);
+  // A modal message box; returns IDOK, IDCANCEL, IDYES or IDNO.
+  int MessageBox(const std::string& text, const std::string& caption, int flags);
+
+  // Handles every pending input event and due timer without waiting, then repaints.
+  void ProcessMessages();
+  // Waits for one input event or timer deadline, handles it, repaints when needed.
+  void HandleMessage();
+  // Runs until Terminate.
+  void Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  // Clears Terminated (the host's headless runs reuse one application).
+  void ResetTerminated() { terminated_ = false; }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& t) { title_ = t; }
+
+  // Called by the toolkit: something needs painting.
+  void InvalidateScreen() { needsPaint_ = true; }
+  bool NeedsPaint() const { return needsPaint_; }
+  // Composes every visible form into the frame and presents it.
+  void PaintScreen();
+  const platform::Frame& LastFrame() const { return frame_; }
+
+  // Timers register themselves here.
+  void RegisterTimer(TTimer* timer);
+  void UnregisterTimer(TTimer* timer);
+
+  TNotifyEvent OnIdle;
+
+ private:
+  void Dispatch(const platform::InputEvent& event);
+  void FireDueTimers();
+  std::vector<TTimer*> timers_;
+  bool terminated_ = false;
+  bool needsPaint_ = true;
+  platform::Frame frame_;
+  std::string title_;
+};
+
+class TScreen : public TComponent {
+ public:
+  explicit TScreen(TComponent* owner);
+  ~TScreen() override;
+  std::string ClassName() const override { return "TScreen"; }
+  int Width() const;
+  int Height() const;
+  // crNone hides the mouse pointer; anything else shows it.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+
+  // Forms in z-order, bottom first.
+  int FormCount() const { return static_cast<int>(forms_.size()); }
+  TForm* Forms(int index) const { return forms_[static_cast<size_t>(index)]; }
+  TForm* ActiveForm() const;  // the topmost visible form
+  TWinControl* ActiveControl() const;
+
+  // Called by forms.
+  void AddForm(TForm* form);
+  void RemoveForm(TForm* form);
+  void BringFormToFront(TForm* form);
+
+ private:
+  std::vector<TForm*> forms_;
+  TCursor cursor_ = crDefault;
+};
+
+// The two globals of the toolkit. A host creates them with InitializeToolkit; a module may
+// swap them for the host's (they are plain pointers, as in the class library).
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Creates Application and Screen when they do not exist yet (the backend must be installed).
+void InitializeToolkit();
+// Destroys Application and Screen (forms owned by the application go with it).
+void FinalizeToolkit();

@@ -1,0 +1,167 @@
+#pragma once
+// TControl: anything with bounds on a parent. Graphic controls (labels, shapes, images, speed
+// buttons) have no window of their own: they paint on their parent, never take the focus, and
+// always lie beneath the windowed controls of the same parent (see WinControl.h).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/Component.h"
+#include "ui/Graphics.h"
+#include "ui/Types.h"
+
+class TWinControl;
+class TForm;
+
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+using TKeyEvent = std::function<void(TObject* sender, int& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  // Takes itself out of its parent's list before it goes.
+  ~TControl() override;
+  std::string ClassName() const override { return "TControl"; }
+
+  // Parent and z-order. Setting a parent appends the control on top of its layer.
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  // Windowed controls (TWinControl) answer true; they lie above graphic ones.
+  virtual bool IsWindowed() const { return false; }
+  void BringToFront();
+  void SendToBack();
+  // The form this control is on (itself for a form), or null.
+  TForm* ParentForm() const;
+
+  // Bounds in the parent's client coordinates.
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  // The client area in the control's own coordinates. Forms and bevelled panels subtract
+  // their borders by overriding ClientOrigin/ClientRect.
+  virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  virtual void SetClientWidth(int w);
+  virtual void SetClientHeight(int h);
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+
+  // Screen coordinates of a point given in this control's coordinates, and back.
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible and all parents visible (and the form shown).
+  bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+
+  // Colour and font follow the parent's until set (ParentColor / ParentFont).
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool follow);
+  TFont* Font() { return font_.get(); }
+  const TFont* Font() const { return font_.get(); }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool follow);
+
+  // Caption and Text are one property, as in the class library.
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  const std::string& Text() const { return caption_; }
+  void SetText(const std::string& text) { SetCaption(text); }
+
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint) { hint_ = hint; }
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool show) { showHint_ = show; }
+
+  // Asks for a repaint; painting happens later, from the event loop.
+  void Invalidate();
+  // Repaints now (the whole screen frame is composed and presented).
+  void Repaint();
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  // Called by the toolkit's dispatcher; coordinates are the control's own.
+  void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void DispatchMouseMove(TShiftState shift, int x, int y);
+  // Paints this control (and, for windowed ones, its children) on a canvas bound by the caller
+  // with this control's origin and clip.
+  virtual void PaintTo(TCanvas& canvas);
+
+  // Simulates a click (fires the Click handler as a user click would).
+  virtual void Click();
+
+ protected:
+  // Overridables, in the order behaviour happens.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void Resize();
+  // Paints the control itself; never changes state.
+  virtual void Paint(TCanvas& canvas);
+  virtual void FontChanged() {}
+  virtual void TextChanged() {}
+  virtual void VisibleChanged() {}
+  virtual void EnabledChanged() {}
+  // The parent's colour or font changed (called on children that follow it).
+  void ParentColorChanged();
+  void ParentFontChanged();
+
+  bool mouseCaptured_ = false;  // a press began on this control
+
+ private:
+  friend class TWinControl;
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = TAlign::alNone;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clBtnFace;
+  bool parentColor_ = true;
+  std::unique_ptr<TFont> font_;
+  bool parentFont_ = true;
+  bool settingParentFont_ = false;
+  std::string caption_;
+  TCursor cursor_ = crDefault;
+  std::string hint_;
+  bool showHint_ = false;
+};
+
+// A control without a window that paints on its parent with a canvas of its own. The canvas
+// keeps a font separate from the control's Font; code that draws on it chooses its font.
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  std::string ClassName() const override { return "TGraphicControl"; }
+  TCanvas* Canvas() { return &canvas_; }
+  void PaintTo(TCanvas& canvas) override;
+
+ private:
+  TCanvas canvas_;
+};

@@ -1,0 +1,206 @@
+#pragma once
+// Drawing: fonts, pens, brushes, the canvas that paints into the 32-bit frame, and bitmaps.
+// Text is Windows-1250; the canvas converts it for the font engine. Fonts are looked up by
+// family name through fontconfig, at 96 pixels per inch.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "ui/Stream.h"
+#include "ui/Types.h"
+
+enum TFontStyleBits : uint32_t {
+  fsBold = 1u << 0,
+  fsItalic = 1u << 1,
+  fsUnderline = 1u << 2,
+  fsStrikeOut = 1u << 3,
+};
+struct TFontStyles {
+  uint32_t bits = 0;
+  bool Contains(TFontStyleBits b) const { return (bits & b) != 0; }
+  friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
+};
+
+// A font description. Size is in points; Height is the class library's pixel height
+// (negative = character height without internal leading, so Height -11 is Size 8 at 96 dpi).
+class TFont {
+ public:
+  TFont();
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name);
+  int Size() const { return size_; }
+  void SetSize(int points);
+  int Height() const;  // -(Size * 96 / 72), rounded
+  void SetHeight(int height);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TFontStyles Style() const { return style_; }
+  void SetStyle(TFontStyles style);
+  int Charset() const { return charset_; }
+  void SetCharset(int charset) { charset_ = charset; }
+  // Copies name, size, colour, style and charset, then notifies once.
+  void Assign(const TFont& other);
+  bool SameAs(const TFont& other) const;
+
+  // Fires after any change; the owning control uses it to invalidate and to stop following
+  // its parent's font.
+  std::function<void()> OnChange;
+
+ private:
+  void Changed();
+  std::string name_ = "MS Sans Serif";
+  int size_ = 8;
+  TColor color_ = clWindowText;
+  TFontStyles style_;
+  int charset_ = 1;  // the default character set
+};
+
+enum class TPenStyle { psSolid, psDash, psDot, psClear };
+enum class TPenMode { pmCopy };
+
+class TPen {
+ public:
+  TColor Color() const { return color_; }
+  void SetColor(TColor color) { Set(color_, color); }
+  int Width() const { return width_; }
+  void SetWidth(int width) { Set(width_, width < 1 ? 1 : width); }
+  TPenStyle Style() const { return style_; }
+  void SetStyle(TPenStyle style) { Set(style_, style); }
+  void Assign(const TPen& o) {
+    color_ = o.color_;
+    width_ = o.width_;
+    style_ = o.style_;
+    if (OnChange) OnChange();
+  }
+  std::function<void()> OnChange;
+
+ private:
+  template <class T>
+  void Set(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    if (OnChange) OnChange();
+  }
+  TColor color_ = clBlack;
+  int width_ = 1;
+  TPenStyle style_ = TPenStyle::psSolid;
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+class TBrush {
+ public:
+  TColor Color() const { return color_; }
+  void SetColor(TColor color) { Set(color_, color); }
+  TBrushStyle Style() const { return style_; }
+  void SetStyle(TBrushStyle style) { Set(style_, style); }
+  void Assign(const TBrush& o) {
+    color_ = o.color_;
+    style_ = o.style_;
+    if (OnChange) OnChange();
+  }
+  std::function<void()> OnChange;
+
+ private:
+  template <class T>
+  void Set(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    if (OnChange) OnChange();
+  }
+  TColor color_ = clWhite;
+  TBrushStyle style_ = TBrushStyle::bsSolid;
+};
+
+class TBitmap;
+
+// A canvas keeps its font, pen and brush between uses. It draws only while it is bound to a
+// frame (the toolkit binds a control's canvas during painting, with the control's origin and
+// clip); measuring text works at any time.
+class TCanvas {
+ public:
+  TCanvas();
+  TFont* Font() { return &font_; }
+  TPen* Pen() { return &pen_; }
+  TBrush* Brush() { return &brush_; }
+
+  // Fills with the brush (nothing when the brush is clear).
+  void FillRect(const TRect& rect);
+  // Outline with the pen and interior with the brush. A pen of width w is centred on the
+  // one-pixel outline (columns x1 and x2 - 1, rows y1 and y2 - 1), as classic GDI draws it: the
+  // left band covers x1 - w/2 .. x1 + (w-1)/2, the right band x2-1 - w/2 .. x2-1 + (w-1)/2. So a
+  // 3-pixel pen rectangle from (1,1) to (W-1,H-1) paints exactly the 3-pixel border of W x H.
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+  void FrameRect(const TRect& rect);  // a one-pixel frame in the brush colour
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);  // with the pen, excluding the end point
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void Polygon(const std::vector<TPoint>& points);  // filled with the brush, outlined with the pen
+
+  // Text in the current font, top-left at (x, y); the background is filled with the brush
+  // unless the brush is clear.
+  void TextOut(int x, int y, const std::string& text);
+  // Text clipped to rect.
+  void TextRect(const TRect& rect, int x, int y, const std::string& text);
+  TSize TextExtent(const std::string& text);
+  int TextWidth(const std::string& text) { return TextExtent(text).cx; }
+  int TextHeight(const std::string& text) { return TextExtent(text).cy; }
+
+  void Draw(int x, int y, const TBitmap& bitmap);
+  void StretchDraw(const TRect& rect, const TBitmap& bitmap);
+
+  TColor Pixel(int x, int y) const;  // clNone outside the bound frame or clip
+  void SetPixel(int x, int y, TColor color);
+
+  // Binding to a frame: origin is where (0,0) of this canvas lies in the frame; clip is in
+  // frame coordinates. Used by the toolkit's painting and by code that paints off-screen.
+  void Bind(platform::Frame* frame, TPoint origin, const TRect& clip);
+  void Unbind();
+  bool IsBound() const { return frame_ != nullptr; }
+  TPoint Origin() const { return origin_; }
+  TRect ClipRect() const;  // in canvas coordinates
+
+ private:
+  void FillFrameRect(TRect frameRect, uint32_t pixel);
+  TFont font_;
+  TPen pen_;
+  TBrush brush_;
+  TPoint penPos_;
+  platform::Frame* frame_ = nullptr;
+  TPoint origin_;
+  TRect clip_;
+};
+
+// A picture in memory, 32-bit. Loads Windows BMP (1/4/8/24/32-bit uncompressed at least).
+class TBitmap {
+ public:
+  TBitmap() = default;
+  int Width() const { return frame_.width; }
+  int Height() const { return frame_.height; }
+  bool Empty() const { return frame_.width == 0 || frame_.height == 0; }
+  void SetSize(int width, int height);
+  // Throws EInvalidGraphic (an Exception) when the bytes are not a bitmap; never crashes.
+  void LoadFromStream(TStream& stream);
+  void LoadFromBytes(const uint8_t* data, size_t size);
+  void Assign(const TBitmap& other) { frame_ = other.frame_; }
+  // A canvas bound to the bitmap's pixels (valid until the size changes).
+  TCanvas* Canvas();
+  const platform::Frame& Pixels() const { return frame_; }
+  platform::Frame& Pixels() { return frame_; }
+
+ private:
+  platform::Frame frame_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// Font lookup and text rendering shared by every canvas. One open font per face and size.
+namespace fonts {
+// The file that fontconfig resolves a family to (scalable fonts only; "MS Sans Serif" is
+// aliased to Liberation Sans). Empty when nothing was found.
+std::string ResolveFamily(const std::string& family, bool bold, bool italic);
+}  // namespace fonts
