@@ -26,3 +26,6 @@ void ShowMessage(const std::string& text);
 // ("Błąd" for an error).
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons,
                         int helpContext = 0);
+
+// The dialog behind TApplication::MessageBox (flags and result as there).
+int MessageBoxDialog(const std::string& text, const std::string& caption, int flags);
