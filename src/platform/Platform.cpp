@@ -21,9 +21,7 @@ uint32_t ReadU32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint16_t ReadU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -46,8 +44,8 @@ bool SavePng(const Frame& frame, const std::string& path) {
     return false;
   // The surface only borrows the pixels; SDL does not write into them while saving.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32,
-      frame.width * 4, SDL_PIXELFORMAT_ARGB8888);
+      const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return false;
   const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
   SDL_FreeSurface(surface);

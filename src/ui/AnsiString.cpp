@@ -24,9 +24,6 @@ constexpr size_t kHeaderSize = (sizeof(Header) + alignof(std::max_align_t) - 1) 
                                alignof(std::max_align_t) * alignof(std::max_align_t);
 
 Header* HeaderOf(char* text) { return reinterpret_cast<Header*>(text - kHeaderSize); }
-const Header* HeaderOf(const char* text) {
-  return reinterpret_cast<const Header*>(text - kHeaderSize);
-}
 
 char* Allocate(std::string_view text) {
   if (text.empty()) return nullptr;
@@ -55,9 +52,7 @@ AnsiString::AnsiString(const AnsiString& other) noexcept : text_(other.text_) {
   if (text_ != nullptr) HeaderOf(text_)->refCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-AnsiString::AnsiString(AnsiString&& other) noexcept : text_(other.text_) {
-  other.text_ = nullptr;
-}
+AnsiString::AnsiString(AnsiString&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
 
 AnsiString& AnsiString::operator=(const AnsiString& other) noexcept {
   if (text_ == other.text_) return *this;
@@ -89,9 +84,7 @@ void AnsiString::Release() noexcept {
   text_ = nullptr;
 }
 
-int AnsiString::Length() const noexcept {
-  return text_ != nullptr ? HeaderOf(text_)->length : 0;
-}
+int AnsiString::Length() const noexcept { return text_ != nullptr ? HeaderOf(text_)->length : 0; }
 
 int AnsiString::RefCount() const noexcept {
   return text_ != nullptr ? HeaderOf(text_)->refCount.load(std::memory_order_relaxed) : 0;

@@ -10,7 +10,7 @@
 class AnsiString {
  public:
   AnsiString() noexcept = default;
-  AnsiString(const char* text);  // NOLINT(google-explicit-constructor): used like a literal
+  AnsiString(const char* text);         // NOLINT(google-explicit-constructor): used like a literal
   AnsiString(const std::string& text);  // NOLINT(google-explicit-constructor)
   explicit AnsiString(std::string_view text);
   AnsiString(const AnsiString& other) noexcept;

@@ -70,7 +70,7 @@ int DaysInMonth(unsigned short year, unsigned short month) {
 
 const std::array<std::string, 12>& LongMonthNames() {
   static const std::array<std::string, 12> names = {
-      "styczeń"_w, "luty"_w,     "marzec"_w,   "kwiecień"_w, "maj"_w,      "czerwiec"_w,
+      "styczeń"_w, "luty"_w,     "marzec"_w,   "kwiecień"_w,    "maj"_w,      "czerwiec"_w,
       "lipiec"_w,  "sierpień"_w, "wrzesień"_w, "październik"_w, "listopad"_w, "grudzień"_w};
   return names;
 }
@@ -83,9 +83,8 @@ const std::array<std::string, 12>& ShortMonthNames() {
 }
 
 const std::array<std::string, 7>& LongDayNames() {
-  static const std::array<std::string, 7> names = {"niedziela"_w, "poniedziałek"_w, "wtorek"_w,
-                                                   "środa"_w,     "czwartek"_w,     "piątek"_w,
-                                                   "sobota"_w};
+  static const std::array<std::string, 7> names = {
+      "niedziela"_w, "poniedziałek"_w, "wtorek"_w, "środa"_w, "czwartek"_w, "piątek"_w, "sobota"_w};
   return names;
 }
 
@@ -140,8 +139,7 @@ bool HasAmPm(const std::string& format) {
 size_t RunLength(const std::string& format, size_t i) {
   const int c = std::tolower(static_cast<unsigned char>(format[i]));
   size_t n = 1;
-  while (i + n < format.size() && std::tolower(static_cast<unsigned char>(format[i + n])) == c)
-    ++n;
+  while (i + n < format.size() && std::tolower(static_cast<unsigned char>(format[i + n])) == c) ++n;
   return n;
 }
 
@@ -181,21 +179,31 @@ void AppendFormatted(std::string& out, const std::string& format, TDateTime valu
           }
           continue;
         case 'm':
-          if (run == 1) out += std::to_string(month);
-          else if (run == 2) out += TwoDigits(month);
-          else if (run == 3) out += ShortMonthNames()[month - 1];
-          else out += LongMonthNames()[month - 1];
+          if (run == 1)
+            out += std::to_string(month);
+          else if (run == 2)
+            out += TwoDigits(month);
+          else if (run == 3)
+            out += ShortMonthNames()[month - 1];
+          else
+            out += LongMonthNames()[month - 1];
           i += run > 4 ? 4 : run;
           continue;
         case 'd': {
           const size_t used = run > 6 ? 6 : run;
           const int weekday = DayOfWeek(value) - 1;
-          if (used == 1) out += std::to_string(day);
-          else if (used == 2) out += TwoDigits(day);
-          else if (used == 3) out += ShortDayNames()[weekday];
-          else if (used == 4) out += LongDayNames()[weekday];
-          else if (used == 5) AppendFormatted(out, regional.shortDateFormat, value, depth + 1);
-          else AppendFormatted(out, kLongDateFormat, value, depth + 1);
+          if (used == 1)
+            out += std::to_string(day);
+          else if (used == 2)
+            out += TwoDigits(day);
+          else if (used == 3)
+            out += ShortDayNames()[weekday];
+          else if (used == 4)
+            out += LongDayNames()[weekday];
+          else if (used == 5)
+            AppendFormatted(out, regional.shortDateFormat, value, depth + 1);
+          else
+            AppendFormatted(out, kLongDateFormat, value, depth + 1);
           i += used;
           continue;
         }
@@ -222,8 +230,8 @@ void AppendFormatted(std::string& out, const std::string& format, TDateTime valu
           i += run >= 3 ? 3 : 1;
           continue;
         case 't':
-          AppendFormatted(out, run >= 2 ? regional.longTimeFormat : regional.shortTimeFormat,
-                          value, depth + 1);
+          AppendFormatted(out, run >= 2 ? regional.longTimeFormat : regional.shortTimeFormat, value,
+                          depth + 1);
           i += run >= 2 ? 2 : 1;
           continue;
         case 'c': {
@@ -256,9 +264,12 @@ void AppendFormatted(std::string& out, const std::string& format, TDateTime valu
       ++i;
       continue;
     }
-    if (c == '/') out += regional.dateSeparator;
-    else if (c == ':') out += regional.timeSeparator;
-    else out += c;
+    if (c == '/')
+      out += regional.dateSeparator;
+    else if (c == ':')
+      out += regional.timeSeparator;
+    else
+      out += c;
     ++i;
   }
 }
@@ -303,8 +314,8 @@ bool TryEncodeDate(unsigned short year, unsigned short month, unsigned short day
   return true;
 }
 
-bool TryEncodeTime(unsigned short hour, unsigned short min, unsigned short sec,
-                   unsigned short msec, TDateTime& value) {
+bool TryEncodeTime(unsigned short hour, unsigned short min, unsigned short sec, unsigned short msec,
+                   TDateTime& value) {
   if (hour > 23 || min > 59 || sec > 59 || msec > 999) return false;
   const int64_t ms = ((hour * 60LL + min) * 60 + sec) * 1000 + msec;
   value = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
@@ -326,8 +337,7 @@ TDateTime EncodeTime(unsigned short hour, unsigned short min, unsigned short sec
   return value;
 }
 
-void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month,
-                unsigned short& day) {
+void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day) {
   int64_t dayNumber, ms;
   Split(value, dayNumber, ms);
   int64_t y;
@@ -393,8 +403,7 @@ bool TryStrToTime(const std::string& text, TDateTime& value) {
   }
   while (i < text.size() && text[i] == ' ') ++i;
   if (i != text.size() || count < 2) return false;
-  return TryEncodeTime(static_cast<unsigned short>(parts[0]),
-                       static_cast<unsigned short>(parts[1]),
+  return TryEncodeTime(static_cast<unsigned short>(parts[0]), static_cast<unsigned short>(parts[1]),
                        static_cast<unsigned short>(parts[2]), 0, value);
 }
 

@@ -16,15 +16,13 @@ TDateTime Time();
 TDateTime EncodeDate(unsigned short year, unsigned short month, unsigned short day);
 TDateTime EncodeTime(unsigned short hour, unsigned short min, unsigned short sec,
                      unsigned short msec);
-bool TryEncodeDate(unsigned short year, unsigned short month, unsigned short day,
+bool TryEncodeDate(unsigned short year, unsigned short month, unsigned short day, TDateTime& value);
+bool TryEncodeTime(unsigned short hour, unsigned short min, unsigned short sec, unsigned short msec,
                    TDateTime& value);
-bool TryEncodeTime(unsigned short hour, unsigned short min, unsigned short sec,
-                   unsigned short msec, TDateTime& value);
 
 // A value before 30 December 1899 counts its time of day forward from its (negative) day, as
 // the class library does: -1.25 is 29 December 1899, 06:00.
-void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month,
-                unsigned short& day);
+void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day);
 // Milliseconds are rounded to the nearest one; hours are 0..23.
 void DecodeTime(TDateTime value, unsigned short& hour, unsigned short& min, unsigned short& sec,
                 unsigned short& msec);

@@ -158,8 +158,10 @@ Picture ParsePicture(const std::string& section) {
       continue;
     }
     if (c == ',' && !afterPoint && !seenNumberEnd) {
-      if (inNumber) p.thousands = true;
-      else p.prefix += c;
+      if (inNumber)
+        p.thousands = true;
+      else
+        p.prefix += c;
       continue;
     }
     if (inNumber) seenNumberEnd = true;

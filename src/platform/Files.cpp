@@ -1,0 +1,140 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+std::string& FolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+std::string RealExecutableFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return ".";
+  path.resize(static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Local date-time of a file time, as days since 30 December 1899.
+double LocalDateTimeOf(const timespec& time) {
+  tm local{};
+  const time_t seconds = time.tv_sec;
+  long offset = 0;
+  if (localtime_r(&seconds, &local) != nullptr) offset = local.tm_gmtoff;
+  const double localSeconds = static_cast<double>(seconds) + static_cast<double>(offset) +
+                              static_cast<double>(time.tv_nsec) / 1e9;
+  constexpr double kUnixEpochDay = 25569.0;
+  return localSeconds / 86400.0 + kUnixEpochDay;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ExecutableFolder() {
+  if (!FolderOverride().empty()) return FolderOverride();
+  static const std::string real = RealExecutableFolder();
+  return real;
+}
+
+void SetExecutableFolder(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  FolderOverride() = f;
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CreateFolder(const std::string& path) {
+  if (path.empty()) return false;
+  if (mkdir(path.c_str(), 0755) == 0) return true;
+  return FolderExists(path);
+}
+
+std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& mask) {
+  std::vector<FoundFile> found;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    // Names starting with a dot are this platform's hidden files; they are not found, as
+    // hidden files are not found elsewhere.
+    if (name.empty() || name[0] == '.') continue;
+    if (fnmatch(mask.c_str(), name.c_str(), 0) != 0) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    found.push_back({name, LocalDateTimeOf(st.st_mtim)});
+  }
+  closedir(dir);
+  return found;
+}
+
+bool DeleteFile(const std::string& path) { return FileExists(path) && unlink(path.c_str()) == 0; }
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes.data(), bytes.size());
+  const bool closed = close(fd) == 0;
+  return written && closed;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  std::string result;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    result.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  bytes = std::move(result);
+  return true;
+}
+
+}  // namespace platform
