@@ -1,0 +1,248 @@
+// File-system services, the backend registry, wave headers and PNG frames.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "platform/Files.h"
+#include "platform/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "platform_test_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void SetWriteTime(const std::string& path, time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(Files, ExecutableFolderIsTheProgramsFolderUnlessOverridden) {
+  const std::string real = platform::ExecutableFolder();
+  EXPECT_TRUE(fs::exists(fs::path(real) / "platform_tests")) << real;
+  EXPECT_NE(real.back(), '/');
+  platform::SetExecutableFolder("/tmp/somewhere/");
+  EXPECT_EQ(platform::ExecutableFolder(), "/tmp/somewhere");
+  platform::SetExecutableFolder("");
+  EXPECT_EQ(platform::ExecutableFolder(), real);
+}
+
+TEST(Files, FoldersAreCreatedOneLevelAtATime) {
+  TempFolder temp;
+  const std::string log = temp.path() + "/Log";
+  EXPECT_FALSE(platform::CreateFolder(log + "/a/b"));  // the parent is missing
+  EXPECT_TRUE(platform::CreateFolder(log));
+  EXPECT_TRUE(platform::CreateFolder(log));  // already there counts as success
+  EXPECT_TRUE(platform::FolderExists(log));
+  EXPECT_FALSE(platform::FileExists(log));
+  ASSERT_TRUE(platform::AppendToFile(log + "/f", "x"));
+  EXPECT_FALSE(platform::CreateFolder(log + "/f"));  // a file is in the way
+  EXPECT_FALSE(platform::FolderExists(log + "/f"));
+  EXPECT_FALSE(platform::CreateFolder(""));
+}
+
+TEST(Files, AppendReadAndDelete) {
+  TempFolder temp;
+  const std::string file = temp.path() + "/day.log";
+  EXPECT_FALSE(platform::FileExists(file));
+  std::string bytes = "unchanged";
+  EXPECT_FALSE(platform::ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes, "unchanged");
+  EXPECT_TRUE(platform::AppendToFile(file, "one\r\n"));
+  EXPECT_TRUE(platform::AppendToFile(file, std::string("t\0o\r\n", 5)));
+  ASSERT_TRUE(platform::ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes, std::string("one\r\nt\0o\r\n", 10));
+  EXPECT_FALSE(platform::ReadWholeFile(temp.path(), bytes));  // a folder is not a file
+  EXPECT_FALSE(platform::AppendToFile(temp.path() + "/missing/x.log", "x"));
+  EXPECT_FALSE(platform::DeleteFile(temp.path()));  // folders are never deleted
+  EXPECT_TRUE(platform::FolderExists(temp.path()));
+  EXPECT_TRUE(platform::DeleteFile(file));
+  EXPECT_FALSE(platform::DeleteFile(file));
+}
+
+TEST(Files, FindFilesMatchesMaskAndReportsLocalWriteTime) {
+  TempFolder temp;
+  for (const char* name : {"a.log", "b.log", "c.txt", "d.log.bak", ".hidden.log"})
+    ASSERT_TRUE(platform::AppendToFile(temp.path() + "/" + name, "x"));
+  ASSERT_TRUE(platform::CreateFolder(temp.path() + "/folder.log"));
+  // 18 December 2026, 10:00 local time.
+  tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 18;
+  local.tm_hour = 10;
+  local.tm_isdst = -1;
+  const time_t when = mktime(&local);
+  SetWriteTime(temp.path() + "/a.log", when);
+
+  auto found = platform::FindFiles(temp.path(), "*.log");
+  std::sort(found.begin(), found.end(),
+            [](const auto& x, const auto& y) { return x.name < y.name; });
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].name, "a.log");
+  EXPECT_EQ(found[1].name, "b.log");
+  EXPECT_NEAR(found[0].lastWriteTime, 46374.0 + 10.0 / 24.0, 1e-9);
+
+  EXPECT_EQ(platform::FindFiles(temp.path(), "?.txt").size(), 1u);
+  EXPECT_TRUE(platform::FindFiles(temp.path() + "/none", "*").empty());
+}
+
+TEST(Backend, RegistryInstallsAndReleases) {
+  class Stub : public platform::Backend {
+   public:
+    int64_t Millis() override { return 7; }
+    double Now() override { return 1.5; }
+    std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
+      return std::nullopt;
+    }
+    int ScreenWidth() override { return 1; }
+    int ScreenHeight() override { return 1; }
+    void Present(const platform::Frame&) override {}
+    void SetCursorVisible(bool) override {}
+    bool PlaySoundMemory(const uint8_t*, size_t, platform::SoundMode) override { return false; }
+    bool PlaySoundFile(const std::string&, platform::SoundMode) override { return false; }
+    void StopSound() override {}
+  };
+  auto previous = platform::ReleaseBackend();
+  EXPECT_FALSE(platform::HasBackend());
+  EXPECT_THROW(platform::CurrentBackend(), std::logic_error);
+  auto stub = std::make_unique<Stub>();
+  platform::Backend* raw = stub.get();
+  platform::InstallBackend(std::move(stub));
+  ASSERT_TRUE(platform::HasBackend());
+  EXPECT_EQ(&platform::CurrentBackend(), raw);
+  EXPECT_EQ(platform::CurrentBackend().Millis(), 7);
+  auto released = platform::ReleaseBackend();
+  EXPECT_EQ(released.get(), raw);
+  EXPECT_FALSE(platform::HasBackend());
+  platform::InstallBackend(std::move(previous));
+}
+
+// A canonical PCM wave image: RIFF header, a 16-byte fmt chunk, then the data chunk.
+std::vector<uint8_t> Wave(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                          uint32_t dataBytes, uint32_t claimedDataBytes) {
+  std::vector<uint8_t> w;
+  auto u32 = [&](uint32_t v) {
+    for (int k = 0; k < 4; ++k) w.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  };
+  auto u16 = [&](uint16_t v) {
+    w.push_back(static_cast<uint8_t>(v));
+    w.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int k = 0; k < 4; ++k) w.push_back(static_cast<uint8_t>(t[k]));
+  };
+  const uint16_t blockAlign = static_cast<uint16_t>(channels * bits / 8);
+  tag("RIFF");
+  u32(36 + claimedDataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(format);
+  u16(channels);
+  u32(rate);
+  u32(rate * blockAlign);
+  u16(blockAlign);
+  u16(bits);
+  tag("data");
+  u32(claimedDataBytes);
+  w.resize(w.size() + dataBytes, 0x80);
+  return w;
+}
+
+TEST(Wave, DurationFromHeaderNeverReadsPastTheImage) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> image;
+    int64_t expected;
+  } cases[] = {
+      {"mono 8-bit, one second", Wave(1, 1, 11025, 8, 11025, 11025), 1000},
+      {"stereo 16-bit, half a second", Wave(1, 2, 22050, 16, 44100, 44100), 500},
+      {"data claims more than given", Wave(1, 1, 8000, 8, 800, 8000), 100},
+      {"not PCM", Wave(3, 1, 8000, 32, 800, 800), -1},
+      {"24 bits", Wave(1, 1, 8000, 24, 2400, 2400), -1},
+      {"six channels", Wave(1, 6, 8000, 16, 960, 960), -1},
+      {"zero rate", Wave(1, 1, 0, 8, 10, 10), -1},
+      {"empty data", Wave(1, 1, 8000, 8, 0, 0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A copy of exactly the image's size, so a read past it shows under the sanitizers.
+    auto exact = std::make_unique<uint8_t[]>(c.image.size());
+    std::memcpy(exact.get(), c.image.data(), c.image.size());
+    EXPECT_EQ(platform::WaveDurationMs(exact.get(), c.image.size()), c.expected);
+  }
+  const auto good = Wave(1, 1, 8000, 8, 800, 800);
+  // Every truncation of a good image either still reads or is refused, never past the end.
+  for (size_t size = 0; size < good.size(); ++size) {
+    auto exact = std::make_unique<uint8_t[]>(size + 1);
+    std::memcpy(exact.get(), good.data(), size);
+    const int64_t ms = platform::WaveDurationMs(exact.get(), size);
+    EXPECT_LE(ms, 100);
+    if (size < 44) {
+      EXPECT_EQ(ms, -1) << size;
+    }
+  }
+  EXPECT_EQ(platform::WaveDurationMs(nullptr, 100), -1);
+  auto riffOnly = good;
+  std::memcpy(riffOnly.data() + 8, "AVI ", 4);
+  EXPECT_EQ(platform::WaveDurationMs(riffOnly.data(), riffOnly.size()), -1);
+  // A fmt chunk that claims a huge size must not make the walk jump anywhere.
+  auto hugeChunk = good;
+  hugeChunk[16] = hugeChunk[17] = hugeChunk[18] = hugeChunk[19] = 0xFF;
+  EXPECT_EQ(platform::WaveDurationMs(hugeChunk.data(), hugeChunk.size()), -1);
+}
+
+TEST(Png, FrameIsSavedWithItsPixels) {
+  TempFolder temp;
+  platform::Frame frame;
+  frame.Resize(3, 2);
+  frame.At(0, 0) = 0xFFFF0000u;
+  frame.At(2, 1) = 0xFF00FF80u;
+  const std::string path = temp.path() + "/frame.png";
+  ASSERT_TRUE(platform::SavePng(frame, path));
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(argb, nullptr);
+  EXPECT_EQ(argb->w, 3);
+  EXPECT_EQ(argb->h, 2);
+  auto pixel = [&](int x, int y) {
+    return static_cast<const uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x];
+  };
+  EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(pixel(1, 0), 0xFF000000u);
+  EXPECT_EQ(pixel(2, 1), 0xFF00FF80u);
+  SDL_FreeSurface(argb);
+
+  platform::Frame empty;
+  EXPECT_FALSE(platform::SavePng(empty, temp.path() + "/empty.png"));
+  EXPECT_FALSE(platform::SavePng(frame, temp.path() + "/missing/frame.png"));
+}
+
+}  // namespace
