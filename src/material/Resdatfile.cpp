@@ -36,7 +36,7 @@ RESDATFILE::RESDATFILE(const std::string& path) : path(path) {
   entries = std::move(directory.entries);
   directoryComplete = directory.complete;
 
-  soundBuffer = std::make_unique<TMemoryStream>();
+  soundBuffer = std::make_unique<std::vector<uint8_t>>();
 }
 
 RESDATFILE::~RESDATFILE() {
@@ -86,12 +86,12 @@ int RESDATFILE::PlayWaveEntry(int index, int flags) {
   // buffer is refilled.
   backend.StopSound();
   asyncSoundStarted = false;
-  soundBuffer->SetSize(AvailableBytes(index));
-  int64_t read = ReadEntry(index, soundBuffer->Memory());
-  soundBuffer->SetSize(read);
+  soundBuffer->resize(static_cast<size_t>(AvailableBytes(index)));
+  int64_t read = ReadEntry(index, soundBuffer->data());
+  soundBuffer->resize(static_cast<size_t>(read));
   platform::SoundMode mode =
       (flags & SND_ASYNC) != 0 ? platform::SoundMode::Async : platform::SoundMode::Sync;
-  bool played = backend.PlaySoundMemory(soundBuffer->Memory(), static_cast<size_t>(read), mode);
+  bool played = backend.PlaySoundMemory(soundBuffer->data(), static_cast<size_t>(read), mode);
   asyncSoundStarted = played && mode == platform::SoundMode::Async;
   return played ? 1 : 0;
 }

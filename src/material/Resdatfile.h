@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "material/ResdatDirectory.h"
-#include "ui/Stream.h"
 
 class TImage;
 
@@ -52,10 +51,12 @@ class RESDATFILE {
   std::string path;
   std::vector<FILEENTRY> entries;
   std::ifstream file;
-  int32_t status = 0;                          // 0 opened, -1 could not be opened
-  std::unique_ptr<TMemoryStream> soundBuffer;  // made only when the file was opened
-  int64_t fileSize = 0;                        // measured at opening
-  bool directoryComplete = true;               // false when the directory was damaged
+  int32_t status = 0;  // 0 opened, -1 could not be opened
+  // The one buffer every sound of this reader is loaded into, made only when the file was
+  // opened. It is only resized, so after the longest sound no sound allocates.
+  std::unique_ptr<std::vector<uint8_t>> soundBuffer;
+  int64_t fileSize = 0;           // measured at opening
+  bool directoryComplete = true;  // false when the directory was damaged
 
  private:
   // Set when this reader started an asynchronous sound, which may still be reading from
