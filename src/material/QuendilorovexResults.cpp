@@ -1,0 +1,112 @@
+// The engine's records: the tally of a block of answer records into a block record, the
+// finishing of the training record from the block records, and the closing report.
+#include <algorithm>
+
+#include "material/Quendilorovex.h"
+#include "ui/DateTime.h"
+#include "ui/SysUtils.h"
+
+namespace {
+
+// Whole seconds of the time of day a duration encodes (days and milliseconds dropped), as the
+// time conversions count a reaction.
+float ReactionSeconds(TDateTime duration) {
+  unsigned short hour = 0;
+  unsigned short minute = 0;
+  unsigned short second = 0;
+  unsigned short millisecond = 0;
+  DecodeTime(duration, hour, minute, second, millisecond);
+  return static_cast<float>(hour * 3600 + minute * 60 + second);
+}
+
+}  // namespace
+
+void CQuendilorovex::TallyBlock() {
+  if (answerList.empty()) return;
+
+  TRN_RESULTS block;
+  block.Reset(Now());
+  block.levelStart = startLevel;
+  float inTimeCorrectSum = 0.0f;
+  for (const CWyniki& answer : answerList) {
+    const float seconds = ReactionSeconds(answer.reactionTime);
+    block.workTime += answer.reactionTime;
+    block.pauseTime += answer.pauseTime;
+    if (answer.correct != 0) {
+      ++block.correct;
+      if (answer.timeExceeded == 0) inTimeCorrectSum += seconds;
+    } else {
+      ++block.incorrect;
+    }
+    if (answer.timeExceeded == 0) {
+      if (seconds < block.reactionMin) block.reactionMin = seconds;
+      if (seconds > block.reactionMax) block.reactionMax = seconds;
+    }
+    ++block.total;
+    block.pauses += answer.pauses;
+    block.soundRepeats += answer.soundRepeats;
+    block.retries += answer.wrongAttempts;
+    block.timeExceeded += answer.timeExceeded;
+    block.levelStop = answer.taskLevel;
+  }
+
+  const int32_t inTime = block.total - block.timeExceeded;
+  // The average divides the correct in-time answers' sum by all in-time answers, wrong ones
+  // included; stored results have always been computed this way.
+  if (inTime != 0) block.reactionAvg = inTimeCorrectSum / static_cast<float>(inTime);
+
+  if (block.total > 0) {
+    const double t = block.total;
+    const float share = static_cast<float>(block.correct / t);
+    const float retryWeight = static_cast<float>(0.2 * block.retries / t);
+    const float overrunWeight = static_cast<float>(0.8 * block.timeExceeded / t);
+    block.score = static_cast<float>((share - 0.5) / (1.0 + retryWeight + overrunWeight) * 200.0);
+  }
+
+  blockList.push_back(block);
+  Log("Ustawienia: LevelStart=" + IntToStr(block.levelStart) + ";" +
+      "LevelStop=" + IntToStr(block.levelStop) + ";" + "Correct=" + IntToStr(block.correct) + ";" +
+      "Incorrect=" + IntToStr(block.incorrect) + ";" + "Total=" + IntToStr(block.total) + ";" +
+      "TimeExp=" + IntToStr(block.timeExceeded) + ";");
+  answerList.clear();
+}
+
+void CQuendilorovex::FinishResults() {
+  TRN_RESULTS& record = trainingRecord;
+  for (const TRN_RESULTS& block : blockList) {
+    record.workTime += block.workTime;
+    record.pauseTime += block.pauseTime;
+    record.levelStart = std::min(record.levelStart, block.levelStart);
+    record.levelStop = block.levelStop;
+    record.correct += block.correct;
+    record.incorrect += block.incorrect;
+    record.total += block.total;
+    record.timeExceeded += block.timeExceeded;
+    record.pauses += block.pauses;
+    record.soundRepeats += block.soundRepeats;
+    record.retries += block.retries;
+    record.score += block.score;
+    record.reactionAvg += block.reactionAvg;
+    record.reactionMin = std::min(record.reactionMin, block.reactionMin);
+    record.reactionMax = std::max(record.reactionMax, block.reactionMax);
+    // A block without any in-time answer leaves the minimum above the maximum.
+    if (record.reactionMin > record.reactionMax) record.reactionMin = 1.0f;
+  }
+  if (!blockList.empty()) {
+    const auto blocks = static_cast<float>(blockList.size());
+    record.reactionAvg /= blocks;
+    record.score /= blocks;
+  }
+  record.workTime = Now() - trainingStart;
+  record.pauseTime = pauseTotal;
+  record.propsText = AnsiString(captureSettings ? captureSettings() : std::string());
+  blockList.clear();
+}
+
+std::string CQuendilorovex::ClosingSummary(double percent, bool userBreak) const {
+  return "Ekranow=" + IntToStr(trainingRecord.total) + ";" +
+         "CzasPracy=" + TimeToStr(trainingRecord.workTime) + ";" +
+         "Percent=" + FloatToStr(percent) + ";" + "UsrBreak=" + (userBreak ? "1" : "0") + ";" +
+         "Props=" + trainingRecord.propsText.str() + "Script=" + trainingRecord.scriptText.str() +
+         ";";
+}
