@@ -1,0 +1,66 @@
+#pragma once
+// The archive packer: reads manifests that name each entry of the resource archive and its
+// source file, and writes the archive in the format the exercise's reader expects.
+//
+// Archive layout (all integers 32-bit signed little-endian, text Windows-1250):
+//   entry count N
+//   N directory records, one after the other:
+//     record length (the reader skips these 4 bytes; we store the record's own length)
+//     entry name, NUL-terminated
+//     data offset from the start of the file, data size, type (only its low byte counts)
+//   the entries' data, in manifest order, right after the directory
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A manifest line or a source file that cannot be packed. The message names the place.
+class PackError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The type codes a directory record can carry.
+constexpr int kTypeText = 1;
+constexpr int kTypeJpeg = 2;
+constexpr int kTypeWave = 3;
+constexpr int kTypeBitmap = 4;
+constexpr int kTypeFromExtension = 255;
+
+// The reader reads the header and the whole directory from the first 256 KiB of the file.
+constexpr int64_t kDirectoryLimit = 0x40000;
+
+struct ManifestEntry {
+  std::string name;              // the entry name as written in the manifest, UTF-8
+  std::filesystem::path source;  // resolved against the manifest's folder
+  int type = kTypeFromExtension;
+  std::string where;  // "manifest:line", for messages
+};
+
+// Parses one manifest. Each line that is not blank and does not start with '#' reads
+//   TYPE  SOURCE  ENTRY NAME
+// separated by white space. TYPE is text, jpeg, wave, bitmap, auto or a number 0..255; SOURCE
+// is a path without spaces, relative to the manifest's folder; the entry name is the rest of
+// the line (it may hold spaces and backslashes) in UTF-8.
+std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& manifest);
+
+// Builds the archive's bytes. Names are converted to Windows-1250; the data of text entries
+// (type 1, or 255 with a ".txt" name) is converted from UTF-8 to Windows-1250 after a leading
+// byte order mark is dropped; every other entry is copied byte for byte. Throws PackError for
+// a missing source, a name or text that Windows-1250 cannot hold, two names that the reader
+// would not tell apart, or an archive that the format cannot describe.
+std::string BuildArchive(const std::vector<ManifestEntry>& entries);
+
+// One directory record read back from archive bytes, for listings.
+struct ArchiveRecord {
+  int32_t recordLength = 0;
+  std::string name;  // Windows-1250
+  int32_t offset = 0;
+  int32_t size = 0;
+  int32_t type = 0;
+};
+
+// Reads the directory of archive bytes; throws PackError when it runs past the bytes.
+std::vector<ArchiveRecord> ReadDirectory(const std::string& archive);

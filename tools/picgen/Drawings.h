@@ -1,0 +1,11 @@
+#pragma once
+// The exercise's pictures, drawn in code: the stopwatch face of the clock and the loudspeaker.
+
+#include "Picture.h"
+
+// The whole stopwatch face (kClockMaster square) at `step` (0..60): the coloured sector, from
+// its edge clockwise up to twelve o'clock, covers step/60 of the dial.
+Picture DrawClock(int step);
+
+// A loudspeaker with three sound waves, `side` pixels square.
+Picture DrawSpeaker(int side);
