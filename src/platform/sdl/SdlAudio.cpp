@@ -1,0 +1,119 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// A large device buffer: sounds here are spoken instructions and short signals, where a tenth
+// of a second of latency does not matter, and the audio thread then wakes rarely.
+constexpr Uint16 kDeviceSamples = 4096;
+
+}  // namespace
+
+SdlAudio::~SdlAudio() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec wanted{};
+  wanted.freq = 44100;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kDeviceSamples;
+  wanted.callback = nullptr;  // sounds are queued with SDL_QueueAudio
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+bool SdlAudio::EnsureDevice() {
+  if (device_ != 0) return true;
+  if (tried_) return false;
+  tried_ = true;
+  if (OpenDevice()) return true;
+  // A machine without a sound card: SDL picks ALSA, which initialises and then has no device
+  // to open. The silent driver keeps the timing of sounds, which paces the training.
+  std::fprintf(stderr, "No sound device (%s); sounds are silent.\n", SDL_GetError());
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  silent_ = true;
+  if (OpenDevice()) return true;
+  tried_ = false;  // nothing was initialised; the destructor must not quit the subsystem
+  return false;
+}
+
+bool SdlAudio::PlayMemory(const uint8_t* data, size_t size, SoundMode mode) {
+  if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+    Stop();
+    return false;
+  }
+  return Play(SDL_RWFromConstMem(data, static_cast<int>(size)), mode);
+}
+
+bool SdlAudio::PlayFile(const std::string& path, SoundMode mode) {
+  return Play(SDL_RWFromFile(path.c_str(), "rb"), mode);
+}
+
+void SdlAudio::Stop() {
+  if (device_ == 0) return;
+  SDL_PauseAudioDevice(device_, 1);
+  SDL_ClearQueuedAudio(device_);
+}
+
+bool SdlAudio::Play(SDL_RWops* source, SoundMode mode) {
+  // The sound that plays now ends here, whether or not the new one can be played.
+  Stop();
+  if (source == nullptr) return false;
+  SDL_AudioSpec waveSpec{};
+  Uint8* waveBytes = nullptr;
+  Uint32 waveLength = 0;
+  if (SDL_LoadWAV_RW(source, 1, &waveSpec, &waveBytes, &waveLength) == nullptr) return false;
+  if (!EnsureDevice()) {
+    SDL_FreeWAV(waveBytes);
+    return false;
+  }
+
+  SDL_AudioCVT cvt;
+  const int built = SDL_BuildAudioCVT(&cvt, waveSpec.format, waveSpec.channels, waveSpec.freq,
+                                      spec_.format, spec_.channels, spec_.freq);
+  if (built < 0) {
+    SDL_FreeWAV(waveBytes);
+    return false;
+  }
+  std::vector<Uint8> converted(static_cast<size_t>(waveLength) * static_cast<size_t>(cvt.len_mult));
+  if (!converted.empty()) std::memcpy(converted.data(), waveBytes, waveLength);
+  SDL_FreeWAV(waveBytes);
+  Uint32 length = waveLength;
+  if (built == 1) {
+    cvt.buf = converted.data();
+    cvt.len = static_cast<int>(waveLength);
+    if (SDL_ConvertAudio(&cvt) != 0) return false;
+    length = static_cast<Uint32>(cvt.len_cvt);
+  }
+  if (length > 0 && SDL_QueueAudio(device_, converted.data(), length) != 0) return false;
+  SDL_PauseAudioDevice(device_, 0);
+  if (mode == SoundMode::Sync) WaitUntilDrained();
+  return true;
+}
+
+void SdlAudio::WaitUntilDrained() {
+  const unsigned frameBytes = SDL_AUDIO_BITSIZE(spec_.format) / 8u * spec_.channels;
+  const unsigned bytesPerSecond = frameBytes * static_cast<unsigned>(spec_.freq);
+  while (const Uint32 queued = SDL_GetQueuedAudioSize(device_)) {
+    const Uint32 ms = static_cast<Uint32>(1000ull * queued / bytesPerSecond);
+    SDL_Delay(ms < 1 ? 1 : (ms > 100 ? 100 : ms));
+  }
+  // The last part of the queue is still in the device's own buffer.
+  SDL_Delay(static_cast<Uint32>(1000u * spec_.samples / static_cast<unsigned>(spec_.freq)));
+  SDL_PauseAudioDevice(device_, 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,232 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlKeys.h"
+#include "ui/Cp1250.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 in days since 1899-12-30
+
+class SdlBackend : public Backend {
+ public:
+  explicit SdlBackend(const SdlOptions& options);
+  ~SdlBackend() override;
+
+  int64_t Millis() override { return static_cast<int64_t>(SDL_GetTicks64()); }
+  double Now() override;
+  std::optional<InputEvent> WaitEvent(std::optional<int64_t> deadlineMs) override;
+  int ScreenWidth() override { return width_; }
+  int ScreenHeight() override { return height_; }
+  void Present(const Frame& frame) override;
+  void SetCursorVisible(bool visible) override {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+  bool PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) override {
+    return audio_.PlayMemory(data, size, mode);
+  }
+  bool PlaySoundFile(const std::string& path, SoundMode mode) override {
+    return audio_.PlayFile(path, mode);
+  }
+  void StopSound() override { audio_.Stop(); }
+
+ private:
+  // Turns one SDL event into ours; nullopt for events the toolkit does not see.
+  std::optional<InputEvent> Translate(const SDL_Event& e);
+  std::optional<InputEvent> FingerEvent(const SDL_TouchFingerEvent& f, EventKind kind);
+
+  SDL_Window* window_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  SdlAudio audio_;
+  // Only the first finger on the glass acts as the mouse; the others are ignored.
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
+};
+
+SdlBackend::SdlBackend(const SdlOptions& options) {
+  // A finger is turned into mouse events by this backend itself, at the finger's point; SDL's
+  // own synthetic mouse events from touch would arrive twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Keep the compositor on: the window is an ordinary application window.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int w = options.width > 0 ? options.width : 1280;
+  const int h = options.height > 0 ? options.height : 800;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, flags);
+  if (window_ == nullptr) {
+    const std::string reason = SDL_GetError();
+    SDL_Quit();
+    throw std::runtime_error("cannot create the window: " + reason);
+  }
+  SDL_GetWindowSize(window_, &width_, &height_);
+  SDL_StartTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+  audio_.Stop();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+double SdlBackend::Now() {
+  // Local wall-clock time with milliseconds: the offset of the local zone comes from the C
+  // library, the milliseconds from the system clock.
+  const auto now = std::chrono::system_clock::now();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double localSeconds =
+      static_cast<double>(seconds + local.tm_gmtoff) + static_cast<double>(ms % 1000) / 1000.0;
+  return kUnixEpochDays + localSeconds / 86400.0;
+}
+
+std::optional<InputEvent> SdlBackend::WaitEvent(std::optional<int64_t> deadlineMs) {
+  for (;;) {
+    SDL_Event e;
+    int got = 0;
+    if (!deadlineMs) {
+      got = SDL_WaitEvent(&e);
+    } else {
+      const int64_t left = *deadlineMs - Millis();
+      if (left <= 0) {
+        got = SDL_PollEvent(&e);
+      } else {
+        got = SDL_WaitEventTimeout(&e, static_cast<int>(left > INT32_MAX ? INT32_MAX : left));
+      }
+    }
+    if (got == 0) {
+      // Without a deadline a zero means SDL failed to wait; report no event rather than spin.
+      if (!deadlineMs || *deadlineMs - Millis() <= 0) return std::nullopt;
+      continue;
+    }
+    if (std::optional<InputEvent> event = Translate(e)) return event;
+  }
+}
+
+std::optional<InputEvent> SdlBackend::FingerEvent(const SDL_TouchFingerEvent& f, EventKind kind) {
+  InputEvent event;
+  event.kind = kind;
+  event.button = MouseButton::Left;
+  event.fromTouch = true;
+  event.x = static_cast<int>(f.x * static_cast<float>(width_));
+  event.y = static_cast<int>(f.y * static_cast<float>(height_));
+  event.modifiers = SdlModifiers(SDL_GetModState());
+  return event;
+}
+
+std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
+  InputEvent event;
+  switch (e.type) {
+    case SDL_QUIT:
+      event.kind = EventKind::Quit;
+      return event;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (e.window.data1 == width_ && e.window.data2 == height_) return std::nullopt;
+        width_ = e.window.data1;
+        height_ = e.window.data2;
+        event.kind = EventKind::Resize;
+        event.width = width_;
+        event.height = height_;
+        return event;
+      }
+      // The window system lost the window's pixels; the surface still holds the last frame.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
+      return std::nullopt;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const int vk = SdlKeyToVirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
+      if (vk == 0) return std::nullopt;
+      event.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+      event.key = vk;
+      event.modifiers = SdlModifiers(e.key.keysym.mod);
+      return event;
+    }
+    case SDL_TEXTINPUT: {
+      event.kind = EventKind::Text;
+      event.text = Utf8ToCp1250(e.text.text);
+      if (event.text.empty()) return std::nullopt;
+      return event;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        event.button = MouseButton::Left;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        event.button = MouseButton::Right;
+      } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+        event.button = MouseButton::Middle;
+      } else {
+        return std::nullopt;
+      }
+      event.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
+      event.x = e.button.x;
+      event.y = e.button.y;
+      event.modifiers = SdlModifiers(SDL_GetModState());
+      return event;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      event.kind = EventKind::MouseMove;
+      event.x = e.motion.x;
+      event.y = e.motion.y;
+      event.modifiers = SdlModifiers(SDL_GetModState());
+      return event;
+    case SDL_FINGERDOWN:
+      if (fingerDown_) return std::nullopt;
+      fingerDown_ = true;
+      finger_ = e.tfinger.fingerId;
+      return FingerEvent(e.tfinger, EventKind::MouseDown);
+    case SDL_FINGERMOTION:
+      if (!fingerDown_ || e.tfinger.fingerId != finger_) return std::nullopt;
+      return FingerEvent(e.tfinger, EventKind::MouseMove);
+    case SDL_FINGERUP:
+      if (!fingerDown_ || e.tfinger.fingerId != finger_) return std::nullopt;
+      fingerDown_ = false;
+      return FingerEvent(e.tfinger, EventKind::MouseUp);
+    default:
+      return std::nullopt;
+  }
+}
+
+void SdlBackend::Present(const Frame& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  // The frame only lends its pixels to the blit.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (source == nullptr) return;
+  // A frame composed for an older size (the window was just resized) is drawn at the top left
+  // on black until the toolkit composes one of the new size.
+  if (frame.width != target->w || frame.height != target->h)
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  SDL_BlitSurface(source, nullptr, target, nullptr);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options) {
+  return std::make_unique<SdlBackend>(options);
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The real backend: one SDL2 window is the screen, input comes from SDL's keyboard, text,
+// mouse and touch events, sound goes to SDL's audio device and time is the wall clock.
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+struct SdlOptions {
+  int width = 1280;
+  int height = 800;
+  // The desktop's full screen instead of a resizable window.
+  bool fullscreen = false;
+  // The window's caption (UTF-8).
+  std::string title = "Analogie, czytanie";
+};
+
+// Opens the window. Throws std::runtime_error naming SDL's reason when there is no display or
+// the window cannot be made. A missing sound device is not an error: sound then goes to SDL's
+// silent driver, so sounds still last as long as they would be heard.
+std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options);
+
+}  // namespace platform
