@@ -11,7 +11,14 @@
 
 #include "platform/Platform.h"
 #include "ui/Stream.h"
+#include "ui/SysUtils.h"
 #include "ui/Types.h"
+
+// Bytes that are not a picture this toolkit can decode.
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 enum TFontStyleBits : uint32_t {
   fsBold = 1u << 0,
@@ -167,6 +174,11 @@ class TCanvas {
 
  private:
   void FillFrameRect(TRect frameRect, uint32_t pixel);
+  // One horizontal run [x1, x2) of row y, in canvas coordinates, clipped.
+  void FillSpan(int y, int x1, int x2, uint32_t pixel);
+  // A pen-sized square centred on (x, y), as a wide pen stamps it along a line.
+  void StampPen(int x, int y, uint32_t pixel);
+  TRect ToFrame(const TRect& r) const { return r.Offset(origin_.x, origin_.y); }
   TFont font_;
   TPen pen_;
   TBrush brush_;

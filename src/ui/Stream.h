@@ -5,6 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "ui/SysUtils.h"
+
+// A stream that could not deliver or take the bytes that were asked for.
+class EReadError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EWriteError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {

@@ -1,0 +1,69 @@
+// Text on the canvas: Windows-1250 captions converted to UTF-8, measured and drawn with the
+// same open font so that the extent is exactly the box the drawing fills.
+
+#include <algorithm>
+
+#include "ui/Cp1250.h"
+#include "ui/FontEngine.h"
+#include "ui/Graphics.h"
+
+TSize TCanvas::TextExtent(const std::string& text) {
+  TTF_Font* font = fonts::Open(font_);
+  if (!font) return {};
+  TSize size{0, TTF_FontHeight(font)};
+  if (text.empty()) return size;
+  int w = 0;
+  int h = 0;
+  if (TTF_SizeUTF8(font, Cp1250ToUtf8(text).c_str(), &w, &h) == 0) size.cx = w;
+  return size;
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  if (!frame_) return;
+  TextRect(ClipRect(), x, y, text);
+}
+
+void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text) {
+  if (!frame_) return;
+  TTF_Font* font = fonts::Open(font_);
+  if (!font) return;
+  const std::string utf8 = Cp1250ToUtf8(text);
+  const TSize extent = TextExtent(text);
+  const TRect clip =
+      ToFrame(rect).Intersect(clip_).Intersect({0, 0, frame_->width, frame_->height});
+  if (clip.IsEmpty()) return;
+  const TPoint at{x + origin_.x, y + origin_.y};
+  if (brush_.Style() != TBrushStyle::bsClear) {
+    const uint32_t back = ColorToPixel(brush_.Color());
+    const TRect box = TRect{at.x, at.y, at.x + extent.cx, at.y + extent.cy}.Intersect(clip);
+    for (int row = box.Top; row < box.Bottom; ++row) {
+      uint32_t* line = frame_->pixels.data() + static_cast<size_t>(row) * frame_->width;
+      std::fill(line + box.Left, line + box.Right, back);
+    }
+  }
+  const fonts::TextMask* mask = fonts::Render(font, utf8);
+  if (!mask) return;
+  const uint32_t ink = ColorToPixel(font_.Color());
+  const uint32_t ir = (ink >> 16) & 0xFF;
+  const uint32_t ig = (ink >> 8) & 0xFF;
+  const uint32_t ib = ink & 0xFF;
+  const TRect box = TRect{at.x, at.y, at.x + mask->width, at.y + mask->height}.Intersect(clip);
+  for (int row = box.Top; row < box.Bottom; ++row) {
+    uint32_t* line = frame_->pixels.data() + static_cast<size_t>(row) * frame_->width;
+    const uint8_t* cover = mask->alpha.data() + static_cast<size_t>(row - at.y) * mask->width;
+    for (int col = box.Left; col < box.Right; ++col) {
+      const uint32_t a = cover[col - at.x];
+      if (a == 0) continue;
+      if (a == 255) {
+        line[col] = ink;
+        continue;
+      }
+      const uint32_t d = line[col];
+      const uint32_t na = 255 - a;
+      const uint32_t r = (ir * a + ((d >> 16) & 0xFF) * na + 127) / 255;
+      const uint32_t g = (ig * a + ((d >> 8) & 0xFF) * na + 127) / 255;
+      const uint32_t b = (ib * a + (d & 0xFF) * na + 127) / 255;
+      line[col] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+  }
+}

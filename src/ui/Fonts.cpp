@@ -1,0 +1,205 @@
+// Font lookup through fontconfig and the open-font cache over SDL_ttf.
+
+#include <SDL.h>
+#include <fontconfig/fontconfig.h>
+
+#include <list>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "ui/FontEngine.h"
+
+namespace fonts {
+namespace {
+
+// "MS Sans Serif" has no alias of fontconfig's own and would fall to DejaVu Sans, which is
+// much wider; Liberation Sans keeps the layouts that were designed for it.
+constexpr char kAliases[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>MS Sans Serif</family>
+    <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>MS Shell Dlg</family>
+    <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+</fontconfig>
+)";
+
+struct Face {
+  std::string file;
+  int index = 0;
+  bool syntheticBold = false;
+  bool syntheticItalic = false;
+};
+
+class Engine {
+ public:
+  static Engine& Get() {
+    // Fonts stay open for the program's life: controls paint until the very end, and closing
+    // them from a static destructor would race the font library's own shutdown.
+    static Engine* engine = new Engine();
+    return *engine;
+  }
+
+  Face Resolve(const std::string& family, bool bold, bool italic) {
+    const auto key = std::make_tuple(family, bold, italic);
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return it->second;
+    Face face = Match(family, bold, italic);
+    faces_.emplace(key, face);
+    return face;
+  }
+
+  TTF_Font* Open(const TFont& font) {
+    if (!ttfReady_) return nullptr;
+    const int size = font.Size() < 1 ? 1 : font.Size();
+    const auto key = std::make_tuple(font.Name(), size, font.Style().bits);
+    auto it = open_.find(key);
+    if (it != open_.end()) return it->second;
+    const bool bold = font.Style().Contains(fsBold);
+    const bool italic = font.Style().Contains(fsItalic);
+    const Face face = Resolve(font.Name(), bold, italic);
+    TTF_Font* ttf = nullptr;
+    if (!face.file.empty()) {
+      ttf = TTF_OpenFontIndexDPI(face.file.c_str(), size, face.index, 96, 96);
+    }
+    if (ttf) {
+      int style = TTF_STYLE_NORMAL;
+      if (face.syntheticBold) style |= TTF_STYLE_BOLD;
+      if (face.syntheticItalic) style |= TTF_STYLE_ITALIC;
+      if (font.Style().Contains(fsUnderline)) style |= TTF_STYLE_UNDERLINE;
+      if (font.Style().Contains(fsStrikeOut)) style |= TTF_STYLE_STRIKETHROUGH;
+      TTF_SetFontStyle(ttf, style);
+      TTF_SetFontHinting(ttf, TTF_HINTING_NORMAL);
+    }
+    open_.emplace(key, ttf);
+    return ttf;
+  }
+
+  const TextMask* Render(TTF_Font* font, const std::string& utf8) {
+    if (!font || utf8.empty()) return nullptr;
+    const auto key = std::make_pair(font, utf8);
+    auto it = masks_.find(key);
+    if (it != masks_.end()) {
+      order_.splice(order_.begin(), order_, it->second.age);
+      return &it->second.mask;
+    }
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!argb) return nullptr;
+    TextMask mask;
+    mask.width = argb->w;
+    mask.height = argb->h;
+    mask.alpha.resize(static_cast<size_t>(argb->w) * argb->h);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+      for (int x = 0; x < argb->w; ++x) {
+        mask.alpha[static_cast<size_t>(y) * argb->w + x] = static_cast<uint8_t>(row[x] >> 24);
+      }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    if (masks_.size() >= kMaskCacheSize) {
+      masks_.erase(order_.back());
+      order_.pop_back();
+    }
+    order_.push_front(key);
+    auto inserted = masks_.emplace(key, Cached{std::move(mask), order_.begin()});
+    return &inserted.first->second.mask;
+  }
+
+ private:
+  using MaskKey = std::pair<TTF_Font*, std::string>;
+  struct Cached {
+    TextMask mask;
+    std::list<MaskKey>::iterator age;
+  };
+  static constexpr size_t kMaskCacheSize = 512;
+
+  Engine() {
+    ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    if (FcInit()) {
+      FcConfig* config = FcConfigGetCurrent();
+      FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAliases), FcTrue);
+    }
+  }
+
+  static bool Usable(FcPattern* font) {
+    // Type 1 and bitmap fonts are installed beside the TrueType ones; only outline formats
+    // that render with the metrics the layouts expect are taken.
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
+    const std::string f = reinterpret_cast<const char*>(format);
+    FcBool scalable = FcFalse;
+    FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+    return scalable && (f == "TrueType" || f == "CFF");
+  }
+
+  static Face Match(const std::string& family, bool bold, bool italic) {
+    Face face;
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty()) {
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    if (sorted) {
+      for (int i = 0; i < sorted->nfont; ++i) {
+        FcPattern* font = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i]);
+        if (!font) continue;
+        FcChar8* file = nullptr;
+        if (Usable(font) && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+          face.file = reinterpret_cast<const char*>(file);
+          int index = 0;
+          FcPatternGetInteger(font, FC_INDEX, 0, &index);
+          face.index = index;
+          int weight = FC_WEIGHT_REGULAR;
+          int slant = FC_SLANT_ROMAN;
+          FcPatternGetInteger(sorted->fonts[i], FC_WEIGHT, 0, &weight);
+          FcPatternGetInteger(sorted->fonts[i], FC_SLANT, 0, &slant);
+          face.syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+          face.syntheticItalic = italic && slant == FC_SLANT_ROMAN;
+        }
+        FcPatternDestroy(font);
+        if (!face.file.empty()) break;
+      }
+      FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(pattern);
+    return face;
+  }
+
+  bool ttfReady_ = false;
+  std::map<std::tuple<std::string, bool, bool>, Face> faces_;
+  std::map<std::tuple<std::string, int, uint32_t>, TTF_Font*> open_;
+  std::map<MaskKey, Cached> masks_;
+  std::list<MaskKey> order_;
+};
+
+}  // namespace
+
+std::string ResolveFamily(const std::string& family, bool bold, bool italic) {
+  return Engine::Get().Resolve(family, bold, italic).file;
+}
+
+TTF_Font* Open(const TFont& font) { return Engine::Get().Open(font); }
+
+const TextMask* Render(TTF_Font* font, const std::string& utf8) {
+  return Engine::Get().Render(font, utf8);
+}
+
+}  // namespace fonts
