@@ -1,0 +1,38 @@
+#pragma once
+// Drawing pieces the widgets share: the classic 3-D frames, button faces, the dotted focus
+// rectangle, greyed text and captions with '&' accelerators.
+
+#include <string>
+
+#include "ui/Graphics.h"
+
+namespace widgets {
+
+// Draws a frame `width` pixels wide, top and left edges in `topLeft`, bottom and right in
+// `bottomRight`, and shrinks `rect` by it.
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, int width);
+
+// The sunken two-pixel border of an edit or a list, shrinking `rect`.
+void SunkenBorder(TCanvas& canvas, TRect& rect);
+// The raised two-pixel border of a push button (inverted when pressed), shrinking `rect`.
+void ButtonBorder(TCanvas& canvas, TRect& rect, bool pressed);
+
+// A dotted one-pixel rectangle just inside `rect`.
+void FocusRect(TCanvas& canvas, const TRect& rect);
+
+// A caption with its accelerator marks resolved: "&Zastosuj" reads "Zastosuj" with the 'Z'
+// underlined; "&&" stands for one '&'.
+struct AccelText {
+  std::string text;
+  int underline = -1;  // byte index of the underlined character, -1 for none
+};
+AccelText ParseAccel(const std::string& caption, bool showAccelChar);
+// The caption as a user reads it (accelerator marks dropped).
+std::string StripAccel(const std::string& caption);
+
+// Draws one line in the canvas font and colour at (x, y), underlining the accelerator. With
+// `enabled` false the text is embossed in the greyed colours instead. The brush decides the
+// text background.
+void DrawAccelLine(TCanvas& canvas, int x, int y, const AccelText& line, bool enabled);
+
+}  // namespace widgets
