@@ -1,0 +1,164 @@
+// Runs the archive packer on small manifests and checks the archive byte by byte, then reads
+// it back through the exercise's own archive reader.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "material/Resdatfile.h"
+#include "ui/Cp1250.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int32_t Int32At(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return static_cast<int32_t>(value);
+}
+
+class PackerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("packer-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the packer on `manifest` (written to a file first); returns its exit code.
+  int Pack(const std::string& manifest) {
+    WriteAll(dir_ / "manifest.txt", manifest);
+    const std::string command = std::string("'") + PACKER_PATH + "' -o '" + Archive().string() +
+                                "' '" + (dir_ / "manifest.txt").string() + "' >'" +
+                                (dir_ / "log").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path Archive() const { return dir_ / "out.dat"; }
+  std::string Log() const { return ReadAll(dir_ / "log"); }
+
+  fs::path dir_;
+};
+
+TEST_F(PackerTest, WritesDirectoryNamesAndConvertedText) {
+  // The material source carries a byte order mark, which must not reach the archive: the
+  // material parser would take it for part of the first word.
+  WriteAll(dir_ / "material.txt", "\xEF\xBB\xBFPOZIOM 1\n1. zażółć gęślą jaźń - <ca>tak;\n");
+  std::string binary;
+  for (int i = 0; i < 256; ++i) binary.push_back(static_cast<char>(i));
+  WriteAll(dir_ / "ping.bin", binary);
+  WriteAll(dir_ / "empty.bmp", "");
+  ASSERT_EQ(0, Pack("# a comment, then a blank line\n\n"
+                    "text  material.txt  yvk_Quendilorovex.txt\n"
+                    "wave  ping.bin      minął czas.wav\n"
+                    "auto  empty.bmp     std\\_głośnik.bmp\n"
+                    "7     ping.bin      raw entry\n"))
+      << Log();
+
+  const std::string bytes = ReadAll(Archive());
+  struct Expected {
+    std::string name;  // Windows-1250
+    int32_t type;
+    std::string data;
+  };
+  const std::vector<Expected> expected = {
+      {"yvk_Quendilorovex.txt", 1,
+       "POZIOM 1\n1. za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 - <ca>tak;\n"},
+      {"min\xB9\xB3 czas.wav", 3, binary},
+      {"std\\_g\xB3o\x9Cnik.bmp", 255, ""},
+      {"raw entry", 7, binary},
+  };
+  ASSERT_EQ(static_cast<int32_t>(expected.size()), Int32At(bytes, 0));
+
+  size_t at = 4;
+  std::vector<int32_t> offsets, sizes;
+  for (const Expected& entry : expected) {
+    SCOPED_TRACE(Cp1250ToUtf8(entry.name));
+    const size_t recordStart = at;
+    const int32_t recordLength = Int32At(bytes, at);
+    at += 4;
+    ASSERT_EQ(entry.name, std::string(bytes.c_str() + at)) << "name in Windows-1250";
+    at += entry.name.size() + 1;
+    offsets.push_back(Int32At(bytes, at));
+    sizes.push_back(Int32At(bytes, at + 4));
+    EXPECT_EQ(entry.type, Int32At(bytes, at + 8));
+    at += 12;
+    EXPECT_EQ(static_cast<int32_t>(at - recordStart), recordLength) << "reserved = record length";
+  }
+  // The data follows the directory without gaps, in manifest order, up to the end of the file.
+  size_t dataAt = at;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(Cp1250ToUtf8(expected[i].name));
+    EXPECT_EQ(static_cast<int32_t>(dataAt), offsets[i]);
+    ASSERT_EQ(static_cast<int32_t>(expected[i].data.size()), sizes[i]);
+    EXPECT_EQ(expected[i].data, bytes.substr(offsets[i], sizes[i]));
+    dataAt += sizes[i];
+  }
+  EXPECT_EQ(bytes.size(), dataAt);
+
+  // The exercise's reader finds the entries whatever the letter case, and streams the text.
+  RESDATFILE reader(Archive().string());
+  ASSERT_EQ(0, reader.status);
+  EXPECT_GE(reader.FindEntry("MINĄŁ CZAS.WAV"_w), 0);
+  EXPECT_GE(reader.FindEntry("Std\\_Głośnik.BMP"_w), 0);
+  memistream text(reader, "yvk_Quendilorovex.txt", false);
+  EXPECT_EQ(expected[0].data, std::string(text.buffer.begin(), text.buffer.end()));
+}
+
+TEST_F(PackerTest, RejectsWhatTheArchiveCannotCarry) {
+  WriteAll(dir_ / "a.wav", "RIFF");
+  WriteAll(dir_ / "cyrillic.txt", "POZIOM 1\nЖ\n");
+  const struct {
+    const char* what;
+    std::string manifest;
+    std::string message;  // part of the packer's complaint
+  } cases[] = {
+      {"unknown type", "sound a.wav x.wav\n", "unknown type"},
+      {"type out of range", "256 a.wav x.wav\n", "0..255"},
+      {"missing source", "wave nothere.wav x.wav\n", "cannot read"},
+      {"no entry name", "wave a.wav\n", "expected TYPE SOURCE ENTRY-NAME"},
+      {"names equal but for letter case",
+       "wave a.wav Proszę poprawić.wav\nwave a.wav PROSZĘ POPRAWIĆ.wav\n", "repeats"},
+      {"name outside Windows-1250", "wave a.wav Ж.wav\n", "Windows-1250"},
+      {"text outside Windows-1250", "text cyrillic.txt yvk_Quendilorovex.txt\n", "Windows-1250"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Archive());
+    EXPECT_EQ(1, Pack(c.manifest));
+    EXPECT_NE(std::string::npos, Log().find(c.message)) << Log();
+    EXPECT_FALSE(fs::exists(Archive())) << "no archive is left behind";
+  }
+}
+
+TEST_F(PackerTest, EmptyManifestGivesAnArchiveWithNoEntries) {
+  ASSERT_EQ(0, Pack("# nothing to pack\n")) << Log();
+  EXPECT_EQ(std::string(4, '\0'), ReadAll(Archive()));
+  RESDATFILE reader(Archive().string());
+  EXPECT_EQ(0, reader.status);
+  EXPECT_EQ(-1, reader.FindEntry("yvk_Quendilorovex.txt"));
+}
+
+}  // namespace
