@@ -43,7 +43,7 @@ void SetWriteTime(const std::string& path, time_t seconds) {
 
 TEST(Files, ExecutableFolderIsTheProgramsFolderUnlessOverridden) {
   const std::string real = platform::ExecutableFolder();
-  EXPECT_TRUE(fs::exists(fs::path(real) / "platform_tests")) << real;
+  EXPECT_EQ(fs::path(real), fs::read_symlink("/proc/self/exe").parent_path());
   EXPECT_NE(real.back(), '/');
   platform::SetExecutableFolder("/tmp/somewhere/");
   EXPECT_EQ(platform::ExecutableFolder(), "/tmp/somewhere");

@@ -1,0 +1,83 @@
+#include "log/Log.h"
+
+#include "platform/Files.h"
+#include "ui/Cp1250.h"
+#include "ui/DateTime.h"
+
+namespace {
+
+// Stems and day names become path components; anything that could reach outside the log
+// folder, or that the file system would read as more than one name, is refused.
+bool IsSafeFileName(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  }
+  return true;
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  size_t pos = 0;
+  for (;;) {
+    const size_t found = text.find(from, pos);
+    if (found == std::string::npos) break;
+    out.append(text, pos, found - pos);
+    out += to;
+    pos = found + from.size();
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
+// Removes `word` in any letter case until none is left, so that an occurrence formed by a
+// removal goes as well.
+std::string RemoveIgnoringCase(std::string text, const std::string& word) {
+  if (word.empty()) return text;
+  const std::string lowerWord = LowerCase(word);
+  for (;;) {
+    const size_t found = LowerCase(text).find(lowerWord);
+    if (found == std::string::npos) return text;
+    text.erase(found, word.size());
+  }
+}
+
+// The line break of a file written in text mode.
+std::string WithCrLf(const std::string& line) { return ReplaceAll(line, "\n", "\r\n"); }
+
+}  // namespace
+
+std::string LogFolder(const std::string& stem) {
+  return platform::ExecutableFolder() + "/Log/" + stem;
+}
+
+void CreateLogFolders(const std::string& stem) {
+  if (!IsSafeFileName(stem)) return;
+  const std::string log = platform::ExecutableFolder() + "/Log";
+  if (!platform::FolderExists(log)) platform::CreateFolder(log);
+  const std::string folder = LogFolder(stem);
+  if (!platform::FolderExists(folder)) platform::CreateFolder(folder);
+}
+
+void PurgeOldLogs(const std::string& stem) {
+  if (!IsSafeFileName(stem)) return;
+  const std::string folder = LogFolder(stem);
+  const TDateTime today = Date();
+  for (const platform::FoundFile& file : platform::FindFiles(folder, "*.log")) {
+    if (today - file.lastWriteTime > kLogKeepDays) platform::DeleteFile(folder + "/" + file.name);
+  }
+}
+
+void WriteLog(const std::string& stem, const std::string& text) {
+  if (!IsSafeFileName(stem)) return;
+  const std::string dayName = DateToStr(Date());
+  if (!IsSafeFileName(dayName)) return;
+  const std::string folder = LogFolder(stem);
+  const std::string path = folder + "/" + dayName + ".log";
+
+  std::string prepared = ReplaceAll(text, "; ", ";");
+  prepared = RemoveIgnoringCase(prepared, stem.size() > 4 ? stem.substr(4) : std::string());
+
+  if (!platform::FolderExists(folder)) return;
+  platform::AppendToFile(path, WithCrLf(TimeToStr(Now()) + " > " + prepared + "\n"));
+}

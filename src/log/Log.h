@@ -1,0 +1,24 @@
+#pragma once
+// The module's daily log: one file per calendar day, named by the regional short date, in
+// Log/<stem> next to the host program. Lines are "<long time> > <text>" in Windows-1250 with
+// CR LF line ends. No operation reports a failure: logging must never disturb a training.
+
+#include <string>
+
+// Log files older than this many days are deleted when the engine is created.
+constexpr double kLogKeepDays = 92.0;
+
+// The folder the day files of `stem` go into: <executable folder>/Log/<stem>.
+std::string LogFolder(const std::string& stem);
+
+// Creates Log and Log/<stem>, one level each; failures are ignored.
+void CreateLogFolders(const std::string& stem);
+
+// Deletes the *.log files of Log/<stem> last written more than kLogKeepDays before today's
+// midnight. Other files are left alone; failed deletions are ignored.
+void PurgeOldLogs(const std::string& stem);
+
+// Appends one line to today's file. "; " becomes ";" and the stem without its first four
+// characters is removed in any letter case. Nothing is written when the folder is missing, or
+// when the short date would make a file name that leaves the folder (a "/", "\" or "..").
+void WriteLog(const std::string& stem, const std::string& text);

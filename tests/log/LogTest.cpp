@@ -1,0 +1,223 @@
+// The module's daily log under a fixed clock, in a temporary program folder.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "log/Log.h"
+#include "platform/Files.h"
+#include "platform/Platform.h"
+#include "platform/Regional.h"
+#include "ui/Cp1250.h"
+#include "ui/DateTime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStem = "yvk_Quendilorovex";
+
+// Only the clock matters to the log.
+class FixedClock : public platform::Backend {
+ public:
+  explicit FixedClock(double now) : now_(now) {}
+  int64_t Millis() override { return 0; }
+  double Now() override { return now_; }
+  std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
+    return std::nullopt;
+  }
+  int ScreenWidth() override { return 0; }
+  int ScreenHeight() override { return 0; }
+  void Present(const platform::Frame&) override {}
+  void SetCursorVisible(bool) override {}
+  bool PlaySoundMemory(const uint8_t*, size_t, platform::SoundMode) override { return false; }
+  bool PlaySoundFile(const std::string&, platform::SoundMode) override { return false; }
+  void StopSound() override {}
+
+ private:
+  double now_;
+};
+
+// Local wall-clock seconds of a date and time, for file times.
+time_t LocalSeconds(int y, int mo, int d, int h, int mi, int s) {
+  tm local{};
+  local.tm_year = y - 1900;
+  local.tm_mon = mo - 1;
+  local.tm_mday = d;
+  local.tm_hour = h;
+  local.tm_min = mi;
+  local.tm_sec = s;
+  local.tm_isdst = -1;
+  return mktime(&local);
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "log_test_XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    program_ = root_ + "/program";
+    ASSERT_TRUE(platform::CreateFolder(program_));
+    platform::SetExecutableFolder(program_);
+    previous_ = platform::ReleaseBackend();
+    SetClock(EncodeDate(2026, 12, 18) + EncodeTime(9, 7, 5, 0));
+  }
+  void TearDown() override {
+    platform::SetExecutableFolder("");
+    platform::InstallBackend(std::move(previous_));
+    platform::Regional() = savedRegional_;
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  void SetClock(double now) {
+    platform::ReleaseBackend();
+    platform::InstallBackend(std::make_unique<FixedClock>(now));
+  }
+  std::string Folder() const { return program_ + "/Log/" + kStem; }
+  std::string Read(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+    return bytes;
+  }
+  void Touch(const std::string& name, time_t when) {
+    const std::string path = Folder() + "/" + name;
+    ASSERT_TRUE(platform::AppendToFile(path, "x"));
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+
+  std::string root_;
+  std::string program_;
+  std::unique_ptr<platform::Backend> previous_;
+  platform::RegionalSettings savedRegional_ = platform::Regional();
+};
+
+TEST_F(LogTest, FirstRunCreatesFoldersAndAppendsLines) {
+  WriteLog(kStem, "dropped");  // no folder yet: nothing is written, nothing is created
+  EXPECT_FALSE(platform::FolderExists(program_ + "/Log"));
+
+  CreateLogFolders(kStem);
+  EXPECT_TRUE(platform::FolderExists(Folder()));
+  CreateLogFolders(kStem);  // existing folders are fine
+
+  WriteLog(kStem, "Rozpoczęcie ładowania zasobów."_w);
+  SetClock(EncodeDate(2026, 12, 18) + EncodeTime(14, 30, 0, 0));
+  WriteLog(kStem, "Ładowanie zasobów zakończone pomyślnie."_w);
+  EXPECT_EQ(Read(Folder() + "/2026-12-18.log"),
+            "9:07:05 > "_w + "Rozpoczęcie ładowania zasobów."_w + "\r\n14:30:00 > " +
+                "Ładowanie zasobów zakończone pomyślnie."_w + "\r\n");
+
+  SetClock(EncodeDate(2026, 12, 19) + EncodeTime(0, 0, 1, 0));
+  WriteLog(kStem, "next day");
+  EXPECT_EQ(Read(Folder() + "/2026-12-19.log"), "0:00:01 > next day\r\n");
+}
+
+TEST_F(LogTest, TextIsPreparedBeforeWriting) {
+  CreateLogFolders(kStem);
+  const struct {
+    const char* text;
+    const char* logged;
+  } cases[] = {
+      {"A; B;C", "A;B;C"},
+      {"Właściwości: QuendilorovexCkPoziom=1; QuendilorovexUDPoziom=1; ",
+       "Właściwości: CkPoziom=1;UDPoziom=1;"},
+      {"quendilorovex and QUENDILOROVEX go", " and  go"},
+      {"QuenQuendilorovexdilorovexX", "X"},  // an occurrence formed by a removal goes too
+      {"yvk_ stays", "yvk_ stays"},
+      {"two\nlines", "two\r\nlines"},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    WriteLog(kStem, Utf8ToCp1250(c.text));
+    expected += "9:07:05 > " + Utf8ToCp1250(c.logged) + "\r\n";
+  }
+  EXPECT_EQ(Read(Folder() + "/2026-12-18.log"), expected);
+}
+
+TEST_F(LogTest, DayFileFollowsShortDateAndNeverLeavesTheFolder) {
+  CreateLogFolders(kStem);
+  platform::Regional().shortDateFormat = "dd/mm/yyyy";
+  platform::Regional().dateSeparator = '.';
+  WriteLog(kStem, "dotted");
+  EXPECT_EQ(Read(Folder() + "/18.12.2026.log"), "9:07:05 > dotted\r\n");
+
+  // Formats that would make a path: a "/" separator, a backslash, "..", or nothing at all.
+  const struct {
+    const char* format;
+    char separator;
+  } unsafe[] = {
+      {"yyyy/mm/dd", '/'}, {"yyyy'\\'mm", '-'}, {"'..'/yyyy", '/'},
+      {"'..'", '-'},       {"''", '-'},         {"'../../../program/escape'", '-'},
+  };
+  for (const auto& u : unsafe) {
+    SCOPED_TRACE(u.format);
+    platform::Regional().shortDateFormat = u.format;
+    platform::Regional().dateSeparator = u.separator;
+    ASSERT_TRUE(platform::CreateFolder(Folder() + "/2026"));  // a trap for "2026/12/18"
+    WriteLog(kStem, "must not appear");
+  }
+  // Nothing was written anywhere under the program folder except the one good file.
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (entry.is_regular_file()) {
+      ++files;
+      EXPECT_EQ(entry.path().filename(), "18.12.2026.log");
+    }
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(LogTest, PurgeDeletesLogFilesOlderThan92Days) {
+  CreateLogFolders(kStem);
+  // Today is 18 December 2026; 92 days before is 17 September.
+  Touch("keep-92-days-midnight.log", LocalSeconds(2026, 9, 17, 0, 0, 0));
+  Touch("keep-recent.log", LocalSeconds(2026, 12, 17, 23, 0, 0));
+  Touch("keep-today.log", LocalSeconds(2026, 12, 18, 9, 0, 0));
+  Touch("old-93-days-late.log", LocalSeconds(2026, 9, 16, 23, 59, 59));
+  Touch("old-93-days-early.log", LocalSeconds(2026, 9, 16, 0, 0, 1));
+  Touch("old-a-year.log", LocalSeconds(2025, 12, 18, 12, 0, 0));
+  Touch("old-not-a-log.txt", LocalSeconds(2025, 1, 1, 0, 0, 0));
+  Touch("old-log.bak", LocalSeconds(2025, 1, 1, 0, 0, 0));
+  ASSERT_TRUE(platform::CreateFolder(Folder() + "/old-folder.log"));
+
+  PurgeOldLogs(kStem);
+
+  const struct {
+    const char* name;
+    bool remains;
+  } expected[] = {
+      {"keep-92-days-midnight.log", true},
+      {"keep-recent.log", true},
+      {"keep-today.log", true},
+      {"old-93-days-late.log", false},
+      {"old-93-days-early.log", false},
+      {"old-a-year.log", false},
+      {"old-not-a-log.txt", true},
+      {"old-log.bak", true},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(platform::FileExists(Folder() + "/" + e.name), e.remains);
+  }
+  EXPECT_TRUE(platform::FolderExists(Folder() + "/old-folder.log"));
+}
+
+TEST_F(LogTest, MissingFoldersAreHarmless) {
+  PurgeOldLogs(kStem);
+  WriteLog(kStem, "nothing");
+  // A stem that is a path is refused everywhere.
+  CreateLogFolders("../outside");
+  WriteLog("../outside", "x");
+  EXPECT_FALSE(platform::FolderExists(program_ + "/outside"));
+  // A file where the Log folder should be: creation fails quietly and nothing is written.
+  ASSERT_TRUE(platform::AppendToFile(program_ + "/Log", "in the way"));
+  CreateLogFolders(kStem);
+  WriteLog(kStem, "x");
+  EXPECT_EQ(Read(program_ + "/Log"), "in the way");
+}
+
+}  // namespace
