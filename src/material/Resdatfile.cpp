@@ -6,6 +6,8 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "ui/Cp1250.h"
+#include "ui/Graphics.h"
+#include "ui/Image.h"
 
 std::string ArchivePath() { return platform::ExecutableFolder() + "/yvk_Quendilorovex.dat"; }
 
@@ -76,6 +78,44 @@ int64_t RESDATFILE::ReadEntry(int index, void* dest) {
   file.seekg(entries[static_cast<size_t>(index)].offset, std::ios::beg);
   file.read(static_cast<char*>(dest), static_cast<std::streamsize>(length));
   return std::max<int64_t>(file.gcount(), 0);
+}
+
+namespace {
+
+// Puts the bitmap decoded from `bytes` into the image's picture, or an empty bitmap when the
+// bytes do not decode; the decoder's error goes no further.
+int DecodeIntoImage(const uint8_t* bytes, size_t size, TImage* image) {
+  TBitmap bitmap;
+  try {
+    bitmap.LoadFromBytes(bytes, size);
+  } catch (const std::exception&) {
+    image->Picture()->Clear();
+    return 0;
+  }
+  image->Picture()->Assign(bitmap);
+  return 1;
+}
+
+}  // namespace
+
+int RESDATFILE::LoadImageEntry(int index, TImage* image) {
+  if (index < 0 || static_cast<size_t>(index) >= entries.size()) return -1;
+  if (image == nullptr) return 0;
+  std::vector<uint8_t> bytes(static_cast<size_t>(AvailableBytes(index)));
+  bytes.resize(static_cast<size_t>(ReadEntry(index, bytes.data())));
+  return DecodeIntoImage(bytes.data(), bytes.size(), image);
+}
+
+int RESDATFILE::LoadImage(const std::string& name, TImage* image, bool fromDisk) {
+  if (!fromDisk) {
+    int index = FindEntry(name);
+    if (index < 0) return -1;
+    return LoadImageEntry(index, image);
+  }
+  std::string bytes;
+  if (!platform::FileExists(name) || !platform::ReadWholeFile(name, bytes)) return -1;
+  if (image == nullptr) return 0;
+  return DecodeIntoImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
 }
 
 int RESDATFILE::PlayWaveEntry(int index, int flags) {

@@ -34,6 +34,14 @@ class RESDATFILE {
   // Index of the entry called `name` (compared after lower-casing both sides), or -1.
   int FindEntry(const std::string& name) const;
 
+  // Replaces the picture of `image` by the Windows bitmap in entry `index`: 1 when it decoded,
+  // 0 when it did not (the picture is then an empty bitmap), -1 for an index outside the
+  // directory. Every entry is decoded as a bitmap, whatever its stored type.
+  int LoadImageEntry(int index, TImage* image);
+  // fromDisk false: the entry `name`, -1 when the archive has none. fromDisk true: `name` is a
+  // bitmap file path, -1 when there is no such file.
+  int LoadImage(const std::string& name, TImage* image, bool fromDisk);
+
   // Plays an entry as a wave sound from memory; flags are SND_SYNC or SND_ASYNC. Returns the
   // player's result (1 started or played, 0 not), or -1 for an index outside the directory.
   int PlayWaveEntry(int index, int flags);
