@@ -8,9 +8,10 @@ namespace platform {
 
 namespace {
 
-// A large device buffer: sounds here are spoken instructions and short signals, where a tenth
-// of a second of latency does not matter, and the audio thread then wakes rarely.
-constexpr Uint16 kDeviceSamples = 4096;
+// A large device buffer: sounds here are spoken instructions and short signals, where a twentieth
+// of a second of latency does not matter, and the audio thread then wakes rarely (about twenty
+// times a second).
+constexpr Uint16 kDeviceSamples = 2048;
 
 }  // namespace
 
