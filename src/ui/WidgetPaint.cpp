@@ -100,4 +100,65 @@ void DrawAccelLine(TCanvas& canvas, int x, int y, const AccelText& line, bool en
   canvas.Font()->SetColor(color);
 }
 
+void PaintToggle(TCanvas& canvas, const TControl& control, ToggleKind kind, bool checked,
+                 bool focused, bool captionRight) {
+  constexpr int kBox = 13;
+  constexpr int kGap = 4;
+  const int w = control.Width();
+  const int h = control.Height();
+  canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush()->SetColor(control.Color());
+  canvas.FillRect({0, 0, w, h});
+
+  const int boxLeft = captionRight ? 0 : w - kBox;
+  const int boxTop = (h - kBox) / 2;
+  const bool enabled = control.Enabled();
+  const TColor face = enabled ? clWindow : clBtnFace;
+  const TColor mark = enabled ? clWindowText : clGrayText;
+  if (kind == ToggleKind::CheckBox) {
+    TRect box{boxLeft, boxTop, boxLeft + kBox, boxTop + kBox};
+    SunkenBorder(canvas, box);
+    canvas.Brush()->SetColor(face);
+    canvas.FillRect(box);
+    if (checked) {
+      // The classic tick: seven columns, each three pixels high.
+      static constexpr int kTick[7] = {2, 3, 4, 3, 2, 1, 0};
+      canvas.Brush()->SetColor(mark);
+      for (int i = 0; i < 7; ++i) {
+        const int x = boxLeft + 3 + i;
+        const int y = boxTop + 3 + kTick[i];
+        canvas.FillRect({x, y, x + 1, y + 3});
+      }
+    }
+  } else {
+    canvas.Pen()->SetWidth(1);
+    canvas.Pen()->SetStyle(TPenStyle::psSolid);
+    canvas.Pen()->SetColor(clBtnShadow);
+    canvas.Brush()->SetColor(face);
+    canvas.Ellipse(boxLeft, boxTop, boxLeft + 12, boxTop + 12);
+    canvas.Pen()->SetColor(cl3DDkShadow);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.Ellipse(boxLeft + 1, boxTop + 1, boxLeft + 11, boxTop + 11);
+    if (checked) {
+      canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+      canvas.Brush()->SetColor(mark);
+      canvas.Pen()->SetColor(mark);
+      canvas.Ellipse(boxLeft + 4, boxTop + 4, boxLeft + 8, boxTop + 8);
+    }
+  }
+
+  canvas.Font()->Assign(*control.Font());
+  canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+  const AccelText line = ParseAccel(control.Caption(), true);
+  const TSize extent = canvas.TextExtent(line.text);
+  const int textLeft = captionRight ? kBox + kGap : 0;
+  const int textTop = (h - extent.cy) / 2;
+  if (!line.text.empty()) DrawAccelLine(canvas, textLeft, textTop, line, enabled);
+  if (focused) {
+    FocusRect(canvas,
+              TRect{textLeft - 1, textTop, textLeft + extent.cx + 1, textTop + extent.cy}.Intersect(
+                  {0, 0, w, h}));
+  }
+}
+
 }  // namespace widgets

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/Control.h"
 #include "ui/Graphics.h"
 
 namespace widgets {
@@ -34,5 +35,12 @@ std::string StripAccel(const std::string& caption);
 // `enabled` false the text is embossed in the greyed colours instead. The brush decides the
 // text background.
 void DrawAccelLine(TCanvas& canvas, int x, int y, const AccelText& line, bool enabled);
+
+// The face of a check box or radio button: the control's colour, the 13-pixel box (or round
+// indicator), its mark, the caption beside it (greyed when disabled) and the focus rectangle
+// around the caption.
+enum class ToggleKind { CheckBox, Radio };
+void PaintToggle(TCanvas& canvas, const TControl& control, ToggleKind kind, bool checked,
+                 bool focused, bool captionRight);
 
 }  // namespace widgets
