@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "log/Log.h"
 #include "material/MaterialText.h"
 #include "material/SettingsPanelLink.h"
 #include "material/TrainingWindowLink.h"
 #include "ui/Cp1250.h"
 #include "ui/SysUtils.h"
-#if __has_include("log/Log.h")
-#include "log/Log.h"
-#define QUENDILOROVEX_HAS_LOG 1
-#endif
 
 namespace {
 
@@ -23,18 +20,10 @@ constexpr int32_t kReachableTasks = CRandom::kMax + 1;
 CQuendilorovex::CQuendilorovex() : CQuendilorovex(ArchivePath()) {}
 
 CQuendilorovex::CQuendilorovex(const std::string& archivePath) : archive(archivePath) {
-  writeLog = [](const std::string& text) {
-#ifdef QUENDILOROVEX_HAS_LOG
-    WriteLog(kLogStem, text);
-#else
-    (void)text;
-#endif
-  };
+  writeLog = [](const std::string& text) { WriteLog(kLogStem, text); };
   ResetResults();
-#ifdef QUENDILOROVEX_HAS_LOG
   CreateLogFolders(kLogStem);
   PurgeOldLogs(kLogStem);
-#endif
 }
 
 void CQuendilorovex::SetSettingsPanel(CSettingsPanelLink* panel) {

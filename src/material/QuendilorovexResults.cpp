@@ -3,21 +3,14 @@
 #include <algorithm>
 
 #include "material/Quendilorovex.h"
+#include "settings/Mytime.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 
 namespace {
 
-// Whole seconds of the time of day a duration encodes (days and milliseconds dropped), as the
-// time conversions count a reaction.
-float ReactionSeconds(TDateTime duration) {
-  unsigned short hour = 0;
-  unsigned short minute = 0;
-  unsigned short second = 0;
-  unsigned short millisecond = 0;
-  DecodeTime(duration, hour, minute, second, millisecond);
-  return static_cast<float>(hour * 3600 + minute * 60 + second);
-}
+// Whole seconds of the time of day a duration encodes (days and milliseconds dropped).
+float ReactionSeconds(TDateTime duration) { return static_cast<float>(TimeToSeconds(duration)); }
 
 }  // namespace
 
