@@ -10,7 +10,7 @@
 TSize TCanvas::TextExtent(const std::string& text) {
   TTF_Font* font = fonts::Open(font_);
   if (!font) return {};
-  TSize size{0, TTF_FontHeight(font)};
+  TSize size{0, fonts::LineHeight(font)};
   if (text.empty()) return size;
   int w = 0;
   int h = 0;
@@ -47,7 +47,10 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
   const uint32_t ir = (ink >> 16) & 0xFF;
   const uint32_t ig = (ink >> 8) & 0xFF;
   const uint32_t ib = ink & 0xFF;
-  const TRect box = TRect{at.x, at.y, at.x + mask->width, at.y + mask->height}.Intersect(clip);
+  // The ink is kept within the measured box, so what a caller measured is what is drawn.
+  const TRect box = TRect{at.x, at.y, at.x + std::min(mask->width, extent.cx),
+                          at.y + std::min(mask->height, extent.cy)}
+                        .Intersect(clip);
   for (int row = box.Top; row < box.Bottom; ++row) {
     uint32_t* line = frame_->pixels.data() + static_cast<size_t>(row) * frame_->width;
     const uint8_t* cover = mask->alpha.data() + static_cast<size_t>(row - at.y) * mask->width;

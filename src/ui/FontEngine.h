@@ -16,6 +16,11 @@ namespace fonts {
 // life), or nullptr when no font file could be found or opened.
 TTF_Font* Open(const TFont& font);
 
+// The height of a line of text in the font: the font's own height, or more where the
+// descenders and marks of the letters this toolkit draws (ogonek, cedilla, "g", "j") reach
+// below it after rounding, so that every drawn pixel lies within the measured box.
+int LineHeight(TTF_Font* font);
+
 // Coverage of rendered text, one byte per pixel (0 = none, 255 = full ink).
 struct TextMask {
   int width = 0;

@@ -80,6 +80,23 @@ class Engine {
     return ttf;
   }
 
+  int LineHeight(TTF_Font* font) {
+    if (!font) return 0;
+    auto it = heights_.find(font);
+    if (it != heights_.end()) return it->second;
+    // Letters with the deepest descenders and the highest marks of the code page, in UTF-8:
+    // "ą ę Ą Ę ç ş ţ" and "Ż Ś Ó Ł" after the plain ones.
+    constexpr char kProbe[] =
+        "gjpqy()[]{}|_\xC4\x85\xC4\x99\xC4\x84\xC4\x98\xC3\xA7\xC5\x9F\xC5\xA3"
+        "\xC5\xBB\xC5\x9A\xC3\x93\xC5\x81";
+    int w = 0;
+    int h = 0;
+    int height = TTF_FontHeight(font);
+    if (TTF_SizeUTF8(font, kProbe, &w, &h) == 0 && h > height) height = h;
+    heights_.emplace(font, height);
+    return height;
+  }
+
   const TextMask* Render(TTF_Font* font, const std::string& utf8) {
     if (!font || utf8.empty()) return nullptr;
     const auto key = std::make_pair(font, utf8);
@@ -187,6 +204,7 @@ class Engine {
   std::map<std::tuple<std::string, bool, bool>, Face> faces_;
   std::map<std::tuple<std::string, int, uint32_t>, TTF_Font*> open_;
   std::map<MaskKey, Cached> masks_;
+  std::map<TTF_Font*, int> heights_;
   std::list<MaskKey> order_;
 };
 
@@ -197,6 +215,8 @@ std::string ResolveFamily(const std::string& family, bool bold, bool italic) {
 }
 
 TTF_Font* Open(const TFont& font) { return Engine::Get().Open(font); }
+
+int LineHeight(TTF_Font* font) { return Engine::Get().LineHeight(font); }
 
 const TextMask* Render(TTF_Font* font, const std::string& utf8) {
   return Engine::Get().Render(font, utf8);
