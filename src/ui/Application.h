@@ -4,6 +4,7 @@
 // dispatches input to the top (modal) form, fires due timers and repaints what was
 // invalidated. There is no busy waiting: an idle program sleeps between timer ticks.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,39 @@ class TApplication : public TComponent {
   void RegisterTimer(TTimer* timer);
   void UnregisterTimer(TTimer* timer);
 
+  // Fires when HandleMessage found nothing to handle before the next timer deadline.
   TNotifyEvent OnIdle;
+
+  // --- called by the toolkit --------------------------------------------------------------
+  // A control is destroyed, hidden, disabled or unparented: the mouse capture and other
+  // pointers into it are dropped.
+  void ControlGone(TControl* control);
+  // A modal showing begins (the mouse capture ends; a dialog answer that came too early is
+  // kept for this form) or ends.
+  void BeginModal(TForm* form);
+  void EndModal(TForm* form);
+  // Frees a form at the top of the next loop iteration.
+  void ReleaseForm(TForm* form);
+  // Presses the visible, enabled control of `form` whose caption without '&' is `caption`.
+  static bool PressButton(TForm* form, const std::string& caption);
 
  private:
   void Dispatch(const platform::InputEvent& event);
+  void DispatchKey(const platform::InputEvent& event);
+  void DispatchText(const std::string& text);
+  void DispatchMouse(const platform::InputEvent& event);
+  void AnswerDialog(const std::string& caption);
+  void ApplyPendingAnswer();
+  void FreeReleasedForms();
+  std::optional<int64_t> NextDeadline() const;
   void FireDueTimers();
   std::vector<TTimer*> timers_;
+  TControl* capture_ = nullptr;
+  TMouseButton captureButton_ = TMouseButton::mbLeft;
+  int modalGeneration_ = 0;
+  std::vector<std::string> pendingAnswers_;
+  TForm* answerTarget_ = nullptr;
+  std::vector<TForm*> released_;
   bool terminated_ = false;
   bool needsPaint_ = true;
   platform::Frame frame_;
@@ -100,6 +128,11 @@ class TScreen : public TComponent {
   TForm* Forms(int index) const { return forms_[static_cast<size_t>(index)]; }
   TForm* ActiveForm() const;  // the topmost visible form
   TWinControl* ActiveControl() const;
+  // The topmost visible form shown modally, or null. Input goes to it and to forms shown
+  // above it (its popups); forms beneath it receive nothing.
+  TForm* ModalForm() const;
+  // The topmost form that takes input at a screen point, or null.
+  TForm* FormAt(TPoint p) const;
 
   // Called by forms.
   void AddForm(TForm* form);

@@ -4,6 +4,7 @@
 // destroyed first, so an object is never freed twice whichever of owner and parent goes first.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,21 @@ class TComponent : public TObject {
   // Destroys every owned component, last first.
   void DestroyComponents();
 
-  // Fires just before the destructor body of the most derived class runs (for code that
-  // keeps non-owning pointers).
+  // Fires once when destruction begins: for controls before their children go, for other
+  // components before what they own goes (for code that keeps non-owning pointers).
   TNotifyEvent OnDestroy;
 
+  // Expires when the component is destroyed. Dispatch code holds one across a handler call
+  // to notice that the handler freed the component.
+  std::weak_ptr<const int> LifeToken() const { return life_; }
+
+ protected:
+  // Fires OnDestroy the first time it is called.
+  void NotifyDestroying();
+
  private:
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+  bool destroyingNotified_ = false;
   std::string name_;
   long tag_ = 0;
   TComponent* owner_ = nullptr;

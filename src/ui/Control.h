@@ -113,6 +113,8 @@ class TControl : public TComponent {
   // Paints this control (and, for windowed ones, its children) on a canvas bound by the caller
   // with this control's origin and clip.
   virtual void PaintTo(TCanvas& canvas);
+  // The canvas the painter binds for this control; null lets the painter lend a scratch one.
+  virtual TCanvas* PaintCanvas() { return nullptr; }
 
   // Simulates a click (fires the Click handler as a user click would).
   virtual void Click();
@@ -153,6 +155,10 @@ class TControl : public TComponent {
   bool showHint_ = false;
 };
 
+// Paints a control and everything on it into a frame: the control's canvas is bound with the
+// control's top-left corner at `origin` (frame coordinates) and clipped to `clip`.
+void PaintControlTree(TControl& control, platform::Frame& frame, TPoint origin, const TRect& clip);
+
 // A control without a window that paints on its parent with a canvas of its own. The canvas
 // keeps a font separate from the control's Font; code that draws on it chooses its font.
 class TGraphicControl : public TControl {
@@ -161,6 +167,7 @@ class TGraphicControl : public TControl {
   std::string ClassName() const override { return "TGraphicControl"; }
   TCanvas* Canvas() { return &canvas_; }
   void PaintTo(TCanvas& canvas) override;
+  TCanvas* PaintCanvas() override { return &canvas_; }
 
  private:
   TCanvas canvas_;

@@ -69,6 +69,21 @@ class TForm : public TWinControl {
   void ScreenResized(int width, int height);
   // Re-applies AutoSize (called after children changed).
   void AdjustSize();
+  // Frees the form once the event loop is back at its top (safe from the form's own handlers).
+  void Release();
+
+  TCanvas* Canvas() { return PaintCanvas(); }
+
+  // Tab, Enter and Esc after the form and the focused control have seen the key: Tab (with
+  // Shift: backwards) moves the focus; Enter clicks the focused push button or else the
+  // visible, enabled default button; Esc clicks the cancel button. Zeroes the key and returns
+  // true when it acted.
+  virtual bool DialogKey(int& key, TShiftState shift);
+
+  // Called by the toolkit: a control inside the form goes away (focus is dropped silently), or
+  // is hidden or disabled (the focus leaves it, firing its OnExit).
+  void ForgetControl(TControl* control);
+  void ControlHidden(TControl* control);
 
  protected:
   void Paint(TCanvas& canvas) override;
@@ -77,6 +92,13 @@ class TForm : public TWinControl {
  private:
   friend class TWinControl;
   void FocusChanged(TWinControl* from, TWinControl* to);
+  // The end of a modal showing: OnCloseQuery and OnClose decide whether it really ends.
+  void CloseModal();
+  void ApplyPlacement();
+  int FrameWidth() const;
+  int CaptionHeight() const;
+  TRect restoreBounds_;
+  bool releasePending_ = false;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   int borderWidth_ = 0;
   TWindowState windowState_ = TWindowState::wsNormal;

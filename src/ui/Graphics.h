@@ -169,6 +169,9 @@ class TCanvas {
   void Bind(platform::Frame* frame, TPoint origin, const TRect& clip);
   void Unbind();
   bool IsBound() const { return frame_ != nullptr; }
+  // The frame the canvas is bound to (null when unbound); the toolkit binds children's
+  // canvases to the same frame while it paints a control tree.
+  platform::Frame* BoundFrame() const { return frame_; }
   TPoint Origin() const { return origin_; }
   TRect ClipRect() const;  // in canvas coordinates
 

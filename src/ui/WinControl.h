@@ -53,8 +53,21 @@ class TWinControl : public TControl {
   void PaintTo(TCanvas& canvas) override;
   void SetBounds(int left, int top, int width, int height) override;
 
-  // Where the client area starts inside the control (borders, bevels, caption bar).
+  // Where the client area starts inside the control (borders, caption bar). Children are
+  // placed relative to it and clipped to ChildArea.
   virtual TPoint ClientOrigin() const { return {0, 0}; }
+  // The client area in the control's window coordinates.
+  TRect ChildArea() const {
+    const TPoint o = ClientOrigin();
+    return ClientRect().Offset(o.x, o.y);
+  }
+  TCanvas* PaintCanvas() override { return &canvas_; }
+
+  // Hooks for the form's dialog keys: Enter presses the focused push button or else the
+  // form's default button, Esc the cancel button (see TForm::DialogKey).
+  virtual bool IsDefault() const { return false; }
+  virtual bool IsCancel() const { return false; }
+  virtual bool IsPushButton() const { return false; }
 
  protected:
   virtual void KeyDown(int& key, TShiftState shift);
@@ -69,9 +82,15 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
-  void InsertControl(TControl* control);
+  enum class TLayerEnd { Bottom, Top };
+  // Puts a control at one end of its layer (graphic controls below windowed ones).
+  void InsertControl(TControl* control, TLayerEnd end = TLayerEnd::Top);
   void RemoveControl(TControl* control);
+  // Windowed children in tab order.
+  std::vector<TWinControl*> TabList() const;
+  void RenumberTabs(TWinControl* moved, int order);
   std::vector<TControl*> controls_;
+  bool aligning_ = false;
   bool tabStop_ = false;
   int tabOrder_ = -1;
   TCanvas canvas_;
@@ -82,4 +101,5 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
   std::string ClassName() const override { return "TCustomControl"; }
+  TCanvas* Canvas() { return PaintCanvas(); }
 };

@@ -16,6 +16,9 @@
 //   click X Y / rclick X Y  left or right button pressed and released at screen point X, Y
 //   press X Y / release X Y the left button alone
 //   touch X Y               a finger down and up at X, Y
+//   move X Y                the mouse moved to X, Y
+//   resize W H              the screen (window) took a new size
+//   quit                    the user closed the window
 //   screenshot FILE         save the current frame as PNG
 //   dialog BUTTON           answer the next modal dialog by pressing the button with that caption
 // An unknown command or a malformed line is an error naming the line number.
@@ -57,6 +60,7 @@ class ScriptedBackend : public Backend {
   void Press(int x, int y);
   void Release(int x, int y);
   void Touch(int x, int y);
+  void Move(int x, int y);
   void Screenshot(const std::string& path);
   void AnswerDialog(const std::string& utf8Caption);
   void Resize(int width, int height);
@@ -71,6 +75,8 @@ class ScriptedBackend : public Backend {
   int PresentCount() const { return presentCount_; }
   const std::vector<RecordedSound>& Sounds() const { return sounds_; }
   void ClearSounds() { sounds_.clear(); }
+  // How often StopSound was called.
+  int StopCount() const { return stopCount_; }
   bool CursorVisible() const { return cursorVisible_; }
   // Screenshots that failed to save (the file names).
   const std::vector<std::string>& FailedScreenshots() const { return failedScreenshots_; }
@@ -110,6 +116,7 @@ class ScriptedBackend : public Backend {
   std::vector<RecordedSound> sounds_;
   bool cursorVisible_ = true;
   std::vector<std::string> failedScreenshots_;
+  int stopCount_ = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,436 @@
+#include "ui/Application.h"
+
+#include <algorithm>
+
+#include "platform/Platform.h"
+#include "ui/Dialogs.h"
+#include "ui/Timer.h"
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+bool Contains(const TControl* outer, const TControl* inner) {
+  for (const TControl* c = inner; c != nullptr; c = c->Parent())
+    if (c == outer) return true;
+  return false;
+}
+
+TShiftState ShiftOf(uint32_t modifiers) {
+  TShiftState s;
+  if (modifiers & platform::kModShift) s.bits |= ssShift;
+  if (modifiers & platform::kModAlt) s.bits |= ssAlt;
+  if (modifiers & platform::kModCtrl) s.bits |= ssCtrl;
+  return s;
+}
+
+TMouseButton ButtonOf(platform::MouseButton b) {
+  switch (b) {
+    case platform::MouseButton::Right:
+      return TMouseButton::mbRight;
+    case platform::MouseButton::Middle:
+      return TMouseButton::mbMiddle;
+    case platform::MouseButton::Left:
+      break;
+  }
+  return TMouseButton::mbLeft;
+}
+
+uint32_t ButtonBit(TMouseButton b) {
+  switch (b) {
+    case TMouseButton::mbRight:
+      return ssRight;
+    case TMouseButton::mbMiddle:
+      return ssMiddle;
+    case TMouseButton::mbLeft:
+      break;
+  }
+  return ssLeft;
+}
+
+// "&Tak" reads "Tak"; "&&" stands for one ampersand.
+std::string WithoutAccelerator(const std::string& caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
+TControl* FindCaptioned(const TWinControl* container, const std::string& caption) {
+  for (int i = 0; i < container->ControlCount(); ++i) {
+    TControl* c = container->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (WithoutAccelerator(c->Caption()) == caption) return c;
+    if (c->IsWindowed())
+      if (TControl* inner = FindCaptioned(static_cast<TWinControl*>(c), caption)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// --- TApplication ---------------------------------------------------------------------------
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() {
+  // Forms and timers owned here unregister themselves while the lists still exist.
+  DestroyComponents();
+  for (TForm* form : released_) delete form;
+  released_.clear();
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  return MessageBoxDialog(text, caption, flags);
+}
+
+void TApplication::ProcessMessages() {
+  FreeReleasedForms();
+  ApplyPendingAnswer();
+  if (!platform::HasBackend()) return;
+  platform::Backend& backend = platform::CurrentBackend();
+  // Only what is already due: the deadline is now, so the clock does not move.
+  while (std::optional<platform::InputEvent> event = backend.WaitEvent(backend.Millis()))
+    Dispatch(*event);
+  FireDueTimers();
+  if (needsPaint_) PaintScreen();
+}
+
+void TApplication::HandleMessage() {
+  FreeReleasedForms();
+  ApplyPendingAnswer();
+  if (needsPaint_) PaintScreen();
+  if (!platform::HasBackend()) return;
+  const std::optional<platform::InputEvent> event =
+      platform::CurrentBackend().WaitEvent(NextDeadline());
+  if (event) Dispatch(*event);
+  FireDueTimers();
+  if (needsPaint_) PaintScreen();
+  if (!event)
+    if (TNotifyEvent handler = OnIdle) handler(this);
+}
+
+void TApplication::Run() {
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::PaintScreen() {
+  needsPaint_ = false;
+  if (!platform::HasBackend()) return;
+  platform::Backend& backend = platform::CurrentBackend();
+  const int w = backend.ScreenWidth();
+  const int h = backend.ScreenHeight();
+  if (frame_.width != w || frame_.height != h)
+    frame_.Resize(w, h);
+  else
+    std::fill(frame_.pixels.begin(), frame_.pixels.end(), 0xFF000000u);
+  if (Screen != nullptr) {
+    const TRect screenRect{0, 0, w, h};
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* form = Screen->Forms(i);
+      if (!form->Visible()) continue;
+      const TRect clip = form->BoundsRect().Intersect(screenRect);
+      if (clip.IsEmpty()) continue;
+      PaintControlTree(*form, frame_, {form->Left(), form->Top()}, clip);
+    }
+  }
+  backend.Present(frame_);
+}
+
+void TApplication::RegisterTimer(TTimer* timer) {
+  if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()) timers_.push_back(timer);
+}
+
+void TApplication::UnregisterTimer(TTimer* timer) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+}
+
+std::optional<int64_t> TApplication::NextDeadline() const {
+  std::optional<int64_t> next;
+  for (const TTimer* t : timers_)
+    if (t->Armed() && (!next || t->Deadline() < *next)) next = t->Deadline();
+  return next;
+}
+
+void TApplication::FireDueTimers() {
+  if (!platform::HasBackend()) return;
+  const int64_t now = platform::CurrentBackend().Millis();
+  // A handler may create, stop or free timers; fire from a copy, and only those still here.
+  const std::vector<TTimer*> snapshot = timers_;
+  for (TTimer* t : snapshot) {
+    if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
+    if (!t->Armed() || t->Deadline() > now) continue;
+    try {
+      t->Fire(now);
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
+  }
+}
+
+void TApplication::Dispatch(const platform::InputEvent& event) {
+  // As in the class library, an exception escaping a handler is shown, and the program goes
+  // on with the next event.
+  try {
+    switch (event.kind) {
+      case platform::EventKind::KeyDown:
+      case platform::EventKind::KeyUp:
+        DispatchKey(event);
+        break;
+      case platform::EventKind::Text:
+        DispatchText(event.text);
+        break;
+      case platform::EventKind::MouseDown:
+      case platform::EventKind::MouseUp:
+      case platform::EventKind::MouseMove:
+        DispatchMouse(event);
+        break;
+      case platform::EventKind::Resize:
+        if (Screen != nullptr)
+          for (int i = 0; i < Screen->FormCount(); ++i)
+            Screen->Forms(i)->ScreenResized(event.width, event.height);
+        InvalidateScreen();
+        break;
+      case platform::EventKind::DialogAnswer:
+        AnswerDialog(event.text);
+        break;
+      case platform::EventKind::Quit:
+        Terminate();
+        break;
+    }
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TApplication::DispatchKey(const platform::InputEvent& event) {
+  TForm* form = Screen != nullptr ? Screen->ActiveForm() : nullptr;
+  if (form == nullptr) return;
+  const bool down = event.kind == platform::EventKind::KeyDown;
+  const TShiftState shift = ShiftOf(event.modifiers);
+  const std::weak_ptr<const int> formAlive = form->LifeToken();
+  int key = event.key;
+  // The form sees every key first and may swallow it by zeroing it.
+  if (down)
+    form->DispatchKeyDown(key, shift);
+  else
+    form->DispatchKeyUp(key, shift);
+  if (key == 0 || formAlive.expired()) return;
+  TWinControl* focused = form->ActiveControl();
+  if (focused != nullptr && focused->CanFocus()) {
+    if (down)
+      focused->DispatchKeyDown(key, shift);
+    else
+      focused->DispatchKeyUp(key, shift);
+    if (key == 0 || formAlive.expired()) return;
+  }
+  if (down) form->DialogKey(key, shift);
+}
+
+void TApplication::DispatchText(const std::string& text) {
+  for (char ch : text) {
+    TForm* form = Screen != nullptr ? Screen->ActiveForm() : nullptr;
+    if (form == nullptr) return;
+    const std::weak_ptr<const int> formAlive = form->LifeToken();
+    char key = ch;
+    form->DispatchKeyPress(key);
+    if (key == 0 || formAlive.expired()) continue;
+    TWinControl* focused = form->ActiveControl();
+    if (focused != nullptr && focused->CanFocus()) focused->DispatchKeyPress(key);
+  }
+}
+
+void TApplication::DispatchMouse(const platform::InputEvent& event) {
+  const TMouseButton button = ButtonOf(event.button);
+  TShiftState shift = ShiftOf(event.modifiers);
+  const TPoint at{event.x, event.y};
+
+  if (event.kind == platform::EventKind::MouseUp) {
+    TControl* target = capture_;
+    if (target == nullptr || button != captureButton_) return;
+    capture_ = nullptr;
+    const TPoint p = target->ScreenToClient(at);
+    target->DispatchMouseUp(button, shift, p.x, p.y);
+    return;
+  }
+
+  if (event.kind == platform::EventKind::MouseMove) {
+    TControl* target = capture_;
+    if (target != nullptr) {
+      shift.bits |= ButtonBit(captureButton_);
+    } else if (TForm* form = Screen != nullptr ? Screen->FormAt(at) : nullptr) {
+      target = form->ControlAtPos({at.x - form->Left(), at.y - form->Top()});
+    }
+    if (target == nullptr) return;
+    const TPoint p = target->ScreenToClient(at);
+    target->DispatchMouseMove(shift, p.x, p.y);
+    return;
+  }
+
+  TForm* form = Screen != nullptr ? Screen->FormAt(at) : nullptr;
+  if (form == nullptr) return;
+  if (form != Screen->ActiveForm()) Screen->BringFormToFront(form);
+  TControl* target = form->ControlAtPos({at.x - form->Left(), at.y - form->Top()});
+  if (target == nullptr) return;
+  const std::weak_ptr<const int> alive = target->LifeToken();
+  if (target->IsWindowed()) {
+    auto* win = static_cast<TWinControl*>(target);
+    if (win->FocusOnClick() && win->CanFocus() && !win->Focused()) {
+      const int generation = modalGeneration_;
+      win->SetFocus();
+      // A dialog opened by the old control's OnExit took the press; it does not come back.
+      if (alive.expired() || generation != modalGeneration_) return;
+    }
+  }
+  capture_ = target;
+  captureButton_ = button;
+  shift.bits |= ButtonBit(button);
+  const TPoint p = target->ScreenToClient(at);
+  target->DispatchMouseDown(button, shift, p.x, p.y);
+}
+
+void TApplication::ControlGone(TControl* control) {
+  if (capture_ != nullptr && Contains(control, capture_)) capture_ = nullptr;
+  if (answerTarget_ == control) answerTarget_ = nullptr;
+  released_.erase(std::remove(released_.begin(), released_.end(), control), released_.end());
+}
+
+void TApplication::BeginModal(TForm* form) {
+  ++modalGeneration_;
+  capture_ = nullptr;
+  if (!pendingAnswers_.empty()) answerTarget_ = form;
+}
+
+void TApplication::EndModal(TForm* form) {
+  ++modalGeneration_;
+  if (answerTarget_ == form) answerTarget_ = nullptr;
+}
+
+void TApplication::ReleaseForm(TForm* form) {
+  if (std::find(released_.begin(), released_.end(), form) == released_.end())
+    released_.push_back(form);
+}
+
+void TApplication::FreeReleasedForms() {
+  while (!released_.empty()) {
+    TForm* form = released_.back();
+    released_.pop_back();
+    // A modal form frees itself when its loop has ended.
+    if (form->Modal()) continue;
+    delete form;
+  }
+}
+
+bool TApplication::PressButton(TForm* form, const std::string& caption) {
+  if (form == nullptr) return false;
+  TControl* button = FindCaptioned(form, caption);
+  if (button == nullptr) return false;
+  button->Click();
+  return true;
+}
+
+void TApplication::AnswerDialog(const std::string& caption) {
+  TForm* modal = Screen != nullptr ? Screen->ModalForm() : nullptr;
+  if (pendingAnswers_.empty() && PressButton(modal, caption)) return;
+  // No dialog to answer yet: the answer waits for the next modal form.
+  pendingAnswers_.push_back(caption);
+}
+
+void TApplication::ApplyPendingAnswer() {
+  if (answerTarget_ == nullptr || pendingAnswers_.empty() || Screen == nullptr) return;
+  TForm* target = answerTarget_;
+  if (target != Screen->ModalForm()) return;
+  answerTarget_ = nullptr;
+  const std::string caption = pendingAnswers_.front();
+  if (PressButton(target, caption)) pendingAnswers_.erase(pendingAnswers_.begin());
+}
+
+// --- TScreen --------------------------------------------------------------------------------
+
+TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
+
+TScreen::~TScreen() = default;
+
+int TScreen::Width() const {
+  return platform::HasBackend() ? platform::CurrentBackend().ScreenWidth() : 0;
+}
+
+int TScreen::Height() const {
+  return platform::HasBackend() ? platform::CurrentBackend().ScreenHeight() : 0;
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+  if (cursor_ == cursor) return;
+  cursor_ = cursor;
+  if (platform::HasBackend()) platform::CurrentBackend().SetCursorVisible(cursor != crNone);
+}
+
+TForm* TScreen::ActiveForm() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+    if ((*it)->Visible()) return *it;
+  return nullptr;
+}
+
+TWinControl* TScreen::ActiveControl() const {
+  TForm* form = ActiveForm();
+  return form != nullptr ? form->ActiveControl() : nullptr;
+}
+
+TForm* TScreen::ModalForm() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+    if ((*it)->Visible() && (*it)->Modal()) return *it;
+  return nullptr;
+}
+
+TForm* TScreen::FormAt(TPoint p) const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+    TForm* form = *it;
+    if (form->Visible() && form->BoundsRect().Contains(p)) return form;
+    // Nothing beneath the top modal form takes input.
+    if (form->Visible() && form->Modal()) return nullptr;
+  }
+  return nullptr;
+}
+
+void TScreen::AddForm(TForm* form) {
+  if (std::find(forms_.begin(), forms_.end(), form) == forms_.end()) forms_.push_back(form);
+}
+
+void TScreen::RemoveForm(TForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
+
+void TScreen::BringFormToFront(TForm* form) {
+  auto it = std::find(forms_.begin(), forms_.end(), form);
+  if (it == forms_.end()) return;
+  forms_.erase(it);
+  forms_.push_back(form);
+  form->Invalidate();
+}
+
+// --- toolkit lifetime -----------------------------------------------------------------------
+
+void InitializeToolkit() {
+  if (Application == nullptr) Application = new TApplication(nullptr);
+  if (Screen == nullptr) Screen = new TScreen(nullptr);
+}
+
+void FinalizeToolkit() {
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+}

@@ -1,0 +1,291 @@
+#include "ui/Control.h"
+
+#include <algorithm>
+
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "ui/WinControl.h"
+
+namespace {
+
+// Where the control's top-left corner lies on the screen.
+TPoint WindowOrigin(const TControl& control) {
+  TPoint p{control.Left(), control.Top()};
+  for (const TWinControl* parent = control.Parent(); parent != nullptr; parent = parent->Parent()) {
+    const TPoint client = parent->ClientOrigin();
+    p.x += parent->Left() + client.x;
+    p.y += parent->Top() + client.y;
+  }
+  return p;
+}
+
+// A form's own coordinates are those of its client area, as in the class library.
+TPoint OwnOrigin(const TControl& control) {
+  TPoint p = WindowOrigin(control);
+  if (control.IsWindowed()) {
+    const TPoint client = static_cast<const TWinControl&>(control).ClientOrigin();
+    p.x += client.x;
+    p.y += client.y;
+  }
+  return p;
+}
+
+}  // namespace
+
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+  font_->OnChange = [this] {
+    if (!settingParentFont_) parentFont_ = false;
+    FontChanged();
+    Invalidate();
+    if (!IsWindowed()) return;
+    auto* self = static_cast<TWinControl*>(this);
+    for (TControl* child : self->controls_)
+      if (child->parentFont_) child->ParentFontChanged();
+  };
+}
+
+TControl::~TControl() {
+  NotifyDestroying();
+  if (Application != nullptr) Application->ControlGone(this);
+  if (parent_ != nullptr) {
+    if (TForm* form = ParentForm(); form != nullptr) form->ForgetControl(this);
+    parent_->RemoveControl(this);
+    parent_->Invalidate();
+  }
+  // The font's handler points at this control.
+  font_->OnChange = nullptr;
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent_ == parent) return;
+  if (parent_ != nullptr) {
+    if (TForm* form = ParentForm(); form != nullptr) form->ForgetControl(this);
+    if (Application != nullptr) Application->ControlGone(this);
+    parent_->RemoveControl(this);
+    parent_->Invalidate();
+    if (auto* oldForm = dynamic_cast<TForm*>(parent_)) oldForm->AdjustSize();
+  }
+  parent_ = parent;
+  if (parent_ == nullptr) return;
+  parent_->InsertControl(this);
+  if (parentColor_) ParentColorChanged();
+  if (parentFont_) ParentFontChanged();
+  Invalidate();
+  if (align_ != TAlign::alNone) parent_->AlignControls();
+  if (auto* form = dynamic_cast<TForm*>(parent_)) form->AdjustSize();
+}
+
+void TControl::BringToFront() {
+  if (parent_ == nullptr) {
+    if (Screen != nullptr)
+      if (auto* form = dynamic_cast<TForm*>(this)) Screen->BringFormToFront(form);
+    return;
+  }
+  auto& list = parent_->controls_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  parent_->InsertControl(this, TWinControl::TLayerEnd::Top);
+  Invalidate();
+}
+
+void TControl::SendToBack() {
+  if (parent_ == nullptr) return;
+  auto& list = parent_->controls_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  parent_->InsertControl(this, TWinControl::TLayerEnd::Bottom);
+  Invalidate();
+}
+
+TForm* TControl::ParentForm() const {
+  const TControl* top = this;
+  while (top->parent_ != nullptr) top = top->parent_;
+  return dynamic_cast<TForm*>(const_cast<TControl*>(top));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  const bool resized = width != width_ || height != height_;
+  Invalidate();
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Invalidate();
+  if (resized) {
+    if (IsWindowed()) static_cast<TWinControl*>(this)->AlignControls();
+    Resize();
+  }
+  if (parent_ == nullptr) return;
+  if (align_ != TAlign::alNone) parent_->AlignControls();
+  if (auto* form = dynamic_cast<TForm*>(parent_)) form->AdjustSize();
+}
+
+void TControl::SetClientWidth(int w) { SetWidth(w + width_ - ClientWidth()); }
+
+void TControl::SetClientHeight(int h) { SetHeight(h + height_ - ClientHeight()); }
+
+void TControl::SetAlign(TAlign align) {
+  if (align_ == align) return;
+  align_ = align;
+  if (parent_ != nullptr) parent_->AlignControls();
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  const TPoint o = OwnOrigin(*this);
+  return {p.x + o.x, p.y + o.y};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  const TPoint o = OwnOrigin(*this);
+  return {p.x - o.x, p.y - o.y};
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  Invalidate();
+  visible_ = visible;
+  if (!visible) {
+    if (Application != nullptr) Application->ControlGone(this);
+    if (TForm* form = ParentForm(); form != nullptr && form != this) form->ControlHidden(this);
+  }
+  VisibleChanged();
+  Invalidate();
+  if (parent_ == nullptr) return;
+  if (align_ != TAlign::alNone) parent_->AlignControls();
+  if (auto* form = dynamic_cast<TForm*>(parent_)) form->AdjustSize();
+}
+
+bool TControl::Showing() const {
+  if (!visible_) return false;
+  if (parent_ != nullptr) return parent_->Showing();
+  return dynamic_cast<const TForm*>(this) != nullptr;
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!enabled) {
+    if (Application != nullptr) Application->ControlGone(this);
+    if (TForm* form = ParentForm(); form != nullptr && form != this) form->ControlHidden(this);
+  }
+  EnabledChanged();
+  Invalidate();
+}
+
+void TControl::SetColor(TColor color) {
+  parentColor_ = false;
+  if (color_ == color) return;
+  color_ = color;
+  Invalidate();
+  if (!IsWindowed()) return;
+  for (TControl* child : static_cast<TWinControl*>(this)->controls_)
+    if (child->parentColor_) child->ParentColorChanged();
+}
+
+void TControl::SetParentColor(bool follow) {
+  if (parentColor_ == follow) return;
+  parentColor_ = follow;
+  if (follow && parent_ != nullptr) ParentColorChanged();
+}
+
+void TControl::SetParentFont(bool follow) {
+  if (parentFont_ == follow) return;
+  parentFont_ = follow;
+  if (follow && parent_ != nullptr) ParentFontChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (parent_ == nullptr) return;
+  // SetColor would stop the following; take the colour and pass it on directly.
+  const TColor color = parent_->color_;
+  if (color_ == color) return;
+  color_ = color;
+  Invalidate();
+  if (!IsWindowed()) return;
+  for (TControl* child : static_cast<TWinControl*>(this)->controls_)
+    if (child->parentColor_) child->ParentColorChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (parent_ == nullptr) return;
+  // The font's change handler invalidates and passes the font on to following children.
+  settingParentFont_ = true;
+  font_->Assign(*parent_->font_);
+  settingParentFont_ = false;
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  TextChanged();
+  Invalidate();
+}
+
+void TControl::Invalidate() {
+  if (Application != nullptr) Application->InvalidateScreen();
+}
+
+void TControl::Repaint() {
+  if (Application == nullptr) return;
+  Application->InvalidateScreen();
+  Application->PaintScreen();
+}
+
+void TControl::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  mouseCaptured_ = true;
+  MouseDown(button, shift, x, y);
+}
+
+void TControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  // As in the class library, the click comes first and the mouse-up after it; a click handler
+  // may free the control (closing a form), so look before going on.
+  const bool click = mouseCaptured_ && button == TMouseButton::mbLeft && x >= 0 && y >= 0 &&
+                     x < ClientWidth() && y < ClientHeight();
+  mouseCaptured_ = false;
+  const std::weak_ptr<const int> alive = LifeToken();
+  if (click) {
+    Click();
+    if (alive.expired()) return;
+  }
+  MouseUp(button, shift, x, y);
+}
+
+void TControl::DispatchMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
+
+void TControl::PaintTo(TCanvas& canvas) { Paint(canvas); }
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::Paint(TCanvas&) {}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
+
+void TGraphicControl::PaintTo(TCanvas& canvas) { Paint(canvas); }
+
+void PaintControlTree(TControl& control, platform::Frame& frame, TPoint origin, const TRect& clip) {
+  TCanvas scratch;
+  TCanvas* canvas = control.PaintCanvas();
+  if (canvas == nullptr) canvas = &scratch;
+  canvas->Bind(&frame, origin, clip);
+  control.PaintTo(*canvas);
+  canvas->Unbind();
+}
