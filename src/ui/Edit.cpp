@@ -40,12 +40,19 @@ void TEdit::SetAutoSize(bool autoSize) {
   AdjustHeight();
 }
 
-void TEdit::AdjustHeight() {
-  if (!autoSize_) return;
+int TEdit::AutoHeight() {
   measure_.Font()->Assign(*Font());
   // The class library's rule: the font's line height plus 8 pixels with the 3-D border and
   // 6 without.
-  SetHeight(measure_.TextHeight("W") + (ctl3D_ ? 8 : 6));
+  return measure_.TextHeight("W") + (ctl3D_ ? 8 : 6);
+}
+
+void TEdit::AdjustHeight() {
+  if (autoSize_) SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TEdit::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, autoSize_ ? AutoHeight() : height);
 }
 
 void TEdit::FontChanged() {
@@ -156,7 +163,13 @@ int TEdit::PositionAt(int x) {
   return static_cast<int>(text.size());
 }
 
+void TEdit::KeyUp(int& key, TShiftState shift) {
+  entering_ = false;
+  TWinControl::KeyUp(key, shift);
+}
+
 void TEdit::KeyDown(int& key, TShiftState shift) {
+  entering_ = false;
   TWinControl::KeyDown(key, shift);
   const bool extend = shift.Contains(ssShift);
   const int length = static_cast<int>(Text().size());
@@ -203,6 +216,7 @@ void TEdit::KeyDown(int& key, TShiftState shift) {
 }
 
 void TEdit::KeyPress(char& key) {
+  entering_ = false;
   TWinControl::KeyPress(key);
   // Control characters (Backspace, Enter, Esc, Tab) are handled as keys, not as text.
   if (key == 0 || static_cast<unsigned char>(key) < 32 || key == 127 || readOnly_) return;
@@ -210,15 +224,17 @@ void TEdit::KeyPress(char& key) {
 }
 
 void TEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  const bool hadFocus = Focused();
+  // The press that brings the focus (the dispatcher focuses before the press arrives) keeps
+  // the selection of all made on entering; a press in a focused edit places the caret.
+  const bool entering = entering_;
+  entering_ = false;
   TWinControl::MouseDown(button, shift, x, y);
-  // The press that brings the focus keeps the selection of all made on entering; a press in
-  // a focused edit places the caret.
-  if (button == TMouseButton::mbLeft && hadFocus && Focused())
+  if (button == TMouseButton::mbLeft && !entering && Focused())
     MoveCaret(PositionAt(x), shift.Contains(ssShift));
 }
 
 void TEdit::DoEnter() {
+  entering_ = true;
   if (autoSelect_)
     SelectAll();
   else
@@ -227,6 +243,7 @@ void TEdit::DoEnter() {
 }
 
 void TEdit::DoExit() {
+  entering_ = false;
   Invalidate();
   TWinControl::DoExit();
 }

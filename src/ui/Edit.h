@@ -45,10 +45,13 @@ class TEdit : public TWinControl {
   TNotifyEvent OnChange;
 
   bool FocusOnClick() const override { return true; }
+  // While AutoSize is on the height stays the one the font gives.
+  void SetBounds(int left, int top, int width, int height) override;
 
  protected:
   void Paint(TCanvas& canvas) override;
   void KeyDown(int& key, TShiftState shift) override;
+  void KeyUp(int& key, TShiftState shift) override;
   void KeyPress(char& key) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoEnter() override;
@@ -63,12 +66,14 @@ class TEdit : public TWinControl {
   int BorderSize() const { return ctl3D_ ? 2 : 1; }
   TRect TextArea() const;
   void AdjustHeight();
+  int AutoHeight();
   void ReplaceSelection(const std::string& text);
   void MoveCaret(int to, bool extend);
   void ScrollToCaret();
   int PositionAt(int x);
 
-  bool editing_ = false;  // the text changes by typing
+  bool editing_ = false;   // the text changes by typing
+  bool entering_ = false;  // the focus just arrived; a press that brought it keeps the selection
   bool readOnly_ = false;
   bool ctl3D_ = true;
   bool autoSelect_ = true;
