@@ -109,13 +109,18 @@ void TApplication::ProcessMessages() {
   if (needsPaint_) PaintScreen();
 }
 
-void TApplication::HandleMessage() {
+void TApplication::HandleMessage() { Turn(std::nullopt); }
+
+void TApplication::HandleMessageUntil(int64_t limitMs) { Turn(limitMs); }
+
+void TApplication::Turn(std::optional<int64_t> limitMs) {
   FreeReleasedForms();
   ApplyPendingAnswer();
   if (needsPaint_) PaintScreen();
   if (!platform::HasBackend()) return;
-  const std::optional<platform::InputEvent> event =
-      platform::CurrentBackend().WaitEvent(NextDeadline());
+  std::optional<int64_t> deadline = NextDeadline();
+  if (limitMs && (!deadline || *limitMs < *deadline)) deadline = limitMs;
+  const std::optional<platform::InputEvent> event = platform::CurrentBackend().WaitEvent(deadline);
   if (event) Dispatch(*event);
   FireDueTimers();
   if (needsPaint_) PaintScreen();

@@ -52,6 +52,9 @@ class TApplication : public TComponent {
   void ProcessMessages();
   // Waits for one input event or timer deadline, handles it, repaints when needed.
   void HandleMessage();
+  // One turn of HandleMessage that does not wait past limitMs (a Millis() value); tests step
+  // the virtual clock with it.
+  void HandleMessageUntil(int64_t limitMs);
   // Runs until Terminate.
   void Run();
   void Terminate() { terminated_ = true; }
@@ -90,6 +93,7 @@ class TApplication : public TComponent {
   static bool PressButton(TForm* form, const std::string& caption);
 
  private:
+  void Turn(std::optional<int64_t> limitMs);
   void Dispatch(const platform::InputEvent& event);
   void DispatchKey(const platform::InputEvent& event);
   void DispatchText(const std::string& text);

@@ -67,6 +67,7 @@ TForm::~TForm() {
   if (Application != nullptr) Application->ControlGone(this);
   if (Screen != nullptr) Screen->RemoveForm(this);
   activeControl_ = nullptr;
+  entered_ = nullptr;
 }
 
 int TForm::FrameWidth() const { return borderStyle_ == TFormBorderStyle::bsNone ? 0 : kFrameWidth; }
@@ -115,13 +116,12 @@ void TForm::VisibleChanged() {
     const std::weak_ptr<const int> alive = LifeToken();
     if (TNotifyEvent handler = OnShow) handler(this);
     if (alive.expired() || !Visible()) return;
-    // The control that had the focus gets it back; otherwise the first tab stop.
-    if (activeControl_ != nullptr && activeControl_->CanFocus()) {
-      activeControl_->DispatchEnter();
-    } else {
+    // The control that had the focus keeps it; otherwise the first tab stop gets it.
+    if (activeControl_ == nullptr || !activeControl_->CanFocus()) {
       activeControl_ = nullptr;
       SelectNext(true);
     }
+    SyncFocus();
   } else {
     if (TNotifyEvent handler = OnHide) handler(this);
   }
@@ -277,26 +277,29 @@ void TForm::AdjustSize() {
 void TForm::SetActiveControl(TWinControl* control) {
   if (control == activeControl_) return;
   if (control != nullptr && (control == this || control->ParentForm() != this)) return;
-  TWinControl* from = activeControl_;
   activeControl_ = control;
   // A form that is not on screen only remembers the control; it gets the focus on showing.
-  if (!Visible()) return;
-  FocusChanged(from, control);
+  if (Visible()) SyncFocus();
 }
 
-void TForm::FocusChanged(TWinControl* from, TWinControl* to) {
-  const std::weak_ptr<const int> toAlive =
-      to != nullptr ? to->LifeToken() : std::weak_ptr<const int>();
-  Invalidate();
-  if (from != nullptr) {
-    from->Invalidate();
-    // The exit handler may move the focus itself (back to an edit with a bad value) or open
-    // a modal dialog; the new control is entered only when the focus is still meant for it.
-    from->DispatchExit();
+void TForm::SyncFocus() {
+  // A handler that moves the focus again lands here re-entered; the outer loop sees the new
+  // target when the handler returns.
+  if (syncingFocus_) return;
+  syncingFocus_ = true;
+  // Handlers that keep throwing the focus back and forth must not hang the program.
+  for (int round = 0; round < 16 && entered_ != activeControl_; ++round) {
+    Invalidate();
+    if (entered_ != nullptr) {
+      TWinControl* from = entered_;
+      entered_ = nullptr;
+      from->DispatchExit();
+    } else {
+      entered_ = activeControl_;
+      entered_->DispatchEnter();
+    }
   }
-  if (to == nullptr || toAlive.expired() || activeControl_ != to) return;
-  to->Invalidate();
-  to->DispatchEnter();
+  syncingFocus_ = false;
 }
 
 void TForm::SelectNext(bool forward) {
@@ -339,13 +342,13 @@ bool TForm::DialogKey(int& key, TShiftState shift) {
 
 void TForm::ForgetControl(TControl* control) {
   if (activeControl_ != nullptr && Contains(control, activeControl_)) activeControl_ = nullptr;
+  if (entered_ != nullptr && Contains(control, entered_)) entered_ = nullptr;
 }
 
 void TForm::ControlHidden(TControl* control) {
   if (activeControl_ == nullptr || !Contains(control, activeControl_)) return;
-  TWinControl* from = activeControl_;
   activeControl_ = nullptr;
-  if (Visible()) FocusChanged(from, nullptr);
+  if (Visible()) SyncFocus();
 }
 
 void TForm::Paint(TCanvas& canvas) {

@@ -91,7 +91,9 @@ class TForm : public TWinControl {
 
  private:
   friend class TWinControl;
-  void FocusChanged(TWinControl* from, TWinControl* to);
+  // Fires OnExit of the control that was entered and OnEnter of the active control until the
+  // two agree (handlers may move the focus again, or run a modal dialog meanwhile).
+  void SyncFocus();
   // The end of a modal showing: OnCloseQuery and OnClose decide whether it really ends.
   void CloseModal();
   void ApplyPlacement();
@@ -108,5 +110,7 @@ class TForm : public TWinControl {
   bool modal_ = false;
   TModalResult modalResult_ = mrNone;
   TWinControl* activeControl_ = nullptr;
+  TWinControl* entered_ = nullptr;  // the control whose OnEnter fired last, until its OnExit
+  bool syncingFocus_ = false;
   bool adjusting_ = false;
 };

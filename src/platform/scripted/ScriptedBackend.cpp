@@ -392,7 +392,8 @@ std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> dead
     // The script has run out: at its end (after its last wait) the user closes the window,
     // once; after that only deadlines pass.
     if (!quitSent_) {
-      if (deadlineMs && *deadlineMs < scriptTime_) {
+      // A deadline at the very end of the script comes before the quit.
+      if (deadlineMs && *deadlineMs <= scriptTime_) {
         now_ = std::max(now_, *deadlineMs);
         return std::nullopt;
       }

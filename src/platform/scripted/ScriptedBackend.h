@@ -67,6 +67,8 @@ class ScriptedBackend : public Backend {
   void Quit();
   // Whether every queued command was delivered.
   bool ScriptDone() const;
+  // The virtual time at which the script queued so far ends (after its last wait).
+  int64_t ScriptEnd() const { return scriptTime_; }
   // Parses a key name of the script ("ctrl+Tab", "Numpad3"); throws std::invalid_argument.
   static void ParseKeyName(const std::string& name, int& vk, uint32_t& modifiers);
 
