@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "ui/Cp1250.h"
+#include "ui/Image.h"
 
 namespace {
 
@@ -393,6 +394,73 @@ TEST(ResdatfileHostile, EntriesReachingPastTheFileGiveOnlyTheBytesThatExist) {
     EXPECT_EQ(m.size, static_cast<int32_t>(c.bytes.size()));
     EXPECT_EQ(ReadAll(m), c.bytes);
   }
+}
+
+// A bottom-up 24-bit Windows bitmap, every pixel of one colour (0xRRGGBB).
+std::string SolidBitmap(int width, int height, uint32_t rgb) {
+  const int rowBytes = (width * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> out = {'B', 'M'};
+  PutInt32(out, 54 + rowBytes * height);
+  PutInt32(out, 0);
+  PutInt32(out, 54);
+  PutInt32(out, 40);
+  PutInt32(out, width);
+  PutInt32(out, height);
+  PutInt32(out, 1 | 24 << 16);  // one plane, 24 bits
+  for (int i = 0; i < 6; ++i) PutInt32(out, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      out.push_back(static_cast<uint8_t>(rgb));
+      out.push_back(static_cast<uint8_t>(rgb >> 8));
+      out.push_back(static_cast<uint8_t>(rgb >> 16));
+    }
+    out.resize(out.size() + static_cast<size_t>(rowBytes - width * 3), 0);
+  }
+  return std::string(out.begin(), out.end());
+}
+
+TEST(ResdatfilePicture, EntriesDecodeAsBitmapsWhateverTheirType) {
+  const std::string speaker = SolidBitmap(3, 2, 0x85AAD3);
+  ArchiveBuilder builder;
+  builder.Add("std\\_głośnik.bmp"_w, speaker)
+      .Add("photo.jpg", speaker)  // typed JPEG, yet its bytes are a bitmap
+      .Add("std\\clock_0_00.bmp", "not a bitmap at all")
+      .Add("cut.bmp", speaker.substr(0, 60))
+      .AddRaw("past the end.bmp", 1 << 30, 100);
+  TempFile file(builder.Bytes());
+  RESDATFILE archive(file.Path());
+  TImage image(nullptr);
+
+  EXPECT_EQ(archive.LoadImage("STD\\_GŁOŚNIK.BMP"_w, &image, false), 1);
+  ASSERT_EQ(image.Picture()->Width(), 3);
+  ASSERT_EQ(image.Picture()->Height(), 2);
+  EXPECT_EQ(image.Picture()->Bitmap()->Pixels().At(2, 1) & 0xFFFFFF, 0x85AAD3u);
+
+  // A name the archive lacks leaves the picture as it was.
+  EXPECT_EQ(archive.LoadImage("std\\clock_7_3C.bmp", &image, false), -1);
+  EXPECT_EQ(image.Picture()->Width(), 3);
+
+  // Bytes that do not decode leave an empty bitmap in place of the old picture.
+  for (const char* broken : {"std\\clock_0_00.bmp", "cut.bmp", "past the end.bmp"}) {
+    SCOPED_TRACE(broken);
+    ASSERT_EQ(archive.LoadImage("photo.jpg", &image, false), 1);
+    ASSERT_FALSE(image.Picture()->Bitmap()->Empty());
+    EXPECT_EQ(archive.LoadImageEntry(archive.FindEntry(broken), &image), 0);
+    EXPECT_TRUE(image.Picture()->Bitmap()->Empty());
+  }
+  EXPECT_EQ(archive.LoadImageEntry(-1, &image), -1);
+  EXPECT_EQ(archive.LoadImageEntry(5, &image), -1);
+}
+
+TEST(ResdatfilePicture, DiskFilesLoadByPath) {
+  const std::string bitmap = SolidBitmap(1, 1, 0x102030);
+  TempFile file(std::vector<uint8_t>(bitmap.begin(), bitmap.end()));
+  RESDATFILE archive("/nonexistent/yvk_Quendilorovex.dat");
+  TImage image(nullptr);
+  EXPECT_EQ(archive.LoadImage(file.Path(), &image, true), 1);
+  EXPECT_EQ(image.Picture()->Width(), 1);
+  EXPECT_EQ(archive.LoadImage("/nonexistent/picture.bmp", &image, true), -1);
+  EXPECT_EQ(archive.LoadImage(file.Path(), &image, false), -1);  // not an entry's name
 }
 
 // A sound player that records what the reader asks of it. An asynchronous sound counts as
