@@ -38,6 +38,7 @@ class WidgetFixture : public ::testing::Test {
 
   // The composed frame's pixel at a screen point, as a colour (0x00BBGGRR).
   TColor PixelAt(int x, int y) {
+    if (!form->Visible()) form->Show();
     Application->PaintScreen();
     const uint32_t p = Application->LastFrame().At(x, y);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
