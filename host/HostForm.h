@@ -1,0 +1,54 @@
+#pragma once
+// The therapist's window of the reference host: the exercise's title, the module's settings
+// panel embedded on the left, the patient and visit numbers handed to each training, the
+// button that starts a training, and the results of the last training.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/Form.h"
+
+class TButton;
+class TEdit;
+class TLabel;
+class TPanel;
+
+class THostForm : public TForm {
+ public:
+  explicit THostForm(TComponent* owner);
+  std::string ClassName() const override { return "THostForm"; }
+
+  // The exercise title from the module's description record (Windows-1250).
+  void SetExerciseTitle(const std::string& title);
+  // Puts the module's settings panel into the settings area (null leaves the area empty).
+  void EmbedSettingsPanel(TPanel* panel);
+  // The text under the start button: the last results, or why no training can start.
+  void SetResultsText(const std::string& text);
+  void SetStartEnabled(bool enabled);
+
+  // Called with the two numbers when the therapist starts a training.
+  std::function<void(int32_t patient, int32_t visit)> OnStartTraining;
+
+  TPanel* SettingsArea() const { return settingsArea_; }
+  TButton* StartButton() const { return startButton_; }
+  TEdit* PatientEdit() const { return patientEdit_; }
+  TEdit* VisitEdit() const { return visitEdit_; }
+  TLabel* ResultsLabel() const { return resultsLabel_; }
+
+ protected:
+  void Resize() override;
+
+ private:
+  void StartClick();
+  void LayOut();
+
+  TLabel* titleLabel_ = nullptr;
+  TPanel* settingsArea_ = nullptr;
+  TLabel* patientLabel_ = nullptr;
+  TEdit* patientEdit_ = nullptr;
+  TLabel* visitLabel_ = nullptr;
+  TEdit* visitEdit_ = nullptr;
+  TButton* startButton_ = nullptr;
+  TLabel* resultsLabel_ = nullptr;
+};

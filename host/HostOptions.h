@@ -1,0 +1,49 @@
+#pragma once
+// The host program's command line.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HostTraining {
+  int32_t patient = 0;  // the first value handed to ShowExerForm
+  int32_t visit = 0;    // the second
+};
+
+struct HostOptions {
+  std::string modulePath;   // empty: the module beside the host program
+  std::string resultsFile;  // empty: the default results file
+  bool fullscreen = false;
+  bool screenGiven = false;
+  int screenWidth = 1280;
+  int screenHeight = 800;
+
+  bool headless = false;
+  std::string scriptFile;
+  std::string startTime;  // "YYYY-MM-DD hh:mm:ss"; empty: the wall clock's now
+  std::vector<HostTraining> trainings;
+  std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE (UTF-8)
+  std::string screenshotsDir;
+  std::string resultsJson;
+
+  bool help = false;
+};
+
+// Parses the arguments after the program name. False with `error` set for an unknown option,
+// a missing or malformed value, or a headless run without a script.
+bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
+                      std::string& error);
+
+// The usage text printed by --help and after an error.
+std::string HostUsage();
+
+// "YYYY-MM-DD hh:mm:ss" as a local date-time (days since 30 December 1899).
+bool ParseStartTime(const std::string& text, double& value);
+
+// The local wall-clock date-time now (the headless clock's default start).
+double WallClockNow();
+
+// The results file used when --results is not given: $XDG_DATA_HOME/analogie-host/results.jsonl,
+// or ~/.local/share/analogie-host/results.jsonl.
+std::string DefaultResultsFile();

@@ -1,0 +1,25 @@
+// The reference host: a therapist's program that loads the exercise module, shows its
+// settings and runs trainings in a real window, or drives it from a script without a display.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "HostSession.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  HostOptions options;
+  std::string error;
+  if (!ParseHostOptions(args, options, error)) {
+    std::fprintf(stderr, "host: %s\n%s", error.c_str(), HostUsage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(HostUsage().c_str(), stdout);
+    return 0;
+  }
+  HostSession session(options);
+  return options.headless ? session.RunHeadless() : session.RunWindow();
+}

@@ -1,0 +1,139 @@
+// The host's own pieces: its command line and the two forms it gives a results record.
+
+#include <gtest/gtest.h>
+
+#include "HostOptions.h"
+#include "ResultsText.h"
+#include "ui/Cp1250.h"
+#include "ui/DateTime.h"
+
+namespace {
+
+TEST(HostOptions, HeadlessRunWithEveryOption) {
+  HostOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseHostOptions(
+      {"--headless",    "--script", "s.txt",          "--start-time", "2024-03-01 09:30:00",
+       "--screen",      "1024x768", "--train",        "5,6",          "--train",
+       "-7,8",          "--set",    "EPoziom=3",      "--set",        "CkMysz=1",
+       "--screenshots", "shots",    "--results-json", "r.json",       "--module",
+       "/x/m.so"},
+      o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scriptFile, "s.txt");
+  EXPECT_EQ(o.screenWidth, 1024);
+  EXPECT_EQ(o.screenHeight, 768);
+  ASSERT_EQ(o.trainings.size(), 2u);
+  EXPECT_EQ(o.trainings[1].patient, -7);
+  EXPECT_EQ(o.trainings[1].visit, 8);
+  ASSERT_EQ(o.settings.size(), 2u);
+  EXPECT_EQ(o.settings[0].first, "EPoziom");
+  EXPECT_EQ(o.settings[0].second, "3");
+  EXPECT_EQ(o.screenshotsDir, "shots");
+  EXPECT_EQ(o.resultsJson, "r.json");
+  EXPECT_EQ(o.modulePath, "/x/m.so");
+  double start = 0.0;
+  ASSERT_TRUE(ParseStartTime(o.startTime, start));
+  EXPECT_DOUBLE_EQ(start, EncodeDate(2024, 3, 1) + EncodeTime(9, 30, 0, 0));
+}
+
+TEST(HostOptions, RejectsMalformedArguments) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--headless"},                           // no script
+      {"--screen", "1280"},                     // no height
+      {"--screen", "10x10"},                    // too small to lay out
+      {"--train", "5"},                         // one value
+      {"--train", "5,x"},                       // not a number
+      {"--set", "=3"},                          // no name
+      {"--set", "EPoziom"},                     // no value
+      {"--start-time", "2024-02-30 10:00:00"},  // no such day
+      {"--start-time", "2024-03-01"},           // no time
+      {"--results"},                            // value missing
+      {"--bogus"},
+  };
+  for (const auto& args : bad) {
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions(args, o, error))
+        << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(HostOptions, DefaultResultsFileFollowsXdgDataHome) {
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(DefaultResultsFile(), "/data/home/analogie-host/results.jsonl");
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "/home/terapeuta", 1);
+  EXPECT_EQ(DefaultResultsFile(), "/home/terapeuta/.local/share/analogie-host/results.jsonl");
+}
+
+TRN_RESULTS SampleRecord() {
+  TRN_RESULTS r;
+  r.Reset(EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0, 0));
+  r.workTime = EncodeTime(0, 1, 4, 0);
+  r.hostParam1 = 12;
+  r.hostParam2 = -3;
+  r.levelStart = 2;
+  r.levelStop = 3;
+  r.correct = 3;
+  r.incorrect = 1;
+  r.total = 4;
+  r.timeExceeded = 1;
+  r.retries = 1;
+  r.score = 40.0f;
+  r.reactionMin = 2.0f;
+  r.reactionMax = 5.0f;
+  r.reactionAvg = 8.0f / 3.0f;
+  r.propsText = AnsiString("Poziom trudności=3;Opis=\"a\\b\";"_w);
+  r.percent = 99.0;
+  r.userBreak = 1;
+  return r;
+}
+
+TEST(ResultsText, JsonCarriesEveryFieldWithUtf8Strings) {
+  const std::string json = ResultsToJson(SampleRecord());
+  const std::string expectedParts[] = {
+      "\"startStampText\":\"2024-03-01 10:00:00\"",
+      "\"workTimeSeconds\":64",
+      "\"pauseTime\":0",
+      "\"hostParam1\":12,\"hostParam2\":-3",
+      "\"levelStart\":2,\"levelStop\":3,\"correct\":3,\"incorrect\":1,\"total\":4,"
+      "\"timeExceeded\":1,\"pauses\":0,\"soundRepeats\":0,\"retries\":1",
+      "\"score\":40,\"reactionMin\":2,\"reactionMax\":5,\"reactionAvg\":2.6666667",
+      "\"scriptText\":\"\"",
+      // UTF-8, with the quote and the backslash escaped.
+      "\"propsText\":\"Poziom trudno\xC5\x9B"
+      "ci=3;Opis=\\\"a\\\\b\\\";\"",
+      "\"percent\":99,\"userBreak\":1}",
+  };
+  for (const std::string& part : expectedParts)
+    EXPECT_NE(json.find(part), std::string::npos) << "missing " << part << " in " << json;
+  EXPECT_EQ(json.find('\n'), std::string::npos);
+}
+
+TEST(ResultsText, JsonEscapesControlCharacters) {
+  EXPECT_EQ(JsonQuote("a\tb\nc\x01"), "\"a\\tb\\nc\\u0001\"");
+}
+
+TEST(ResultsText, ReadableTextNamesEveryFieldInPolish) {
+  const std::string text = Cp1250ToUtf8(ResultsToText(SampleRecord()));
+  const std::string expectedLines[] = {
+      "Początek treningu: 2024-03-01 10:00:00\n",
+      "Pacjent: 12\n",
+      "Wizyta: -3\n",
+      "Poziom początkowy: 2\n",
+      "Odpowiedzi błędne: 1\n",
+      "Liczba zadań: 4\n",
+      "Wynik: 40,0\n",
+      "Średni czas reakcji: 2,7 s\n",
+      "Procent: 99\n",
+      "Przerwany przez użytkownika: tak\n",
+      "Ustawienia: Poziom trudności=3;",
+  };
+  for (const std::string& line : expectedLines)
+    EXPECT_NE(text.find(line), std::string::npos) << "missing " << line << " in\n" << text;
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The built host program, run as a therapist or a script runs it: headless trainings with
+// their results file, the errors it must name, and one smoke run in a real window on Xvfb.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "HostTestSupport.h"
+
+#ifdef HOST_TESTS_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string WriteScript(const std::string& folder, const std::string& text) {
+  const std::string path = folder + "/script.txt";
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(HostHeadless, TwoTrainingsWriteTwoRecordsWithTheirValues) {
+  const std::string dir = FreshFolder("host-headless");
+  const std::string script = WriteScript(dir, "# let each training run a little\nwait 500\n");
+  const ProgramRun run = RunProgram(
+      HostProgram(), {"--headless", "--script", script, "--start-time", "2024-03-01 10:00:00",
+                      "--screen", "1280x800", "--train", "101,7", "--train", "102,8",
+                      "--screenshots", dir + "/shots", "--results-json", dir + "/results.json"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> records = Lines(ReadFile(dir + "/results.json"));
+  ASSERT_EQ(records.size(), 2u) << ReadFile(dir + "/results.json");
+  EXPECT_NE(records[0].find("\"hostParam1\":101,\"hostParam2\":7"), std::string::npos)
+      << records[0];
+  EXPECT_NE(records[1].find("\"hostParam1\":102,\"hostParam2\":8"), std::string::npos)
+      << records[1];
+  EXPECT_NE(records[0].find("\"startStampText\":\"2024-03-01 10:00"), std::string::npos)
+      << records[0];
+  for (const char* shot : {"host.png", "training-1.png", "training-2.png"})
+    EXPECT_GT(std::filesystem::file_size(dir + "/shots/" + shot), 1000u) << shot;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
+  const std::string dir = FreshFolder("host-errors");
+  const std::string good = WriteScript(dir, "wait 10\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string said;
+  };
+  const std::string missingModule = dir + "/nowhere/yvk_Quendilorovex.so";
+  std::ofstream(dir + "/bad.txt") << "wait 10\nfly 3 4\n";
+  const Case cases[] = {
+      {{"--headless", "--script", good, "--module", missingModule, "--train", "1,1"},
+       1,
+       missingModule},
+      {{"--headless", "--script", dir + "/bad.txt", "--train", "1,1"}, 2, "line 2"},
+      {{"--headless", "--script", dir + "/none.txt"}, 2, dir + "/none.txt"},
+      {{"--headless", "--script", good, "--set", "NoSuchControl=1", "--train", "1,1"},
+       1,
+       "NoSuchControl"},
+      {{"--headless"}, 2, "--script"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(HostProgram(), c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+#ifdef HOST_TESTS_HAVE_X11
+
+bool ProgramOnPath(const std::string& name) {
+  return RunProgram("/bin/sh", {"-c", "command -v " + name}).exitCode == 0;
+}
+
+// Counts the colours of the root window: a blank screen has one.
+int RootColours(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  std::set<unsigned long> colours;
+  for (int y = 0; y < attributes.height && colours.size() < 50; y += 3)
+    for (int x = 0; x < attributes.width && colours.size() < 50; x += 3)
+      colours.insert(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return static_cast<int>(colours.size());
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    if (keepFd < 0) dup2(devNull, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for a child; -1 when it did not end in time.
+int WaitFor(pid_t pid, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
+  if (!ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                              "1280x800x24", "-nolisten", "tcp"},
+                             "", ready[1]);
+  close(ready[1]);
+  char number[16] = {};
+  const ssize_t got = read(ready[0], number, sizeof number - 1);
+  close(ready[0]);
+  ASSERT_GT(got, 0) << "Xvfb did not start";
+  const std::string display = ":" + std::string(number, static_cast<size_t>(got - 1));
+
+  const std::string dir = FreshFolder("host-window");
+  const pid_t host =
+      Spawn({HostProgram(), "--screen", "1280x800", "--results", dir + "/results.jsonl"}, display);
+  Display* x = XOpenDisplay(display.c_str());
+  ASSERT_NE(x, nullptr);
+  int colours = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline && colours < 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    colours = RootColours(x);
+  }
+  XCloseDisplay(x);
+  EXPECT_GE(colours, 5) << "the window stayed blank";
+
+  // A request to quit (the window manager's close, or a terminal's signal) ends the program
+  // normally.
+  kill(host, SIGTERM);
+  const int hostExit = WaitFor(host, 15000);
+  if (hostExit == -1) kill(host, SIGKILL), waitpid(host, nullptr, 0);
+  EXPECT_EQ(hostExit, 0);
+  kill(server, SIGTERM);
+  if (WaitFor(server, 5000) == -1) kill(server, SIGKILL), waitpid(server, nullptr, 0);
+  std::filesystem::remove_all(dir);
+}
+
+#endif
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Running the built host program as a child process, as a user or a script would.
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+  int exitCode = -1;   // -1 when it did not end by itself in time (it was killed)
+  std::string output;  // standard output and standard error together
+};
+
+// Runs `program` with `args` and the extra environment entries ("NAME=VALUE"), waiting at most
+// `timeoutMs` before killing it.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {}, int timeoutMs = 60000);
+
+std::string HostProgram();
+std::string ReadFile(const std::string& path);
+// A fresh empty folder under the temporary folder.
+std::string FreshFolder(const std::string& name);
