@@ -4,8 +4,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/Graphics.h"
+
+namespace {
+
+// Fills n pixels. GCC at -O2 leaves an open-ended std::fill scalar, which makes a full-screen
+// fill three times slower than the memory allows; sixteen-byte stores keep up with it.
+void FillPixels(uint32_t* p, size_t n, uint32_t pixel) {
+  using Pixels4 = uint32_t __attribute__((vector_size(16)));
+  const Pixels4 four = {pixel, pixel, pixel, pixel};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(p + i, &four, sizeof four);
+    std::memcpy(p + i + 4, &four, sizeof four);
+  }
+  for (; i < n; ++i) p[i] = pixel;
+}
+
+}  // namespace
 
 TCanvas::TCanvas() = default;
 
@@ -30,7 +48,7 @@ void TCanvas::FillFrameRect(TRect frameRect, uint32_t pixel) {
   if (r.IsEmpty()) return;
   for (int y = r.Top; y < r.Bottom; ++y) {
     uint32_t* row = frame_->pixels.data() + static_cast<size_t>(y) * frame_->width;
-    std::fill(row + r.Left, row + r.Right, pixel);
+    FillPixels(row + r.Left, static_cast<size_t>(r.Width()), pixel);
   }
 }
 
