@@ -118,6 +118,8 @@ void TLabel::AdjustBounds() {
     // An empty caption still measures as one blank, so an empty label keeps a line's height.
     width = std::max(width, canvas.TextWidth(line.text.empty() ? " " : line.text));
   }
+  // A wrapping label keeps the width it wraps in and fits only its height.
+  if (wordWrap_) width = Width();
   const int height = lineHeight * static_cast<int>(lines.size());
   int left = Left();
   if (alignment_ == TAlignment::taRightJustify) left += Width() - width;

@@ -38,7 +38,7 @@ class TLabel : public TGraphicControl {
   void FontChanged() override;
   void Resize() override;
   // Fits the bounds to the text when AutoSize is on (the right edge stays for right-aligned
-  // labels).
+  // labels; a word-wrapping label keeps its width and fits its height).
   void AdjustBounds();
 
  private:
