@@ -128,6 +128,18 @@ void TCanvas::LineTo(int x, int y) {
     on = 3;
     off = 3;
   }
+  if (on == 0 && (from.x == x || from.y == y)) {
+    // Straight runs, the common case of bevels and frames, are one rectangle of pen width.
+    if (from.x == x && from.y == y) return;
+    const int w = pen_.Width();
+    const int left = std::min(from.x, x + (x < from.x ? 1 : 0));
+    const int right = std::max(from.x + 1, x + (x < from.x ? 1 : 0));
+    const int top = std::min(from.y, y + (y < from.y ? 1 : 0));
+    const int bottom = std::max(from.y + 1, y + (y < from.y ? 1 : 0));
+    FillFrameRect(
+        ToFrame({left - w / 2, top - w / 2, right - w / 2 + w - 1, bottom - w / 2 + w - 1}), pixel);
+    return;
+  }
   int dx = std::abs(x - from.x);
   int dy = -std::abs(y - from.y);
   const int sx = from.x < x ? 1 : -1;

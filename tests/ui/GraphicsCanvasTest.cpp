@@ -149,6 +149,20 @@ TEST(CanvasLineTest, LinesExcludeTheirEndPointAndWidePensAreSquare) {
   s.canvas.LineTo(6, 2);
   for (int x = 0; x < 12; ++x) EXPECT_EQ(s.frame.At(x, 2), x >= 1 && x < 6 ? kPen : kPaper) << x;
   EXPECT_EQ(s.frame.At(3, 1), kPaper);
+  s.canvas.Pen()->SetColor(clRed);
+  s.canvas.MoveTo(9, 7);  // leftwards: the start pixel is drawn, the end pixel is not
+  s.canvas.LineTo(4, 7);
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(s.frame.At(x, 7), x >= 5 && x <= 9 ? kFill : kPaper) << x;
+  s.canvas.MoveTo(2, 11);  // upwards
+  s.canvas.LineTo(2, 8);
+  for (int y = 0; y < 12; ++y)
+    EXPECT_EQ(s.frame.At(2, y), y >= 9 ? kFill : y == 2 ? kPen : kPaper) << y;
+  s.canvas.MoveTo(8, 8);  // a diagonal steps one pixel in each direction
+  s.canvas.LineTo(11, 11);
+  EXPECT_EQ(s.frame.At(9, 9), kFill);
+  EXPECT_EQ(s.frame.At(10, 10), kFill);
+  EXPECT_EQ(s.frame.At(11, 11), kPaper);
+  EXPECT_EQ(s.frame.At(9, 10), kPaper);
 
   Surface t(12, 12);
   t.canvas.Pen()->SetWidth(3);
