@@ -129,7 +129,7 @@ void TApplication::Turn(std::optional<int64_t> limitMs) {
 }
 
 void TApplication::Run() {
-  while (!terminated_) HandleMessage();
+  while (!terminated_ && platform::HasBackend()) HandleMessage();
 }
 
 void TApplication::PaintScreen() {
@@ -348,8 +348,7 @@ bool TApplication::PressButton(TForm* form, const std::string& caption) {
 }
 
 void TApplication::AnswerDialog(const std::string& caption) {
-  TForm* modal = Screen != nullptr ? Screen->ModalForm() : nullptr;
-  if (pendingAnswers_.empty() && PressButton(modal, caption)) return;
+  if (Screen != nullptr && PressButton(Screen->ModalForm(), caption)) return;
   // No dialog to answer yet: the answer waits for the next modal form.
   pendingAnswers_.push_back(caption);
 }
@@ -359,8 +358,14 @@ void TApplication::ApplyPendingAnswer() {
   TForm* target = answerTarget_;
   if (target != Screen->ModalForm()) return;
   answerTarget_ = nullptr;
-  const std::string caption = pendingAnswers_.front();
-  if (PressButton(target, caption)) pendingAnswers_.erase(pendingAnswers_.begin());
+  // The oldest answer this form has a button for; the others wait for later dialogs.
+  for (auto it = pendingAnswers_.begin(); it != pendingAnswers_.end(); ++it) {
+    if (FindCaptioned(target, *it) == nullptr) continue;
+    const std::string caption = *it;
+    pendingAnswers_.erase(it);
+    PressButton(target, caption);
+    return;
+  }
 }
 
 // --- TScreen --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Platform.h"
 #include "ui/Application.h"
 
 namespace {
@@ -148,14 +149,15 @@ TModalResult TForm::ShowModal() {
   else
     SetVisible(true);
   while (!alive.expired() && Application != nullptr) {
-    if (Application->Terminated() && modalResult_ == mrNone) Close();
+    // Without a backend no input can ever end the showing.
+    if ((Application->Terminated() || !platform::HasBackend()) && modalResult_ == mrNone) Close();
     if (modalResult_ != mrNone) {
       CloseModal();
       if (alive.expired()) break;
       if (modalResult_ != mrNone) break;
       // A form that refuses to close still ends when the program quits, so nothing waits
       // forever for a window nobody can answer.
-      if (Application->Terminated()) {
+      if (Application->Terminated() || !platform::HasBackend()) {
         modalResult_ = mrCancel;
         break;
       }

@@ -99,20 +99,30 @@ TEST_F(FormTest, CloseAndModalResultFromHandlers) {
 }
 
 TEST_F(FormTest, DialogAnswerWaitsForTheNextModalForm) {
-  TForm* form = MakeForm();
-  auto* opener = new TButton(form);
-  opener->SetParent(form);
-  opener->SetBounds(10, 10, 75, 25);
-  TModalResult answer = mrNone;
-  opener->OnClick = [&](TObject*) {
-    answer = MessageDlg("Czy zakończyć?"_w, TMsgDlgType::mtConfirmation, mbYes | mbNo);
-  };
-  form->Show();
-  // The answer comes before the dialog exists; it is kept for the dialog.
-  kit.Backend().LoadScript("dialog Nie\nwait 500\nclick 20 20\n");
-  kit.RunFor(100);
-  EXPECT_EQ(answer, mrNo);
-  EXPECT_EQ(Screen->ModalForm(), nullptr);
+  // The window under the dialog is shown either way a training window can be.
+  for (const bool modalWindow : {false, true}) {
+    SCOPED_TRACE(modalWindow ? "over a modal window" : "over a modeless window");
+    TForm* form = MakeForm();
+    auto* opener = new TButton(form);
+    opener->SetParent(form);
+    opener->SetBounds(10, 10, 75, 25);
+    TModalResult answer = mrNone;
+    opener->OnClick = [&](TObject*) {
+      answer = MessageDlg("Czy zakończyć?"_w, TMsgDlgType::mtConfirmation, mbYes | mbNo);
+    };
+    Application->ResetTerminated();
+    // The answer comes before the dialog exists; it is kept for the dialog.
+    kit.Backend().LoadScript("dialog Nie\nwait 500\nclick 20 20\nwait 100\n");
+    if (modalWindow) {
+      form->ShowModal();
+    } else {
+      form->Show();
+      kit.RunFor(0);
+    }
+    EXPECT_EQ(answer, mrNo);
+    EXPECT_EQ(Screen->ModalForm(), nullptr);
+    delete form;
+  }
 }
 
 TEST_F(FormTest, QuitEndsNestedModalLoopsAndTheProgram) {
