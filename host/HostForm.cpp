@@ -2,11 +2,13 @@
 
 #include "ui/Button.h"
 #include "ui/Cp1250.h"
+#include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/SysUtils.h"
+#include "ui/Timer.h"
 
 namespace {
 
@@ -64,8 +66,21 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   resultsLabel_->SetCaption("Wyniki treningu pojawią się tutaj."_w);
   resultsLabel_->SetParent(this);
 
+  clockLabel_ = new TLabel(this);
+  clockLabel_->SetName("LZegar");
+  clockLabel_->Font()->SetSize(14);
+  clockLabel_->SetAlignment(TAlignment::taRightJustify);
+  clockLabel_->SetAutoSize(false);
+  clockLabel_->SetParent(this);
+  clockTimer_ = new TTimer(this);
+  clockTimer_->SetInterval(1000);
+  clockTimer_->OnTimer = [this](TObject*) { ClockTick(); };
+  ClockTick();
+
   LayOut();
 }
+
+void THostForm::ClockTick() { clockLabel_->SetCaption(FormatDateTime("hh:nn", Now())); }
 
 void THostForm::SetExerciseTitle(const std::string& title) { titleLabel_->SetCaption(title); }
 
@@ -87,10 +102,11 @@ void THostForm::Resize() {
 }
 
 void THostForm::LayOut() {
-  if (resultsLabel_ == nullptr) return;  // still being built
+  if (clockLabel_ == nullptr) return;  // still being built
   const int w = ClientWidth();
   const int h = ClientHeight();
-  titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin, 32);
+  titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin - 120, 32);
+  clockLabel_->SetBounds(w - kMargin - 100, kMargin, 100, 28);
   const int top = kMargin + 40;
   const int columnLeft = w - kColumnWidth - kMargin;
   settingsArea_->SetBounds(kMargin, top, columnLeft - 2 * kMargin, h - top - kMargin);

@@ -13,6 +13,7 @@ class TButton;
 class TEdit;
 class TLabel;
 class TPanel;
+class TTimer;
 
 class THostForm : public TForm {
  public:
@@ -42,6 +43,7 @@ class THostForm : public TForm {
  private:
   void StartClick();
   void LayOut();
+  void ClockTick();
 
   TLabel* titleLabel_ = nullptr;
   TPanel* settingsArea_ = nullptr;
@@ -51,4 +53,8 @@ class THostForm : public TForm {
   TEdit* visitEdit_ = nullptr;
   TButton* startButton_ = nullptr;
   TLabel* resultsLabel_ = nullptr;
+  // The time of day in the top right corner, checked every second; the label repaints only
+  // when the minute changes.
+  TLabel* clockLabel_ = nullptr;
+  TTimer* clockTimer_ = nullptr;
 };

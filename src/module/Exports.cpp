@@ -63,7 +63,9 @@ int InitializeScriptForms(TApplication* application, TScreen* screen) {
   installedApplication = application;
   installedScreen = screen;
   try {
-    QuendilorovexPanelForm = Application->CreateForm<TQuendilorovexPanelForm>(nullptr);
+    // The settings form itself has no owner; the host's application owns the controls it
+    // builds on its panel.
+    QuendilorovexPanelForm = Application->CreateForm<TQuendilorovexPanelForm>(Application);
     QuendilorovexMainForm = Application->CreateForm<TQuendilorovexMainForm>(Application);
     if (QuendilorovexMainForm->engine.archive.status != 0) return -1;
     if (QuendilorovexMainForm->loadFailed) return -1;

@@ -1,15 +1,6 @@
 #include "module/Placeholders.h"
 
 #include "ui/DateTime.h"
-#include "ui/Panel.h"
-
-TQuendilorovexPanelForm::TQuendilorovexPanelForm(TComponent* owner) : TForm(owner) {
-  SetName("QuendilorovexPanelForm");
-  Panel_Quendilorovex = new TPanel(this);
-  Panel_Quendilorovex->SetName("Panel_Quendilorovex");
-  Panel_Quendilorovex->SetBounds(0, 0, 400, 300);
-  Panel_Quendilorovex->SetParent(this);
-}
 
 TQuendilorovexMainForm::TQuendilorovexMainForm(TComponent* owner) : TForm(owner) {
   SetName("QuendilorovexMainForm");

@@ -1,8 +1,8 @@
 #pragma once
-// Stand-ins for the settings form and the exercise window until their real classes exist, so
-// that the entry points, the host and their tests can be built and run. They carry exactly
-// what the entry points use:
-//   settings form:   constructor (TComponent* owner), TPanel* Panel_Quendilorovex
+// The module's two forms as the entry points see them: the settings form (the real one) and a
+// stand-in for the exercise window until its real class exists, so that the entry points, the
+// host and their tests can be built and run. The stand-in carries exactly what the entry
+// points use:
 //   exercise window: constructor (TComponent* owner), CQuendilorovex engine (its archive
 //                    status and trainingRecord), bool loadFailed, TResultsCallback
 //                    resultsCallback, and a modal showing whose closing hands
@@ -11,17 +11,8 @@
 
 #include "material/Quendilorovex.h"
 #include "module/Exports.h"
+#include "settings/Panelcont.h"
 #include "ui/Form.h"
-
-class TPanel;
-
-class TQuendilorovexPanelForm : public TForm {
- public:
-  explicit TQuendilorovexPanelForm(TComponent* owner);
-  std::string ClassName() const override { return "TQuendilorovexPanelForm"; }
-
-  TPanel* Panel_Quendilorovex = nullptr;
-};
 
 class TQuendilorovexMainForm : public TForm {
  public:

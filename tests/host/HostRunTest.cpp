@@ -40,10 +40,27 @@ std::string WriteScript(const std::string& folder, const std::string& text) {
 TEST(HostHeadless, TwoTrainingsWriteTwoRecordsWithTheirValues) {
   const std::string dir = FreshFolder("host-headless");
   const std::string script = WriteScript(dir, "# let each training run a little\nwait 500\n");
-  const ProgramRun run = RunProgram(
-      HostProgram(), {"--headless", "--script", script, "--start-time", "2024-03-01 10:00:00",
-                      "--screen", "1280x800", "--train", "101,7", "--train", "102,8",
-                      "--screenshots", dir + "/shots", "--results-json", dir + "/results.json"});
+  const ProgramRun run = RunProgram(HostProgram(), {"--headless",
+                                                    "--script",
+                                                    script,
+                                                    "--start-time",
+                                                    "2024-03-01 10:00:00",
+                                                    "--screen",
+                                                    "1280x800",
+                                                    "--train",
+                                                    "101,7",
+                                                    "--train",
+                                                    "102,8",
+                                                    "--set",
+                                                    "EPoziom=3",
+                                                    "--set",
+                                                    "QuendilorovexCkMysz=1",
+                                                    "--set",
+                                                    "CBSzybkosc=0",
+                                                    "--screenshots",
+                                                    dir + "/shots",
+                                                    "--results-json",
+                                                    dir + "/results.json"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> records = Lines(ReadFile(dir + "/results.json"));
   ASSERT_EQ(records.size(), 2u) << ReadFile(dir + "/results.json");
@@ -77,6 +94,7 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
       {{"--headless", "--script", good, "--set", "NoSuchControl=1", "--train", "1,1"},
        1,
        "NoSuchControl"},
+      {{"--headless", "--script", good, "--set", "CkMysz=5", "--train", "1,1"}, 1, "0 or 1"},
       {{"--headless"}, 2, "--script"},
   };
   for (const Case& c : cases) {

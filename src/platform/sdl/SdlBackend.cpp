@@ -57,6 +57,9 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
   // own synthetic mouse events from touch would arrive twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Frames are composed in software; the window system's own shared-memory images present
+  // them, without loading a GL driver (and its worker threads) just to copy pixels.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Keep the compositor on: the window is an ordinary application window.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
