@@ -10,12 +10,7 @@
 TSize TCanvas::TextExtent(const std::string& text) {
   TTF_Font* font = fonts::Open(font_);
   if (!font) return {};
-  TSize size{0, fonts::LineHeight(font)};
-  if (text.empty()) return size;
-  int w = 0;
-  int h = 0;
-  if (TTF_SizeUTF8(font, Cp1250ToUtf8(text).c_str(), &w, &h) == 0) size.cx = w;
-  return size;
+  return {fonts::TextWidth(font, Cp1250ToUtf8(text)), fonts::LineHeight(font)};
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
@@ -28,7 +23,7 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
   TTF_Font* font = fonts::Open(font_);
   if (!font) return;
   const std::string utf8 = Cp1250ToUtf8(text);
-  const TSize extent = TextExtent(text);
+  const TSize extent{fonts::TextWidth(font, utf8), fonts::LineHeight(font)};
   const TRect clip =
       ToFrame(rect).Intersect(clip_).Intersect({0, 0, frame_->width, frame_->height});
   if (clip.IsEmpty()) return;

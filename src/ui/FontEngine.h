@@ -21,6 +21,10 @@ TTF_Font* Open(const TFont& font);
 // below it after rounding, so that every drawn pixel lies within the measured box.
 int LineHeight(TTF_Font* font);
 
+// The advance width of the UTF-8 text in the font, from a cache: the font engine keeps only a
+// few hundred glyphs and reloads, and re-hints, the ones that collide.
+int TextWidth(TTF_Font* font, const std::string& utf8);
+
 // Coverage of rendered text, one byte per pixel (0 = none, 255 = full ink).
 struct TextMask {
   int width = 0;

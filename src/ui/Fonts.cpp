@@ -97,6 +97,21 @@ class Engine {
     return height;
   }
 
+  int TextWidth(TTF_Font* font, const std::string& utf8) {
+    if (!font || utf8.empty()) return 0;
+    auto key = std::make_pair(font, utf8);
+    auto it = widths_.find(key);
+    if (it != widths_.end()) return it->second;
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) w = 0;
+    // Captions repeat, so the cache stays small in practice; a program that measures endless
+    // distinct texts only starts it over.
+    if (widths_.size() >= kWidthCacheSize) widths_.clear();
+    widths_.emplace(std::move(key), w);
+    return w;
+  }
+
   const TextMask* Render(TTF_Font* font, const std::string& utf8) {
     if (!font || utf8.empty()) return nullptr;
     const auto key = std::make_pair(font, utf8);
@@ -141,6 +156,7 @@ class Engine {
     std::list<MaskKey>::iterator age;
   };
   static constexpr size_t kMaskCacheSize = 512;
+  static constexpr size_t kWidthCacheSize = 8192;
 
   Engine() {
     ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
@@ -205,6 +221,7 @@ class Engine {
   std::map<std::tuple<std::string, int, uint32_t>, TTF_Font*> open_;
   std::map<MaskKey, Cached> masks_;
   std::map<TTF_Font*, int> heights_;
+  std::map<MaskKey, int> widths_;
   std::list<MaskKey> order_;
 };
 
@@ -217,6 +234,10 @@ std::string ResolveFamily(const std::string& family, bool bold, bool italic) {
 TTF_Font* Open(const TFont& font) { return Engine::Get().Open(font); }
 
 int LineHeight(TTF_Font* font) { return Engine::Get().LineHeight(font); }
+
+int TextWidth(TTF_Font* font, const std::string& utf8) {
+  return Engine::Get().TextWidth(font, utf8);
+}
 
 const TextMask* Render(TTF_Font* font, const std::string& utf8) {
   return Engine::Get().Render(font, utf8);
