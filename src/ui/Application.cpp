@@ -138,10 +138,16 @@ void TApplication::PaintScreen() {
   platform::Backend& backend = platform::CurrentBackend();
   const int w = backend.ScreenWidth();
   const int h = backend.ScreenHeight();
-  if (frame_.width != w || frame_.height != h)
+  if (frame_.width != w || frame_.height != h) {
     frame_.Resize(w, h);
-  else
-    std::fill(frame_.pixels.begin(), frame_.pixels.end(), 0xFF000000u);
+  } else {
+    // Through the canvas: its row fill is several times faster than std::fill at -O2,
+    // which matters at full-screen sizes.
+    TCanvas clear;
+    clear.Bind(&frame_, {0, 0}, {0, 0, w, h});
+    clear.Brush()->SetColor(clBlack);
+    clear.FillRect({0, 0, w, h});
+  }
   if (Screen != nullptr) {
     const TRect screenRect{0, 0, w, h};
     for (int i = 0; i < Screen->FormCount(); ++i) {
