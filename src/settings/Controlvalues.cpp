@@ -40,3 +40,11 @@ void CollectControlValues(const TWinControl* container, LPAR& list) {
     }
   }
 }
+
+std::string CaptureSettingsText(const TWinControl* container) {
+  LPAR list;
+  CollectControlValues(container, list);
+  std::string text;
+  ParamsToText(list, text);
+  return text;
+}

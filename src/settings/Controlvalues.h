@@ -3,6 +3,8 @@
 // pairs, for the "Props" text that goes back to the host at the end of a training. It only
 // reads the controls.
 
+#include <string>
+
 #include "settings/Parlist.h"
 
 class TWinControl;
@@ -13,3 +15,7 @@ class TWinControl;
 // shapes, images and buttons give nothing. The order of the list carries no meaning
 // (ParamsToText sorts it).
 void CollectControlValues(const TWinControl* container, LPAR& list);
+
+// The settings text of a container: its controls collected and turned into "name=value; "
+// pairs in name order (the "Props" text of the training results record).
+std::string CaptureSettingsText(const TWinControl* container);
