@@ -1,5 +1,7 @@
 #include "panels/UntControlPanel.h"
 
+#include <algorithm>
+
 #include "material/Resdatfile.h"
 #include "panels/Clock.h"
 #include "panels/ControlButton.h"
@@ -166,7 +168,8 @@ void ControlPanel::ShowFeedback(int kind) {
   const int hLim = static_cast<int>(Height() - 7 * m * Height());
   while (word->Width() < wLim && word->Height() < hLim && word->Font()->Size() < kMaxGrownFontSize)
     word->Font()->SetSize(word->Font()->Size() + 1);
-  word->Font()->SetSize(word->Font()->Size() - 1);
+  // A bar too small for any size keeps the smallest one instead of a size of nothing.
+  word->Font()->SetSize(std::max(1, word->Font()->Size() - 1));
 
   word->Show();
   switch (kind) {

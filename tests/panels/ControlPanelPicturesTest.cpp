@@ -13,6 +13,7 @@
 #include "platform/scripted/TestKit.h"
 #include "ui/Cp1250.h"
 #include "ui/Form.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 
 namespace {
@@ -174,6 +175,45 @@ TEST_F(ControlPanelPicturesTest, AllReadoutsInInfoModeTwo) {
   bar->BuildLayout(10, false, false, 30, true, true);
   bar->SetInfoText(7, "3");
   Strip("layout10_info1_noclock");
+}
+
+TEST_F(ControlPanelPicturesTest, TempoDialogOverTheTrainingWindow) {
+  Build(1, true);
+  const std::string path = Folder() + "tempo_dialog.png";
+  std::filesystem::remove(path);
+  kit.Backend().Wait(10);
+  kit.Backend().Screenshot(path);
+  kit.Backend().AnswerDialog("OK");
+  EXPECT_EQ(3, AskTempo(window, 3));
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(ControlPanelPicturesTest, EveryLayoutWithLoudspeakerAndClock) {
+  for (int layout = 0; layout < 15; ++layout) {
+    bar->SetInfoMode(1);
+    bar->BuildLayout(layout, true, true, 40, true, true);
+    bar->SetInfoText(7, "3");
+    bar->SetCaptionColors(RgbHex(0xFF0000));
+    bar->SetButtonsColor(RgbHex(0xFFFFFF));
+    bar->SetBorderWidth(3);
+    const platform::Frame strip = Strip("layout" + std::to_string(layout) + "_all");
+    // Every caption is drawn on its face in its fixed colour.
+    for (int i = 0; i < bar->ControlCount(); ++i) {
+      auto* b = dynamic_cast<ControlButton*>(bar->Controls(i));
+      if (b == nullptr) continue;
+      const TRect face{b->Left() + 3, b->Top() + 3, b->Left() + b->Width() - 3,
+                       b->Top() + b->Height() - 3};
+      const bool green = b->Name() == "PTak" || b->Name() == "PDobrze";
+      const bool red = b->Name() == "PNie" || b->Name() == "PZle";
+      const Hue hue = green ? Hue::Green : red ? Hue::Red : Hue::Blue;
+      EXPECT_GT(CountHue(strip, face, hue), 20) << layout << " " << b->Name();
+    }
+    // The loudspeaker picture is drawn.
+    const TRect speaker = bar->Speaker()->BoundsRect();
+    EXPECT_LT(CountPixels(strip, speaker, ColorToPixel(RgbHex(0x85AAD3))),
+              speaker.Width() * speaker.Height())
+        << layout;
+  }
 }
 
 }  // namespace

@@ -451,6 +451,21 @@ TEST_F(ControlPanelTest, FeedbackWordsAtTheSizeOfTheLongestOne) {
   EXPECT_GT(size, 20);
 }
 
+TEST_F(ControlPanelTest, BarTooSmallForAnyTextKeepsTheSmallestFonts) {
+  for (const auto& [width, height] : {std::pair{0, 0}, std::pair{20, 8}}) {
+    MakeBar(width, height);
+    for (int layout = 0; layout < 15; ++layout) {
+      bar->BuildLayout(layout, true, true, 40, true, true);
+      for (int i = 0; i < bar->ControlCount(); ++i)
+        if (auto* b = dynamic_cast<ControlButton*>(bar->Controls(i))) {
+          EXPECT_EQ(1, b->Canvas()->Font()->Size()) << width << " layout " << layout;
+        }
+    }
+    bar->ShowFeedback(3);
+    EXPECT_EQ(1, bar->FeedbackWord()->Font()->Size()) << width;
+  }
+}
+
 TEST_F(ControlPanelTest, BlankFeedbackLeavesOnlyTheBackground) {
   MakeBar(1024, 96);
   bar->BuildLayout(10, false, true, 40, true, true);
