@@ -10,8 +10,9 @@
 #include "ui/Dialogs.h"
 #include "ui/Panel.h"
 #include "ui/SysUtils.h"
-// The settings form and the exercise window (the stand-ins until the real classes replace them).
-#include "module/Placeholders.h"
+// The settings form and the exercise window.
+#include "settings/Panelcont.h"
+#include "training/QuendilorovexForm.h"
 
 namespace {
 
