@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "PanelFixture.h"
@@ -55,6 +56,26 @@ TEST_F(PanelFixture, HiddenRowsAndEditsAreNotPainted) {
   // The visible edits are clInfoBk fields.
   const TPoint e = form->EPoziom->ClientToScreen({3, form->EPoziom->Height() / 2});
   EXPECT_EQ(kit.PixelAt(e.x + 14, e.y - 4), Pixel(clInfoBk));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanelFixture, OutOfRangeDialogStandsOverThePanel) {
+  const std::string path = std::string(TEST_OUT_DIR) + "/settings_dialog.png";
+  std::filesystem::remove(path);
+  ClickOn(form->EPoziom);
+  kit.Backend().Type("150");
+  kit.Backend().Key(vk::Tab);
+  kit.Backend().Wait(50);
+  kit.Backend().Screenshot(path);
+  kit.Backend().AnswerDialog("Anuluj");
+  kit.RunFor(50);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(form->EPoziom->Text(), "1");
 }
 
 }  // namespace
