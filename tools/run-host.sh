@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Starts the program in its real window; without a display says so and names the headless mode.
+# Starts the host in its real window; without a display says so in one line and names the
+# headless mode.
 set -euo pipefail
 bin="$1"; shift || true
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found (DISPLAY is not set). For automation use the headless mode: $bin/host --headless --script FILE" >&2
+  echo "No display (DISPLAY is not set): the window cannot open; without a display run $bin/host --headless --script FILE [--train P1,P2]..." >&2
   exit 1
 fi
-if [ -x "$bin/host" ]; then exec "$bin/host" "$@"; fi
-exec "$bin/demo" "$@"
+exec "$bin/host" "$@"

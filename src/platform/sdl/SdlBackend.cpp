@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -64,6 +65,16 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  // Without a reachable display SDL falls back to drivers that draw nowhere (offscreen,
+  // dummy); a window nobody sees is no window. A driver asked for by name is honoured.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && name != "x11" && name != "wayland" &&
+      name != "KMSDRM") {
+    SDL_Quit();
+    throw std::runtime_error("cannot open the display (only SDL's \"" + name +
+                             "\" video driver is available)");
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int w = options.width > 0 ? options.width : 1280;
