@@ -14,8 +14,10 @@ uint32_t Le32(const uint8_t* p) {
 }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// Largest side accepted; a header promising more is damaged or hostile.
+// Largest side and area accepted; a header promising more is damaged or hostile. (Run-length
+// images can promise a huge area in a few bytes, so the area needs its own limit.)
 constexpr int64_t kMaxSide = 32768;
+constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
 
 // Checks the headers before the decoder sees the bytes, so that a damaged file is refused
 // with a message instead of reaching into memory it does not have.
@@ -42,18 +44,19 @@ void CheckBmpHeaders(const uint8_t* data, size_t size) {
     throw EInvalidGraphic("Bitmap image is not valid");
   }
   if (height < 0) height = -height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      width * height > kMaxPixels) {
     throw EInvalidGraphic("Bitmap image is not valid");
   }
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     throw EInvalidGraphic("Bitmap image is not valid");
   }
-  if (compression == 0 || compression == 3) {
+  if (compression == 0 || (compression == 3 && (bits == 16 || bits == 32))) {
     const int64_t stride = ((width * bits + 31) / 32) * 4;
     if (pixelOffset > size || static_cast<int64_t>(size - pixelOffset) < stride * height) {
       throw EInvalidGraphic("Bitmap image is not valid");
     }
-  } else if (compression == 1 || compression == 2) {
+  } else if ((compression == 1 && bits == 8) || (compression == 2 && bits == 4)) {
     if (pixelOffset >= size) throw EInvalidGraphic("Bitmap image is not valid");
   } else {
     throw EInvalidGraphic("Bitmap image is not valid");

@@ -10,11 +10,12 @@
 
 namespace {
 
-void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+// Not inlined: GCC 12 then misreads the vector's size and warns of an overflow that is not there.
+[[gnu::noinline]] void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   v[at] = x & 0xFF;
   v[at + 1] = (x >> 8) & 0xFF;
 }
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+[[gnu::noinline]] void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = (x >> (8 * i)) & 0xFF;
 }
 
@@ -82,6 +83,26 @@ TEST(BitmapTest, DecodesEveryDepth) {
   }
 }
 
+TEST(BitmapTest, DecodesRunLengthImages) {
+  // A 4 x 2 8-bit image: the bottom row a run of four pixels of colour 3, the top row one
+  // pixel of colour 1 and the three literal pixels 2, 5, 7 (padded to an even count).
+  std::vector<uint8_t> v = MakeBmp(8, 4, 2);
+  const size_t offset = 14 + 40 + 4 * 256;
+  v.resize(offset);
+  for (uint8_t b : {4, 3, 0, 0, 1, 1, 0, 3, 2, 5, 7, 0, 0, 0, 0, 1}) v.push_back(b);
+  Put32(v, 2, static_cast<uint32_t>(v.size()));
+  Put32(v, 30, 1);
+  Put32(v, 34, 16);
+  TBitmap b;
+  b.LoadFromBytes(v.data(), v.size());
+  ASSERT_EQ(b.Width(), 4);
+  const int top[] = {1, 2, 5, 7};
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(b.Pixels().At(x, 1), 0xFF000000u | PaletteColor(3)) << x;
+    EXPECT_EQ(b.Pixels().At(x, 0), 0xFF000000u | PaletteColor(top[x])) << x;
+  }
+}
+
 TEST(BitmapTest, LoadsFromAStreamPosition) {
   const std::vector<uint8_t> bytes = MakeBmp(24, 4, 4);
   TMemoryStream m;
@@ -114,6 +135,15 @@ TEST(BitmapTest, DamagedBytesThrowAndKeepThePicture) {
   std::vector<uint8_t> offsetPastEnd = good;
   Put32(offsetPastEnd, 10, 0xFFFFFFF0u);
   bad.push_back(offsetPastEnd);
+  std::vector<uint8_t> hugeRunLength = good;  // a few bytes may not promise a vast area
+  Put32(hugeRunLength, 30, 1);
+  Put32(hugeRunLength, 18, 30000);
+  Put32(hugeRunLength, 22, 9000);
+  bad.push_back(hugeRunLength);
+  std::vector<uint8_t> runLengthDepth = good;  // 8-bit run lengths in a 24-bit image
+  Put32(runLengthDepth, 30, 1);
+  Put16(runLengthDepth, 28, 24);
+  bad.push_back(runLengthDepth);
   std::mt19937 random(7);
   for (int i = 0; i < 50; ++i) {
     std::vector<uint8_t> noise = good;
@@ -132,7 +162,7 @@ TEST(BitmapTest, DamagedBytesThrowAndKeepThePicture) {
       EXPECT_EQ(b.Width(), 6);  // a failed load leaves the old picture
     }
     // The random damage may leave a readable picture; the fixed cases above must not.
-    if (i < 8) {
+    if (i < 10) {
       EXPECT_EQ(thrown, static_cast<int>(i) + 1);
     }
   }
