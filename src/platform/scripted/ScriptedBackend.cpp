@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+constexpr long long kMaxScriptWaitMs = 86400000;
 
 struct NamedKey {
   const char* name;
@@ -189,6 +190,9 @@ void ScriptedBackend::LoadScript(const std::string& text) {
         needArgs(1, "wait MS");
         const long long ms = number(0, "wait MS");
         if (ms < 0) fail("a wait cannot be negative");
+        // Longer waits would carry the virtual clock, and every deadline computed from it,
+        // towards overflow; no script needs to wait more than a day at once.
+        if (ms > kMaxScriptWaitMs) fail("a wait cannot be longer than a day (86400000 ms)");
         Wait(ms);
       } else if (word == "key") {
         const auto [vk, mods] = key("key NAME");

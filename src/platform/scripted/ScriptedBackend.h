@@ -6,7 +6,7 @@
 //
 // Script text, one command a line, times in milliseconds of virtual time; blank lines and
 // lines starting with "#" are ignored:
-//   wait MS                 let the program run for MS milliseconds
+//   wait MS                 let the program run for MS milliseconds (at most a day)
 //   key NAME                press and release a key (NAME: Esc Enter Tab Space Backspace Insert
 //                           Delete Home End Left Up Right Down Pause F1..F12 Numpad0..Numpad9
 //                           NumpadMultiply NumpadAdd, a letter A..Z or a digit; optional

@@ -1,0 +1,46 @@
+// libFuzzer target: any bytes as a wave image, as the archive reader hands a sound entry to the
+// sound layer. The duration reader must stay inside the bytes; the scripted backend records
+// the sound and advances its clock by exactly that duration; the SDL backend's player (on
+// SDL's silent driver) parses, converts and queues whatever the duration reader accepts, and
+// refuses the rest without harm.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/scripted/ScriptedBackend.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace {
+
+platform::SdlAudio& Player() {
+  // One device for the whole run, as a program holds one.
+  static platform::SdlAudio* player = [] {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return new platform::SdlAudio();
+  }();
+  return *player;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const int64_t duration = platform::WaveDurationMs(data, size);
+  if (duration < -1) std::abort();
+  // A second reading of the same bytes gives the same answer: nothing depends on hidden state.
+  if (platform::WaveDurationMs(data, size) != duration) std::abort();
+
+  platform::ScriptedBackend scripted(45355.0, 64, 48);
+  const bool played = scripted.PlaySoundMemory(data, size, platform::SoundMode::Sync);
+  if (played != (duration >= 0)) std::abort();
+  if (scripted.Sounds().size() != 1) std::abort();
+  if (scripted.Millis() != (duration > 0 ? duration : 0)) std::abort();
+  scripted.PlaySoundMemory(data, size, platform::SoundMode::Async);
+  scripted.StopSound();
+
+  // The real player: asynchronous, so the run never waits for the silent device to drain.
+  Player().PlayMemory(data, size, platform::SoundMode::Async);
+  Player().Stop();
+  return 0;
+}
