@@ -183,8 +183,10 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink {
   CCwiczenie& Task() { return engine.exercise; }
   const CCwiczenie& Task() const { return engine.exercise; }
 
-  // Invoked after every tick of the one-second timer; tests watch the training through it.
+  // Invoked after every tick of the one-second timer, with the state the tick ran in kept in
+  // stateBeforeTick; tests watch the training through it.
   TNotifyEvent OnAfterTick;
+  int32_t stateBeforeTick = 0;
 
  private:
   void BuildDesignedControls();

@@ -145,6 +145,7 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
 // The state machine
 
 void TQuendilorovexMainForm::TimerSecTimer(TObject*) {
+  stateBeforeTick = Task().state;
   TickState();
   if (OnAfterTick) OnAfterTick(this);
 }
