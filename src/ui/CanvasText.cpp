@@ -15,20 +15,26 @@ TSize TCanvas::TextExtent(const std::string& text) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   if (!frame_) return;
-  TextRect(ClipRect(), x, y, text);
+  DrawText(clip_, x, y, text, brush_.Style() != TBrushStyle::bsClear);
+  penPos_ = {x + TextWidth(text), y};
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text) {
   if (!frame_) return;
+  FillRect(rect);
+  DrawText(ToFrame(rect).Intersect(clip_), x, y, text, false);
+}
+
+void TCanvas::DrawText(const TRect& frameClip, int x, int y, const std::string& text,
+                       bool fillBox) {
   TTF_Font* font = fonts::Open(font_);
   if (!font) return;
   const std::string utf8 = Cp1250ToUtf8(text);
   const TSize extent{fonts::TextWidth(font, utf8), fonts::LineHeight(font)};
-  const TRect clip =
-      ToFrame(rect).Intersect(clip_).Intersect({0, 0, frame_->width, frame_->height});
+  const TRect clip = frameClip.Intersect({0, 0, frame_->width, frame_->height});
   if (clip.IsEmpty()) return;
   const TPoint at{x + origin_.x, y + origin_.y};
-  if (brush_.Style() != TBrushStyle::bsClear) {
+  if (fillBox) {
     const uint32_t back = ColorToPixel(brush_.Color());
     const TRect box = TRect{at.x, at.y, at.x + extent.cx, at.y + extent.cy}.Intersect(clip);
     for (int row = box.Top; row < box.Bottom; ++row) {

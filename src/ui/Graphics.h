@@ -149,11 +149,14 @@ class TCanvas {
   void Ellipse(int x1, int y1, int x2, int y2);
   void Polygon(const std::vector<TPoint>& points);  // filled with the brush, outlined with the pen
 
-  // Text in the current font, top-left at (x, y); the background is filled with the brush
-  // unless the brush is clear.
+  // Text in the current font, top-left at (x, y); the background (the extent box) is filled
+  // with the brush unless the brush is clear. The pen position moves to the end of the text.
   void TextOut(int x, int y, const std::string& text);
-  // Text clipped to rect.
+  // Text clipped to rect; unless the brush is clear, the whole rect is filled first.
   void TextRect(const TRect& rect, int x, int y, const std::string& text);
+  // Width of the text and the font's line height, which covers its descenders and marks, so
+  // that everything TextOut draws lies within the box; the height is the same for every text
+  // in one font (empty text included).
   TSize TextExtent(const std::string& text);
   int TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int TextHeight(const std::string& text) { return TextExtent(text).cy; }
@@ -182,6 +185,9 @@ class TCanvas {
   // A pen-sized square centred on (x, y), as a wide pen stamps it along a line.
   void StampPen(int x, int y, uint32_t pixel);
   TRect ToFrame(const TRect& r) const { return r.Offset(origin_.x, origin_.y); }
+  // Blends the text's ink at (x, y) into the frame within frameClip; with fillBox the extent
+  // box is first filled with the brush.
+  void DrawText(const TRect& frameClip, int x, int y, const std::string& text, bool fillBox);
   TFont font_;
   TPen pen_;
   TBrush brush_;

@@ -144,6 +144,14 @@ TEST(CanvasTextTest, TextRectClipsToItsRectangle) {
   ASSERT_TRUE(ink.any);
   EXPECT_GE(ink.box.Left, 10);
   EXPECT_LE(ink.box.Right, 20);
+
+  // With a solid brush the whole rectangle is the background, not just the text's box.
+  c.Brush()->SetStyle(TBrushStyle::bsSolid);
+  c.Brush()->SetColor(clYellow);
+  c.TextRect({30, 5, 90, 35}, 32, 6, "i");
+  EXPECT_EQ(f.At(30, 5), 0xFFFFFF00u);
+  EXPECT_EQ(f.At(89, 34), 0xFFFFFF00u);
+  EXPECT_EQ(f.At(90, 34), kWhite);
 }
 
 TEST(CanvasTextTest, ExtentFollowsTheFont) {
