@@ -67,7 +67,7 @@ struct Tick {
 };
 
 class TrainingFixture : public ::testing::Test {
- protected:
+ public:
   TrainingFixture() : kit(1024, 768) {
     Delivered().clear();
     settings = Application->CreateForm<TQuendilorovexPanelForm>(Application);
@@ -108,6 +108,14 @@ class TrainingFixture : public ::testing::Test {
     f.CkInformacjaZmianyPoziomu->SetChecked(s.levelInfo);
     f.CBSzybkosc->SetItemIndex(s.tempo - 1);
     f.CBInfoPanel->SetItemIndex(s.infoMode);
+  }
+
+  // Answers the task on the board by keyboard and runs until the answering is over.
+  void AnswerOnce(bool right) {
+    while (State() == ts::kAnswering && !Closed()) {
+      KeyboardStep(right);
+      Run(250);
+    }
   }
 
   // Shows the window as a modeless form, so that the test can watch and answer between turns

@@ -1,0 +1,287 @@
+// The training controller: the length of each state at every tempo, the answer time running
+// out, retries and the solution, pause, Esc, the training time limit.
+
+#include "../e2e/TrainingFixture.h"
+#include "panels/Clock.h"
+#include "panels/Infopanel.h"
+#include "settings/Mytime.h"
+
+namespace e2e {
+namespace {
+
+using Controller = TrainingFixture;
+
+struct TempoCase {
+  int tempo;
+  int submitted, solution, ending;
+};
+
+class Countdowns : public Controller, public ::testing::WithParamInterface<TempoCase> {};
+
+TEST_P(Countdowns, EachStateLastsItsTicks) {
+  const TempoCase c = GetParam();
+  Settings s;
+  s.tempo = c.tempo;
+  s.corrections = 1;
+  s.levelInfo = false;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  Run(1500);
+  AnswerOnce(false);  // wrong: a retry
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  Run(1500);
+  AnswerOnce(false);  // wrong again: the solution
+  ASSERT_TRUE(RunUntilState(ts::kAnswering, 60000));
+  Run(1500);
+  Key(vk::Escape);
+  RunUntilClosed();
+  ASSERT_TRUE(Closed());
+
+  std::vector<std::pair<int, int>> runs = Runs();
+  // The answering runs depend on the policy's pace; everything else is fixed.
+  std::vector<std::pair<int, int>> fixed;
+  for (const auto& run : runs)
+    if (run.first != ts::kAnswering) fixed.push_back(run);
+  const std::vector<std::pair<int, int>> expected = {
+      {ts::kInstruction, 6},  {ts::kSubmitted, c.submitted},      {ts::kJudgedFramed, 4},
+      {ts::kRetry, 2},        {ts::kSubmitted, c.submitted},      {ts::kJudgedFramed, 4},
+      {ts::kFailed, 1},       {ts::kShowingSolution, c.solution}, {ts::kTaskDone, 1},
+      {ts::kEnding, c.ending}};
+  EXPECT_EQ(fixed, expected);
+  ASSERT_EQ(Delivered().size(), 1u);
+  EXPECT_EQ(Delivered()[0].total, 1);
+  EXPECT_EQ(Delivered()[0].retries, 1);
+  EXPECT_EQ(Delivered()[0].userBreak, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tempos, Countdowns,
+                         ::testing::Values(TempoCase{1, 2, 11, 8}, TempoCase{2, 1, 6, 4},
+                                           TempoCase{3, 1, 4, 3}));
+
+TEST_F(Controller, AnswerTimeRunningOutSweepsTheClockAndShowsTheSolution) {
+  Settings s;
+  s.reactionMinutes = 1;
+  s.levelInfo = false;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  CClock* clock = window->controlBar->Clock();
+  ASSERT_NE(clock, nullptr);
+  Run(30000);
+  EXPECT_NEAR(clock->Fraction(), 0.5f, 0.05f);
+  ASSERT_TRUE(RunUntilState(ts::kAnswerTimeOver, 40000));
+  Run(1000);
+  ASSERT_NE(window->controlBar->FeedbackWord(), nullptr);
+  EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "MINĄŁ CZAS"_w);
+  EXPECT_FLOAT_EQ(clock->Fraction(), 0.0f);
+  ASSERT_TRUE(RunUntilState(ts::kShowingSolution, 5000));
+  EXPECT_EQ(Trim(Label(0, 1)->Caption()), Trim(Task().correctText));
+  EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "PRAWIDŁOWE WYKONANIE"_w);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));
+  Key(vk::Escape);
+  RunUntilClosed();
+
+  std::vector<std::pair<int, int>> fixed;
+  for (const auto& run : Runs())
+    if (run.first != ts::kAnswering) fixed.push_back(run);
+  const std::vector<std::pair<int, int>> expected = {
+      {ts::kInstruction, 6},      {ts::kAnswerTimeOver, 3}, {ts::kFailed, 1},
+      {ts::kShowingSolution, 11}, {ts::kTaskDone, 1},       {ts::kEnding, 8}};
+  EXPECT_EQ(fixed, expected);
+  ASSERT_EQ(Delivered().size(), 1u);
+  EXPECT_EQ(Delivered()[0].timeExceeded, 1);
+  EXPECT_EQ(Delivered()[0].correct, 0);
+}
+
+TEST_F(Controller, WrongAnswerWithCorrectionsLeftOffersACorrection) {
+  for (bool analysis : {false, true}) {
+    SCOPED_TRACE(analysis ? "error analysis" : "error detection");
+    Settings s;
+    s.errorAnalysis = analysis;
+    s.level = 6;  // four pairs
+    Start(s);
+    ASSERT_TRUE(RunUntilState(ts::kAnswering));
+    ASSERT_TRUE(window->IsPairsTask());
+    // Two answers placed, the first of them wrong on purpose: the answer for row 1 into row 0.
+    ClickOn(Label(2, RowOf(2, Expected(1))));
+    Run(300);
+    ClickOn(Label(0, 0));
+    Run(300);
+    ClickOn(Label(2, RowOf(2, Expected(1 + 1))));
+    Run(300);
+    ClickOn(Label(0, 2));
+    Run(300);
+    const std::string wrongInRow0 = Label(1, 0)->Caption();
+    Key(vk::Return);
+    ASSERT_TRUE(RunUntilState(ts::kSubmitted, 2000));
+    Run(1000);
+    if (analysis) {
+      // While it is judged every row is framed by its verdict and empty places read "???".
+      EXPECT_EQ(Label(1, 1)->Caption(), "???");
+      EXPECT_TRUE(Panel(1, 1)->Visible());
+      EXPECT_EQ(window->answerFrames[0]->Pen()->Color(), clRed);
+      EXPECT_EQ(window->answerFrames[2]->Pen()->Color(), kRightGreen);
+    }
+    ASSERT_TRUE(RunUntilState(ts::kRetry, 6000));
+    EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "PROSZĘ POPRAWIĆ"_w);
+    ASSERT_TRUE(RunUntilState(ts::kAnswering, 4000));
+    EXPECT_EQ(Task().wrongAttempts, 1);
+    if (analysis) {
+      // The wrong answer went back to the answers, the right one stayed, the empty places
+      // are hidden again and the cursor is on the first answer.
+      EXPECT_EQ(Task().cellState[1][0], kCellEmptyPlace);
+      EXPECT_FALSE(Panel(1, 0)->Visible());
+      EXPECT_EQ(Task().cellState[1][2], kCellMovableAnswer);
+      EXPECT_EQ(Trim(Label(1, 2)->Caption()), Expected(2));
+      EXPECT_FALSE(Panel(1, 1)->Visible());
+      EXPECT_EQ(Task().cursorColumn, 2);
+      EXPECT_GE(RowOf(2, Trim(wrongInRow0)), 0);
+    } else {
+      // The answer stays as it was.
+      EXPECT_EQ(Label(1, 0)->Caption(), wrongInRow0);
+      EXPECT_EQ(Task().cellState[1][2], kCellCursorAnswer);
+      EXPECT_TRUE(window->SKursor->Visible());
+    }
+    Key(vk::Escape);
+    Run(100);
+    Key(vk::Escape);
+    Run(100);
+    ASSERT_TRUE(Closed());
+  }
+}
+
+TEST_F(Controller, WithoutCorrectionsAWrongAnswerGoesStraightToTheSolution) {
+  Settings s;
+  s.corrections = 0;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  Run(1200);
+  AnswerOnce(false);
+  ASSERT_TRUE(RunUntilState(ts::kShowingSolution, 10000));
+  bool retried = false;
+  for (const Tick& t : ticks) retried = retried || t.state == ts::kRetry;
+  EXPECT_FALSE(retried);
+  EXPECT_EQ(Trim(Label(0, 1)->Caption()), Trim(Task().correctText));
+}
+
+TEST_F(Controller, PauseKeepsTheAnswerTimeAndShowsTheSummary) {
+  Settings s;
+  s.reactionMinutes = 1;
+  s.trainingMinutes = 30;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  Run(10000);
+  const float before = window->controlBar->Clock()->Fraction();
+  Key(vk::Pause);
+  Run(100);
+  ASSERT_EQ(State(), ts::kPaused);
+  EXPECT_EQ(window->LInfo->Caption(), "PAUZA");
+  EXPECT_FALSE(window->CenterPanel->Visible());
+  EXPECT_TRUE(window->infoPanel->Visible());
+  EXPECT_EQ(window->engine.trainingRecord.levelStart, 2);
+  EXPECT_EQ(window->engine.trainingRecord.levelStop, 2);
+  // Two minutes of pause: longer than the answer time, which does not run meanwhile.
+  Run(120000);
+  EXPECT_EQ(State(), ts::kPaused);
+  Key(vk::Pause);
+  Run(1100);
+  EXPECT_EQ(State(), ts::kAnswering);
+  EXPECT_FALSE(window->infoPanel->Visible());
+  EXPECT_TRUE(window->CenterPanel->Visible());
+  EXPECT_NEAR(window->controlBar->Clock()->Fraction(), before - 1.0f / 60.0f, 0.02f);
+  EXPECT_EQ(Task().pauses, 1);
+  Key(vk::Escape);
+  Run(100);
+  Key(vk::Escape);
+  Run(100);
+  ASSERT_EQ(Delivered().size(), 1u);
+  EXPECT_NEAR(Delivered()[0].pauseTime * 86400.0, 120.0, 2.0);
+}
+
+TEST_F(Controller, EscOnceEndsAfterTheMessageEscTwiceAtOnce) {
+  for (int presses : {1, 2}) {
+    SCOPED_TRACE(presses);
+    Settings s;
+    Start(s);
+    ASSERT_TRUE(RunUntilState(ts::kAnswering));
+    Key(vk::Escape);
+    Run(100);
+    EXPECT_EQ(window->LInfo->Caption(), "KONIEC TRENINGU");
+    EXPECT_EQ(State(), ts::kEnding);
+    if (presses == 2) {
+      Key(vk::Escape);
+      Run(100);
+      EXPECT_TRUE(Closed());
+    } else {
+      Run(7000);
+      EXPECT_FALSE(Closed());
+      Run(1200);
+      EXPECT_TRUE(Closed());
+    }
+  }
+  ASSERT_EQ(Delivered().size(), 2u);
+  for (const TRN_RESULTS& r : Delivered()) {
+    EXPECT_EQ(r.userBreak, 1);
+    EXPECT_EQ(r.total, 0);
+  }
+}
+
+TEST_F(Controller, TrainingTimeLimitEndsTheTrainingAndKeepsTheLastAnswer) {
+  Settings s;
+  s.trainingMinutes = 1;
+  s.levelInfo = false;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  Run(62000);  // the training time runs out while the task is answered
+  AnswerOnce(true);
+  ASSERT_TRUE(RunUntilState(ts::kTimeLimitReached, 10000));
+  EXPECT_EQ(window->LInfo->Caption(), "MINĄŁ CZAS TRENINGU"_w);
+  EXPECT_TRUE(window->endShown);
+  // Everything but Esc is ignored now.
+  Key(vk::Pause);
+  Run(100);
+  EXPECT_EQ(State(), ts::kTimeLimitReached);
+  RunUntilClosed();
+  ASSERT_EQ(Delivered().size(), 1u);
+  // The answer given after the time ran out is part of the results.
+  EXPECT_EQ(Delivered()[0].total, 1);
+  EXPECT_EQ(Delivered()[0].correct, 1);
+  EXPECT_EQ(Delivered()[0].userBreak, 0);
+}
+
+TEST_F(Controller, TouchScreenHidesThePointerUntilTheWindowCloses) {
+  Settings s;
+  s.touch = true;
+  Start(s);
+  EXPECT_EQ(Screen->Cursor(), crNone);
+  EXPECT_FALSE(kit.Backend().CursorVisible());
+  Key(vk::Escape);
+  Run(100);
+  Key(vk::Escape);
+  Run(100);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(kit.Backend().CursorVisible());
+}
+
+TEST_F(Controller, ReadoutsCountTheTimeAndTheAnswers) {
+  Settings s;
+  s.trainingMinutes = 30;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  Run(2000);
+  TLabel* left = window->controlBar->ReadoutValue(3);
+  ASSERT_NE(left, nullptr);
+  const int first = TimeToSeconds(StrToTime(left->Caption()));
+  Run(3000);
+  EXPECT_EQ(TimeToSeconds(StrToTime(left->Caption())), first - 3);
+  EXPECT_EQ(window->controlBar->ReadoutValue(4)->Caption(), "2");
+  EXPECT_EQ(window->controlBar->ReadoutValue(1)->Caption(), "Analogie, czytanie");
+  AnswerOnce(true);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));
+  Run(1100);
+  EXPECT_EQ(window->controlBar->ReadoutValue(5)->Caption(), "1");
+  EXPECT_EQ(window->controlBar->ReadoutValue(6)->Caption(), "0");
+}
+
+}  // namespace
+}  // namespace e2e
