@@ -83,6 +83,26 @@ std::vector<std::string> Tokens(const std::string& text) {
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
+InputEvent KeyEvent(EventKind kind, int vk, uint32_t modifiers) {
+  InputEvent e;
+  e.kind = kind;
+  e.key = vk;
+  e.modifiers = modifiers;
+  return e;
+}
+
+// A mouse event at a screen point; a finger acts as the left button.
+InputEvent PointerEvent(EventKind kind, int x, int y, MouseButton button = MouseButton::Left,
+                        bool fromTouch = false) {
+  InputEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  e.fromTouch = fromTouch;
+  return e;
+}
+
 }  // namespace
 
 ScriptedBackend::ScriptedBackend(double startDateTime, int screenWidth, int screenHeight)
@@ -268,19 +288,11 @@ void ScriptedBackend::Key(int vk, uint32_t modifiers) {
 }
 
 void ScriptedBackend::KeyDown(int vk, uint32_t modifiers) {
-  InputEvent e;
-  e.kind = EventKind::KeyDown;
-  e.key = vk;
-  e.modifiers = modifiers;
-  Enqueue(e);
+  Enqueue(KeyEvent(EventKind::KeyDown, vk, modifiers));
 }
 
 void ScriptedBackend::KeyUp(int vk, uint32_t modifiers) {
-  InputEvent e;
-  e.kind = EventKind::KeyUp;
-  e.key = vk;
-  e.modifiers = modifiers;
-  Enqueue(e);
+  Enqueue(KeyEvent(EventKind::KeyUp, vk, modifiers));
 }
 
 void ScriptedBackend::Type(const std::string& utf8) {
@@ -291,50 +303,20 @@ void ScriptedBackend::Type(const std::string& utf8) {
 }
 
 void ScriptedBackend::Click(int x, int y, MouseButton button) {
-  InputEvent e;
-  e.kind = EventKind::MouseDown;
-  e.x = x;
-  e.y = y;
-  e.button = button;
-  Enqueue(e);
-  e.kind = EventKind::MouseUp;
-  Enqueue(e);
+  Enqueue(PointerEvent(EventKind::MouseDown, x, y, button));
+  Enqueue(PointerEvent(EventKind::MouseUp, x, y, button));
 }
 
-void ScriptedBackend::Press(int x, int y) {
-  InputEvent e;
-  e.kind = EventKind::MouseDown;
-  e.x = x;
-  e.y = y;
-  Enqueue(e);
-}
+void ScriptedBackend::Press(int x, int y) { Enqueue(PointerEvent(EventKind::MouseDown, x, y)); }
 
-void ScriptedBackend::Release(int x, int y) {
-  InputEvent e;
-  e.kind = EventKind::MouseUp;
-  e.x = x;
-  e.y = y;
-  Enqueue(e);
-}
+void ScriptedBackend::Release(int x, int y) { Enqueue(PointerEvent(EventKind::MouseUp, x, y)); }
 
 void ScriptedBackend::Touch(int x, int y) {
-  InputEvent e;
-  e.kind = EventKind::MouseDown;
-  e.x = x;
-  e.y = y;
-  e.fromTouch = true;
-  Enqueue(e);
-  e.kind = EventKind::MouseUp;
-  Enqueue(e);
+  Enqueue(PointerEvent(EventKind::MouseDown, x, y, MouseButton::Left, true));
+  Enqueue(PointerEvent(EventKind::MouseUp, x, y, MouseButton::Left, true));
 }
 
-void ScriptedBackend::Move(int x, int y) {
-  InputEvent e;
-  e.kind = EventKind::MouseMove;
-  e.x = x;
-  e.y = y;
-  Enqueue(e);
-}
+void ScriptedBackend::Move(int x, int y) { Enqueue(PointerEvent(EventKind::MouseMove, x, y)); }
 
 void ScriptedBackend::Screenshot(const std::string& path) {
   scriptTime_ = std::max(scriptTime_, now_);
