@@ -265,6 +265,33 @@ class TrainingFixture : public ::testing::Test {
 
   uint32_t Pixel(int x, int y) { return kit.PixelAt(x, y); }
 
+  // The archive sounds that were played, by entry name (compared by their bytes), each with
+  // "!" appended when it was played to its end.
+  std::vector<std::string> SoundNames() {
+    static const char* const kEntries[] = {
+        "Proszę ułożyć obok siebie wyrażenia o podobnym znaczeniu.wav",
+        "Proszę wybrać właściwe wyrażenie.wav",
+        "_ping_dobrze.wav",
+        "_ping_zle.wav",
+        "proszę poprawić.wav",
+        "minął czas.wav",
+        "prawidłowe wykonanie.wav"};
+    RESDATFILE& archive = window->engine.archive;
+    std::vector<std::string> names;
+    for (const platform::RecordedSound& sound : kit.Backend().Sounds()) {
+      std::string name = "?";
+      for (const char* entry : kEntries) {
+        const int index = archive.FindEntry(Utf8ToCp1250(entry));
+        if (index < 0) continue;
+        std::vector<uint8_t> bytes(static_cast<size_t>(archive.AvailableBytes(index)));
+        bytes.resize(static_cast<size_t>(archive.ReadEntry(index, bytes.data())));
+        if (bytes == sound.bytes) name = entry;
+      }
+      names.push_back(name + (sound.sync ? "!" : ""));
+    }
+    return names;
+  }
+
   // The kit's RunFor without its closing ProcessMessages: a sound played to its end may carry
   // the virtual clock past the end of the script, and a turn of the loop that does not wait
   // would then take the script's closing Quit.

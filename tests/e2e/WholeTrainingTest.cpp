@@ -19,10 +19,15 @@ TEST_F(WholeTraining, AllRightClimbsBlockByBlockAndEndsAtTheTopLevel) {
   Start(s);
   ASSERT_FALSE(window->loadFailed);
   std::vector<std::string> endMessages;
+  std::vector<std::string> levelMessages;
+  int previousState = -1;
   int lastLevel = 0;
   std::vector<int> levelsSeen;
   for (int64_t t = 0; t < 4 * 3600 * 1000LL && !Closed(); t += 250) {
     if (State() == ts::kAnswering && window->CenterPanel->Visible()) KeyboardStep(true);
+    if (State() == ts::kLevelMessage && previousState != ts::kLevelMessage)
+      levelMessages.push_back(window->LInfo->Caption());
+    previousState = State();
     if (State() == ts::kEnding && endMessages.empty())
       endMessages.push_back(window->LInfo->Caption());
     const int level = window->engine.props.level + 1;
@@ -32,6 +37,13 @@ TEST_F(WholeTraining, AllRightClimbsBlockByBlockAndEndsAtTheTopLevel) {
   }
   ASSERT_TRUE(Closed());
   EXPECT_EQ(levelsSeen, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // Every raised level is announced once, after the first task of its block, for 8 ticks.
+  EXPECT_EQ(levelMessages, std::vector<std::string>(8, "Następne zadania będą trudniejsze."_w));
+  for (const auto& run : Runs()) {
+    if (run.first == ts::kLevelMessage) {
+      EXPECT_EQ(run.second, 8);
+    }
+  }
   ASSERT_EQ(endMessages.size(), 1u);
   EXPECT_EQ(endMessages[0], "KONIEC TRENINGU");
 

@@ -48,6 +48,11 @@ TEST_P(Countdowns, EachStateLastsItsTicks) {
       {ts::kFailed, 1},       {ts::kShowingSolution, c.solution}, {ts::kTaskDone, 1},
       {ts::kEnding, c.ending}};
   EXPECT_EQ(fixed, expected);
+  // The spoken instruction without waiting, every other sound to its end.
+  const std::vector<std::string> sounds = {"Proszę wybrać właściwe wyrażenie.wav", "_ping_zle.wav!",
+                                           "proszę poprawić.wav!", "_ping_zle.wav!",
+                                           "prawidłowe wykonanie.wav!"};
+  EXPECT_EQ(SoundNames(), sounds);
   ASSERT_EQ(Delivered().size(), 1u);
   EXPECT_EQ(Delivered()[0].total, 1);
   EXPECT_EQ(Delivered()[0].retries, 1);
@@ -87,6 +92,9 @@ TEST_F(Controller, AnswerTimeRunningOutSweepsTheClockAndShowsTheSolution) {
       {ts::kInstruction, 6},      {ts::kAnswerTimeOver, 3}, {ts::kFailed, 1},
       {ts::kShowingSolution, 11}, {ts::kTaskDone, 1},       {ts::kEnding, 8}};
   EXPECT_EQ(fixed, expected);
+  const std::vector<std::string> sounds = {"Proszę wybrać właściwe wyrażenie.wav",
+                                           "minął czas.wav!", "prawidłowe wykonanie.wav!"};
+  EXPECT_EQ(SoundNames(), sounds);
   ASSERT_EQ(Delivered().size(), 1u);
   EXPECT_EQ(Delivered()[0].timeExceeded, 1);
   EXPECT_EQ(Delivered()[0].correct, 0);
@@ -246,6 +254,49 @@ TEST_F(Controller, TrainingTimeLimitEndsTheTrainingAndKeepsTheLastAnswer) {
   EXPECT_EQ(Delivered()[0].total, 1);
   EXPECT_EQ(Delivered()[0].correct, 1);
   EXPECT_EQ(Delivered()[0].userBreak, 0);
+}
+
+TEST_F(Controller, WithoutSoundFeedbackNothingIsPlayed) {
+  Settings s;
+  s.sound = false;
+  s.level = 6;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  AnswerOnce(false);
+  ASSERT_TRUE(RunUntilState(ts::kRetry, 6000));
+  Run(3000);
+  EXPECT_TRUE(kit.Backend().Sounds().empty());
+}
+
+TEST_F(Controller, WithoutVisualFeedbackNoVerdictWordButTheCorrectionMessage) {
+  Settings s;
+  s.visual = false;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  AnswerOnce(false);
+  ASSERT_TRUE(RunUntilState(ts::kJudgedFramed, 3000));
+  Run(500);
+  TLabel* word = window->controlBar->FeedbackWord();
+  EXPECT_TRUE(word == nullptr || !word->Visible() || Trim(word->Caption()).empty());
+  ASSERT_TRUE(RunUntilState(ts::kRetry, 6000));
+  Run(200);
+  ASSERT_NE(window->controlBar->FeedbackWord(), nullptr);
+  EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "PROSZĘ POPRAWIĆ"_w);
+}
+
+TEST_F(Controller, BoardCheckReportsTwoCursorCells) {
+  Settings s;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  Task().cellState[2][1] = kCellCursorAnswer;  // a board in disorder
+  Key(vk::F1 + 7, platform::kModCtrl);
+  Run(300);
+  EXPECT_EQ(window->controlBar->ReadoutValue(4)->Caption(), "Error <2>");
+  EXPECT_EQ(window->controlBar->ReadoutValue(7)->Caption(), "E. <2>");
+  Key(vk::F1 + 7, platform::kModCtrl);  // off again
+  Run(1300);
+  EXPECT_FALSE(window->TimerSignal->Enabled());
+  EXPECT_EQ(window->controlBar->ReadoutValue(4)->Caption(), "2");
 }
 
 TEST_F(Controller, TouchScreenHidesThePointerUntilTheWindowCloses) {

@@ -1,0 +1,311 @@
+// The fault table: what the patient and the therapist see when the archive, the log folder, the
+// settings or the host misbehave, and that every training still ends with exactly one results
+// callback and, where the log can be written at all, exactly one closing log line.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FaultFixture.h"
+#include "module/ScriptInit.h"
+#include "training/QuendilorovexForm.h"
+#include "ui/Timer.h"
+#include "ui/Cp1250.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMaterialName = "yvk_quendilorovex.txt";
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The shipped entries with the material placed last (so that cutting the file cuts it).
+std::vector<ArchiveEntry> MaterialLast() {
+  std::vector<ArchiveEntry> entries = ShippedEntries();
+  std::stable_partition(entries.begin(), entries.end(),
+                        [](const ArchiveEntry& e) { return e.name != kMaterialName; });
+  return entries;
+}
+
+std::vector<ArchiveEntry> Without(const std::string& extension) {
+  std::vector<ArchiveEntry> entries = ShippedEntries();
+  std::erase_if(entries, [&](const ArchiveEntry& e) { return EndsWith(e.name, extension); });
+  return entries;
+}
+
+std::vector<ArchiveEntry> WithMaterial(const std::string& utf8Text) {
+  std::vector<ArchiveEntry> entries = ShippedEntries();
+  for (ArchiveEntry& e : entries) {
+    if (e.name == kMaterialName) e.bytes = Utf8ToCp1250(utf8Text);
+  }
+  return entries;
+}
+
+// Where a training ends up.
+enum class Seen {
+  ClosesAtOnce,  // the window closes as soon as it is shown: no task, total 0
+  Runs,          // the training runs until the patient leaves it
+  Tasks,         // it runs, and its tasks are shown and time out (one-minute answer limit)
+};
+
+struct FaultCase {
+  const char* what;
+  std::function<void(FaultFixture&)> arrange;  // before the initialisation
+  int initResult;                              // InitializeScriptForms: what the host learns
+  std::function<void(FaultFixture&)> beforeTraining;
+  Seen seen;
+  int showResult;         // ShowExerForm's result
+  bool logged;            // whether the closing line reaches the log
+  const char* dialogText; // a text (UTF-8) a dialog shows during the training, or null for none
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
+
+class FaultTable : public FaultFixture, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultTable, EveryTrainingEndsWithOneCallbackAndOneClosingLine) {
+  const FaultCase& c = GetParam();
+  c.arrange(*this);
+  EXPECT_EQ(module.InitializeScriptForms(Application, Screen), c.initResult);
+  const std::vector<SeenDialog> initDialogs = TakeDialogs();
+  EXPECT_TRUE(initDialogs.empty()) << initDialogs.front().text;
+  // A one-minute answer limit makes every shown task end by itself.
+  SetControl("CkCzasReakcji", "1");
+  SetControl("ECzasReakcji", "1");
+  if (c.beforeTraining) c.beforeTraining(*this);
+
+  // Two trainings in a row: the second shows that the first left nothing behind.
+  for (int32_t n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("training " + std::to_string(n));
+    const TrainingOutcome t = Train(100 + n, 200 + n, 150000);
+    EXPECT_EQ(t.result, c.showResult);
+    EXPECT_EQ(t.callbacks, 1);
+    EXPECT_EQ(t.hostParam1, 100 + n);
+    EXPECT_EQ(t.hostParam2, 200 + n);
+    EXPECT_EQ(t.closingLines, c.logged ? 1 : 0);
+    EXPECT_FALSE(t.windowVisibleAfter);
+    if (c.seen == Seen::ClosesAtOnce) {
+      EXPECT_EQ(t.total, 0);
+      EXPECT_LT(t.durationMs, 1000);
+    } else {
+      EXPECT_GE(t.durationMs, 150000) << "the training ran until the patient left it";
+    }
+    if (c.seen == Seen::Tasks) {
+      EXPECT_GE(t.total, 1) << "two and a half minutes hold at least one timed-out task";
+    }
+    if (c.dialogText == nullptr) {
+      for (const SeenDialog& d : t.dialogs) ADD_FAILURE() << "dialog: " << Cp1250ToUtf8(d.text);
+    } else {
+      ASSERT_FALSE(t.dialogs.empty());
+      EXPECT_NE(t.dialogs[0].text.find(Utf8ToCp1250(c.dialogText)), std::string::npos)
+          << Cp1250ToUtf8(t.dialogs[0].text);
+    }
+  }
+}
+
+void WriteShipped(FaultFixture& f) { f.WriteArchive(PackArchive(ShippedEntries())); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTable,
+    ::testing::Values(
+        FaultCase{"sound_archive", WriteShipped, 0, nullptr, Seen::Tasks, 0, true, nullptr},
+        FaultCase{"archive_missing", [](FaultFixture&) {}, -1, nullptr, Seen::ClosesAtOnce, 0,
+                  true, nullptr},
+        FaultCase{"directory_truncated",
+                  [](FaultFixture& f) {
+                    const std::string bytes = PackArchive(MaterialLast());
+                    f.WriteArchive(bytes.substr(0, 60));
+                  },
+                  -1, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+        FaultCase{"material_entry_truncated",
+                  [](FaultFixture& f) {
+                    const std::vector<ArchiveEntry> entries = MaterialLast();
+                    const std::string bytes = PackArchive(entries);
+                    // Half of the material text is missing: the levels before the cut load.
+                    f.WriteArchive(bytes.substr(0, bytes.size() - entries.back().bytes.size() / 2));
+                  },
+                  0, nullptr, Seen::Tasks, 0, true, nullptr},
+        FaultCase{"material_offset_past_the_end",
+                  [](FaultFixture& f) {
+                    const std::vector<ArchiveEntry> entries = MaterialLast();
+                    std::vector<size_t> fields;
+                    std::string bytes = PackArchive(entries, &fields);
+                    const size_t at = fields.back();
+                    const int32_t beyond = static_cast<int32_t>(bytes.size()) + 4096;
+                    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(beyond >> (8 * i));
+                    f.WriteArchive(bytes);
+                  },
+                  0, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+        FaultCase{"sound_offsets_into_the_directory",
+                  [](FaultFixture& f) {
+                    const std::vector<ArchiveEntry> entries = ShippedEntries();
+                    std::vector<size_t> fields;
+                    std::string bytes = PackArchive(entries, &fields);
+                    for (size_t i = 0; i < entries.size(); ++i) {
+                      if (!EndsWith(entries[i].name, ".wav") && !EndsWith(entries[i].name, ".bmp"))
+                        continue;
+                      // Negative offsets and offsets into the directory: garbage or nothing.
+                      const int32_t wrong = i % 2 == 0 ? 4 : -100;
+                      for (int k = 0; k < 4; ++k)
+                        bytes[fields[i] + k] = static_cast<char>(wrong >> (8 * k));
+                    }
+                    f.WriteArchive(bytes);
+                  },
+                  0, nullptr, Seen::Tasks, 0, true, nullptr},
+        FaultCase{"sounds_missing", [](FaultFixture& f) { f.WriteArchive(PackArchive(Without(".wav"))); },
+                  0, nullptr, Seen::Tasks, 0, true, nullptr},
+        FaultCase{"pictures_missing",
+                  [](FaultFixture& f) { f.WriteArchive(PackArchive(Without(".bmp"))); }, 0, nullptr,
+                  Seen::Tasks, 0, true, nullptr},
+        FaultCase{"material_missing",
+                  [](FaultFixture& f) { f.WriteArchive(PackArchive(Without(".txt"))); }, -1,
+                  nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+        FaultCase{"material_empty",
+                  [](FaultFixture& f) { f.WriteArchive(PackArchive(WithMaterial(""))); }, 0,
+                  nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+        FaultCase{"material_without_levels",
+                  [](FaultFixture& f) {
+                    f.WriteArchive(PackArchive(WithMaterial(
+                        "1. dać słowo - <ca>obiecać; zamknąć okno; udzielić rady; kupić chleb;\r\n"
+                        "2. rzucić okiem - <ca>szybko spojrzeć; rzucić piłką; zamknąć oczy; "
+                        "spać;\r\n")));
+                  },
+                  0, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+        FaultCase{"log_folder_is_a_file",
+                  [](FaultFixture& f) {
+                    WriteShipped(f);
+                    std::ofstream(f.Folder() + "/Log") << "not a folder";
+                  },
+                  0, nullptr, Seen::Tasks, 0, false, nullptr},
+        FaultCase{"disk_refuses_the_append",
+                  [](FaultFixture& f) {
+                    WriteShipped(f);
+                    fs::create_directories(f.LogFolder());
+                    // Every write to today's file fails as on a full disk.
+                    fs::create_symlink("/dev/full", f.TodaysLogFile());
+                  },
+                  0, nullptr, Seen::Tasks, 0, false, nullptr},
+        FaultCase{"level_not_a_number",
+                  WriteShipped, 0,
+                  [](FaultFixture& f) {
+                    f.SetControl("CkPoziom", "1");
+                    f.SetControl("EPoziom", "abc");
+                  },
+                  // The answer limit comes after the level and keeps its old value (none).
+                  Seen::Runs, 0, true, "Quendilorovex - Błąd w funkcji SetPropertiesFromForm()."},
+        FaultCase{"material_level_not_a_number",
+                  WriteShipped, 0,
+                  [](FaultFixture& f) {
+                    f.SetControl("CkPoziomMaterial", "1");
+                    f.SetControl("EPoziomMaterial", "x1");
+                  },
+                  Seen::ClosesAtOnce, -1, true, "'x1' is not a valid integer value"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.what); });
+
+// The host calling out of order or with null destinations.
+TEST_F(FaultFixture, HostCallsOutOfOrderAreRefusedWithoutHarm) {
+  WriteArchive(PackArchive(ShippedEntries()));
+  // Before the initialisation: nothing to train with, nothing to register a callback with.
+  EXPECT_EQ(module.SetCallbackFunction(nullptr), 0);
+  EXPECT_EQ(module.ShowExerForm(1, 1), -1);
+  EXPECT_EQ(module.GetPanelAddress(), nullptr);
+  module.FinalizeScriptForms();
+  module.GetScriptInfo(nullptr);
+  EXPECT_EQ(module.InitializeScriptForms(nullptr, nullptr), -1);
+  EXPECT_EQ(module.InitializeScriptForms(Application, nullptr), -1);
+
+  // Initialised twice: the second set of forms replaces the first, one training one callback.
+  ASSERT_EQ(module.InitializeScriptForms(Application, Screen), 0);
+  const int forms = Screen->FormCount();
+  ASSERT_EQ(module.InitializeScriptForms(Application, Screen), 0);
+  EXPECT_EQ(Screen->FormCount(), forms);
+  TrainingOutcome t = Train(5, 6, 3000);
+  EXPECT_EQ(t.result, 0);
+  EXPECT_EQ(t.callbacks, 1);
+  EXPECT_EQ(t.closingLines, 1);
+
+  // Finalised twice, then a training: refused, no callback, no log line.
+  module.FinalizeScriptForms();
+  module.FinalizeScriptForms();
+  EXPECT_EQ(module.GetExerFormAddress(), nullptr);
+  t = Train(7, 8, 3000);
+  EXPECT_EQ(t.result, -1);
+  EXPECT_EQ(t.callbacks, 0);
+  EXPECT_EQ(t.closingLines, 0);
+  EXPECT_TRUE(t.dialogs.empty());
+  SCRIPT_INIT info{};
+  module.GetScriptInfo(&info);
+  EXPECT_STREQ(info.scriptId, "Quendilorovex");
+}
+
+// A host callback that throws: the patient's training still closes completely and logs its
+// end; the host is told by the message and the result -1; the next training is whole again.
+TEST_F(FaultFixture, ThrowingCallbackStillClosesTheTraining) {
+  WriteArchive(PackArchive(ShippedEntries()));
+  ASSERT_EQ(module.InitializeScriptForms(Application, Screen), 0);
+  callbackThrows = true;
+  TrainingOutcome t = Train(1, 2, 5000);
+  EXPECT_EQ(t.result, -1);
+  EXPECT_EQ(t.callbacks, 1);
+  EXPECT_EQ(t.closingLines, 1);
+  EXPECT_FALSE(t.windowVisibleAfter);
+  // A foreign exception is shown with an empty message.
+  ASSERT_EQ(t.dialogs.size(), 1u);
+  EXPECT_EQ(t.dialogs[0].text, "");
+  auto* window = static_cast<TQuendilorovexMainForm*>(module.GetExerFormAddress());
+  EXPECT_FALSE(window->TimerSec->Enabled());
+  EXPECT_FALSE(window->TimerOpoznienie->Enabled());
+  EXPECT_FALSE(window->Modal());
+  for (const TCleverLabel* label : window->taskLabels) EXPECT_EQ(label, nullptr);
+  EXPECT_EQ(window->engine.trainingRecord.total, 0) << "the record was reset";
+
+  // Time passes in the host's own window: the closed training's timers must not run on.
+  Backend().Wait(5000);
+  const int linesBefore = ClosingLines();
+  while (!Backend().ScriptDone()) Application->HandleMessageUntil(Backend().ScriptEnd());
+  EXPECT_EQ(ClosingLines(), linesBefore);
+  EXPECT_TRUE(TakeDialogs().empty());
+
+  callbackThrows = false;
+  t = Train(3, 4, 5000);
+  EXPECT_EQ(t.result, 0);
+  EXPECT_EQ(t.callbacks, 1);
+  EXPECT_EQ(t.hostParam1, 3);
+  EXPECT_EQ(t.closingLines, 1);
+  EXPECT_TRUE(t.dialogs.empty());
+}
+
+// The host's script file: a malformed line is refused with its number before anything runs.
+TEST(HostScriptFaults, ScriptErrorsNameTheLine) {
+  struct Bad {
+    const char* text;
+    int line;
+  };
+  for (const Bad& bad : {Bad{"wait 10\nkey Nowhere\n", 2}, Bad{"wait -1\n", 1},
+                         Bad{"\n\nwait 86400001\n", 3}, Bad{"click 10\n", 1},
+                         Bad{"resize 0 5\n", 1}, Bad{"wait 9223372036854775807\n", 1},
+                         Bad{"quit now\n", 1}}) {
+    platform::ScriptedBackend backend(45352.0, 800, 600);
+    try {
+      backend.LoadScript(bad.text);
+      ADD_FAILURE() << "accepted: " << bad.text;
+    } catch (const platform::ScriptError& e) {
+      EXPECT_EQ(e.Line(), bad.line) << bad.text;
+    }
+    EXPECT_TRUE(backend.ScriptDone()) << "a refused script queues nothing";
+  }
+}
+
+}  // namespace
+}  // namespace faults
