@@ -117,7 +117,9 @@ int ShowExerForm(int32_t hostParam1, int32_t hostParam2) {
   // The message is shown outside the handler, where a nested modal loop may run safely.
   try {
     ShowMessage(failure);
-    if (form->Visible()) form->Close();
+    // Closing runs the window's closing steps (results to the host, the closing log line)
+    // unless they ran already; a failure while showing must not lose the training's record.
+    form->Close();
     if (form->Visible()) form->Hide();
   } catch (...) {
     // A second failure while reporting the first changes nothing about the result.

@@ -3,6 +3,7 @@
 // message, pause, Esc, the readouts and the closing of a training.
 
 #include <algorithm>
+#include <exception>
 
 #include "log/Log.h"
 #include "panels/Infopanel.h"
@@ -619,7 +620,14 @@ void TQuendilorovexMainForm::FormClose(TObject*, TCloseAction& action) {
   engine.FinishResults();
   record.percent = percent;
   record.userBreak = userBreak ? 1 : 0;
-  if (resultsCallback != nullptr) resultsCallback(record);
+  // A callback that throws must not leave the window half closed (its timers running, its
+  // labels alive, the record unreset): the error goes on to ShowExerForm once closing is done.
+  std::exception_ptr callbackFailure;
+  try {
+    if (resultsCallback != nullptr) resultsCallback(record);
+  } catch (...) {
+    callbackFailure = std::current_exception();
+  }
   record.Reset(Now());
 
   TimerSec->SetEnabled(false);
@@ -633,4 +641,5 @@ void TQuendilorovexMainForm::FormClose(TObject*, TCloseAction& action) {
     Screen->SetCursor(savedScreenCursor_);
     screenCursorHidden_ = false;
   }
+  if (callbackFailure) std::rethrow_exception(callbackFailure);
 }

@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/Platform.h"
 #include "ui/Application.h"
@@ -144,6 +145,19 @@ TModalResult TForm::ShowModal() {
   modal_ = true;
   modalResult_ = mrNone;
   if (Application != nullptr) Application->BeginModal(this);
+  // An exception from a handler (showing, closing, any event of the loop) ends the showing:
+  // the form stops being modal, so that the caller can close it normally, and the loop that
+  // called it gets its input back.
+  struct ModalGuard {
+    TForm* form;
+    std::weak_ptr<const int> alive;
+    int exceptions = std::uncaught_exceptions();
+    ~ModalGuard() {
+      if (std::uncaught_exceptions() == exceptions || alive.expired()) return;
+      form->modal_ = false;
+      if (Application != nullptr) Application->EndModal(form);
+    }
+  } guard{this, alive};
   if (Visible())
     BringToFront();
   else

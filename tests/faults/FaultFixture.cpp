@@ -89,8 +89,8 @@ std::vector<ArchiveEntry> ShippedEntries() {
   for (const FILEENTRY& e : directory.entries) {
     const int64_t available =
         AvailableEntryBytes(e.offset, e.size, static_cast<int64_t>(bytes.size()));
-    entries.push_back({e.name, bytes.substr(static_cast<size_t>(e.offset),
-                                            static_cast<size_t>(available))});
+    entries.push_back(
+        {e.name, bytes.substr(static_cast<size_t>(e.offset), static_cast<size_t>(available))});
   }
   return entries;
 }
@@ -156,8 +156,8 @@ void FaultFixture::SetUp() {
   for (char& c : name) {
     if (c == '/') c = '-';
   }
-  folder_ = (fs::temp_directory_path() / ("faults-" + std::to_string(getpid()) + "-" + name))
-                .string();
+  folder_ =
+      (fs::temp_directory_path() / ("faults-" + std::to_string(getpid()) + "-" + name)).string();
   fs::remove_all(folder_);
   fs::create_directories(folder_);
   platform::SetExecutableFolder(folder_);

@@ -46,15 +46,15 @@ struct SeenDialog {
 
 // What one training left behind.
 struct TrainingOutcome {
-  int result = 0;                 // ShowExerForm's result
-  int callbacks = 0;              // calls of the results callback during it
-  int closingLines = 0;           // new "Zamknięcie: " lines in the log
-  int32_t total = -1;             // the delivered record's total (-1: none delivered)
-  int32_t hostParam1 = 0;         // and its host values
+  int result = 0;          // ShowExerForm's result
+  int callbacks = 0;       // calls of the results callback during it
+  int closingLines = 0;    // new "Zamknięcie: " lines in the log
+  int32_t total = -1;      // the delivered record's total (-1: none delivered)
+  int32_t hostParam1 = 0;  // and its host values
   int32_t hostParam2 = 0;
   std::vector<SeenDialog> dialogs;
   bool windowVisibleAfter = false;
-  int64_t durationMs = 0;         // virtual time ShowExerForm took
+  int64_t durationMs = 0;  // virtual time ShowExerForm took
 };
 
 struct Module {

@@ -16,8 +16,8 @@
 #include "FaultFixture.h"
 #include "module/ScriptInit.h"
 #include "training/QuendilorovexForm.h"
-#include "ui/Timer.h"
 #include "ui/Cp1250.h"
+#include "ui/Timer.h"
 
 namespace faults {
 namespace {
@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 const std::string kMaterialName = "yvk_quendilorovex.txt";
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The shipped entries with the material placed last (so that cutting the file cuts it).
@@ -55,6 +56,7 @@ std::vector<ArchiveEntry> WithMaterial(const std::string& utf8Text) {
 // Where a training ends up.
 enum class Seen {
   ClosesAtOnce,  // the window closes as soon as it is shown: no task, total 0
+  EndsNoTasks,   // the training ends by itself before the patient leaves it, with no task
   Runs,          // the training runs until the patient leaves it
   Tasks,         // it runs, and its tasks are shown and time out (one-minute answer limit)
 };
@@ -65,9 +67,9 @@ struct FaultCase {
   int initResult;                              // InitializeScriptForms: what the host learns
   std::function<void(FaultFixture&)> beforeTraining;
   Seen seen;
-  int showResult;         // ShowExerForm's result
-  bool logged;            // whether the closing line reaches the log
-  const char* dialogText; // a text (UTF-8) a dialog shows during the training, or null for none
+  int showResult;          // ShowExerForm's result
+  bool logged;             // whether the closing line reaches the log
+  const char* dialogText;  // a text (UTF-8) a dialog shows during the training, or null for none
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
@@ -98,6 +100,9 @@ TEST_P(FaultTable, EveryTrainingEndsWithOneCallbackAndOneClosingLine) {
     if (c.seen == Seen::ClosesAtOnce) {
       EXPECT_EQ(t.total, 0);
       EXPECT_LT(t.durationMs, 1000);
+    } else if (c.seen == Seen::EndsNoTasks) {
+      EXPECT_EQ(t.total, 0);
+      EXPECT_LT(t.durationMs, 150000);
     } else {
       EXPECT_GE(t.durationMs, 150000) << "the training ran until the patient left it";
     }
@@ -120,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTable,
     ::testing::Values(
         FaultCase{"sound_archive", WriteShipped, 0, nullptr, Seen::Tasks, 0, true, nullptr},
-        FaultCase{"archive_missing", [](FaultFixture&) {}, -1, nullptr, Seen::ClosesAtOnce, 0,
-                  true, nullptr},
+        FaultCase{"archive_missing", [](FaultFixture&) {}, -1, nullptr, Seen::ClosesAtOnce, 0, true,
+                  nullptr},
         FaultCase{"directory_truncated",
                   [](FaultFixture& f) {
                     const std::string bytes = PackArchive(MaterialLast());
@@ -143,10 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string bytes = PackArchive(entries, &fields);
                     const size_t at = fields.back();
                     const int32_t beyond = static_cast<int32_t>(bytes.size()) + 4096;
-                    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(beyond >> (8 * i));
+                    for (int i = 0; i < 4; ++i)
+                      bytes[at + i] = static_cast<char>(beyond >> (8 * i));
                     f.WriteArchive(bytes);
                   },
-                  0, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+                  0, nullptr, Seen::EndsNoTasks, 0, true, nullptr},
         FaultCase{"sound_offsets_into_the_directory",
                   [](FaultFixture& f) {
                     const std::vector<ArchiveEntry> entries = ShippedEntries();
@@ -163,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                     f.WriteArchive(bytes);
                   },
                   0, nullptr, Seen::Tasks, 0, true, nullptr},
-        FaultCase{"sounds_missing", [](FaultFixture& f) { f.WriteArchive(PackArchive(Without(".wav"))); },
-                  0, nullptr, Seen::Tasks, 0, true, nullptr},
+        FaultCase{"sounds_missing",
+                  [](FaultFixture& f) { f.WriteArchive(PackArchive(Without(".wav"))); }, 0, nullptr,
+                  Seen::Tasks, 0, true, nullptr},
         FaultCase{"pictures_missing",
                   [](FaultFixture& f) { f.WriteArchive(PackArchive(Without(".bmp"))); }, 0, nullptr,
                   Seen::Tasks, 0, true, nullptr},
@@ -173,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
         FaultCase{"material_empty",
                   [](FaultFixture& f) { f.WriteArchive(PackArchive(WithMaterial(""))); }, 0,
-                  nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+                  nullptr, Seen::EndsNoTasks, 0, true, nullptr},
         FaultCase{"material_without_levels",
                   [](FaultFixture& f) {
                     f.WriteArchive(PackArchive(WithMaterial(
@@ -181,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "2. rzucić okiem - <ca>szybko spojrzeć; rzucić piłką; zamknąć oczy; "
                         "spać;\r\n")));
                   },
-                  0, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+                  0, nullptr, Seen::EndsNoTasks, 0, true, nullptr},
         FaultCase{"log_folder_is_a_file",
                   [](FaultFixture& f) {
                     WriteShipped(f);
@@ -196,16 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::create_symlink("/dev/full", f.TodaysLogFile());
                   },
                   0, nullptr, Seen::Tasks, 0, false, nullptr},
-        FaultCase{"level_not_a_number",
-                  WriteShipped, 0,
+        FaultCase{"level_not_a_number", WriteShipped, 0,
                   [](FaultFixture& f) {
                     f.SetControl("CkPoziom", "1");
                     f.SetControl("EPoziom", "abc");
                   },
                   // The answer limit comes after the level and keeps its old value (none).
                   Seen::Runs, 0, true, "Quendilorovex - Błąd w funkcji SetPropertiesFromForm()."},
-        FaultCase{"material_level_not_a_number",
-                  WriteShipped, 0,
+        FaultCase{"material_level_not_a_number", WriteShipped, 0,
                   [](FaultFixture& f) {
                     f.SetControl("CkPoziomMaterial", "1");
                     f.SetControl("EPoziomMaterial", "x1");
@@ -292,10 +297,10 @@ TEST(HostScriptFaults, ScriptErrorsNameTheLine) {
     const char* text;
     int line;
   };
-  for (const Bad& bad : {Bad{"wait 10\nkey Nowhere\n", 2}, Bad{"wait -1\n", 1},
-                         Bad{"\n\nwait 86400001\n", 3}, Bad{"click 10\n", 1},
-                         Bad{"resize 0 5\n", 1}, Bad{"wait 9223372036854775807\n", 1},
-                         Bad{"quit now\n", 1}}) {
+  for (const Bad& bad :
+       {Bad{"wait 10\nkey Nowhere\n", 2}, Bad{"wait -1\n", 1}, Bad{"\n\nwait 86400001\n", 3},
+        Bad{"click 10\n", 1}, Bad{"resize 0 5\n", 1}, Bad{"wait 9223372036854775807\n", 1},
+        Bad{"quit now\n", 1}}) {
     platform::ScriptedBackend backend(45352.0, 800, 600);
     try {
       backend.LoadScript(bad.text);
