@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize fuzz memcheck clean
+.PHONY: all deps configure build run test test-sanitize fuzz memcheck check clean
 
 all: build
 
@@ -46,6 +46,12 @@ fuzz: deps
 # One whole scripted training through the host under valgrind's memcheck.
 memcheck: build
 	tools/memcheck.sh $(BUILD)
+
+# clang-format on every tracked C++ file and clang-tidy (.clang-tidy) on src/, host/ and tools/,
+# with the compile commands of $(BUILD). Paths in tools/static-pending.txt only report.
+check: configure
+	@tools/ensure-deps.sh clang-format clang-tidy
+	tools/check-static.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -19,8 +19,8 @@ bool FolderExists(const std::string& path);
 bool FileExists(const std::string& path);
 
 struct FoundFile {
-  std::string name;       // the file's name inside the folder, no path
-  double lastWriteTime;   // local date-time of the last write, days since 30 December 1899
+  std::string name;      // the file's name inside the folder, no path
+  double lastWriteTime;  // local date-time of the last write, days since 30 December 1899
 };
 
 // Files (not folders) in `folder` whose names match `mask` ("*" and "?" wildcards, as

@@ -55,7 +55,8 @@ AnsiString::AnsiString(const AnsiString& other) noexcept : text_(other.text_) {
 AnsiString::AnsiString(AnsiString&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
 
 AnsiString& AnsiString::operator=(const AnsiString& other) noexcept {
-  if (text_ == other.text_) return *this;
+  // Sharing the same buffer already (which includes assigning to itself) changes nothing.
+  if (this == &other || text_ == other.text_) return *this;
   // Taking the new reference first keeps self-sharing strings alive.
   if (other.text_ != nullptr)
     HeaderOf(other.text_)->refCount.fetch_add(1, std::memory_order_relaxed);

@@ -87,7 +87,9 @@ std::vector<widgets::AccelText> TLabel::LinesFor(TCanvas& canvas, int width) {
       size_t end = paragraph.find(' ', pos);
       if (end == std::string::npos) end = paragraph.size();
       const std::string word = paragraph.substr(pos, end - pos);
-      const std::string candidate = first ? word : line + " " + word;
+      std::string candidate = line;
+      if (!first) candidate += ' ';
+      candidate += word;
       if (!first && canvas.TextWidth(widgets::ParseAccel(candidate, showAccelChar_).text) > width) {
         lines.push_back(widgets::ParseAccel(line, showAccelChar_));
         line = word;
