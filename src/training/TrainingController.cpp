@@ -468,7 +468,6 @@ void TQuendilorovexMainForm::RecordAndContinue() {
 }
 
 void TQuendilorovexMainForm::StartNextTask() {
-  CCwiczenie& task = Task();
   const CProperties& props = engine.props;
   TimerSec->SetEnabled(true);
   ResetBoard();
@@ -513,7 +512,6 @@ void TQuendilorovexMainForm::StartNextTask() {
     label->SetBounds(pw / 20, label->Top(), 9 * pw / 10, label->Height());
   }
   userBreak = false;
-  (void)task;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,6 +45,15 @@ TEST_F(Board, GeometryAt1024x768) {
   Key(vk::F1 + 10, platform::kModCtrl | platform::kModShift);
   Run(100);
   EXPECT_EQ(Panel(0, 0)->Left(), 32);
+
+  // A new size of the screen lays the board out again.
+  kit.Backend().Resize(1280, 800);
+  Run(100);
+  EXPECT_EQ(window->controlBar->Height(), 100);
+  EXPECT_EQ(window->controlBar->Width(), 1280);
+  EXPECT_EQ(window->CenterPanel->Height(), 700);
+  EXPECT_EQ(Panel(0, 0)->Height(), 100);
+  EXPECT_EQ(Panel(0, 0)->Left(), 40);
 }
 
 TEST_F(Board, OptionsLayoutAndTheSwitchToPairsRunTheResize) {
