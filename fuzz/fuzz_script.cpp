@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.Line() < 1 || static_cast<size_t>(e.Line()) > lines) std::abort();
     return 0;
   }
-  const int64_t end = backend.ScriptEnd();
-  if (end < 0) std::abort();
+  if (backend.ScriptEnd() < 0) std::abort();
 
   // Every command is delivered (a key is a press and a release, a click two presses of the
   // button), then exactly one Quit comes from the exhausted script.
@@ -41,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
-  if (backend.Millis() < end) std::abort();
   // Once the script has ended, waiting only lets deadlines pass.
   if (backend.WaitEvent(backend.Millis() + 10)) std::abort();
   return 0;

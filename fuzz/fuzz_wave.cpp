@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/scripted/ScriptedBackend.h"
@@ -38,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scripted.Millis() != (duration > 0 ? duration : 0)) std::abort();
   scripted.PlaySoundMemory(data, size, platform::SoundMode::Async);
   scripted.StopSound();
+
+  // What the SDL player hands to SDL's decoder: the same bytes, with no size claiming more
+  // than there is.
+  std::vector<uint8_t> image;
+  if (platform::PrepareWaveImage(data, size, image) != (duration >= 0)) std::abort();
+  if (duration >= 0) {
+    if (image.size() != size) std::abort();
+    if (platform::WaveDurationMs(image.data(), image.size()) != duration) std::abort();
+  }
 
   // The real player: asynchronous, so the run never waits for the silent device to drain.
   Player().PlayMemory(data, size, platform::SoundMode::Async);

@@ -15,6 +15,7 @@
 
 #include "FaultFixture.h"
 #include "module/ScriptInit.h"
+#include "platform/sdl/SdlAudio.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Cp1250.h"
 #include "ui/Timer.h"
@@ -310,6 +311,39 @@ TEST(HostScriptFaults, ScriptErrorsNameTheLine) {
     }
     EXPECT_TRUE(backend.ScriptDone()) << "a refused script queues nothing";
   }
+}
+
+}  // namespace
+}  // namespace faults
+
+namespace faults {
+namespace {
+
+// A damaged sound entry whose data chunk claims four gigabytes: the SDL player hands its
+// decoder a copy that claims only the bytes present, and still refuses what is not a wave.
+TEST(SoundFaults, WaveSizesAreCutToTheBytesPresentBeforeDecoding) {
+  std::string wave =
+      "RIFF\xff\xff\xff\xff"
+      "WAVEfmt ";
+  const unsigned char format[] = {16, 0, 0,    0,    1, 0, 1, 0, 0x40, 0x1f,
+                                  0,  0, 0x40, 0x1f, 0, 0, 1, 0, 8,    0};
+  wave.append(reinterpret_cast<const char*>(format), sizeof format);
+  wave += "data\x21\xff\xff\xff";
+  wave.append(80, '\x80');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(wave.data());
+
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(platform::PrepareWaveImage(bytes, wave.size(), image));
+  ASSERT_EQ(image.size(), wave.size());
+  auto le32 = [&](size_t at) {
+    return image[at] | image[at + 1] << 8 | image[at + 2] << 16 | uint32_t{image[at + 3]} << 24;
+  };
+  EXPECT_EQ(le32(4), wave.size() - 8);
+  EXPECT_EQ(le32(40), 80u);
+  EXPECT_EQ(platform::WaveDurationMs(image.data(), image.size()), 10);  // 80 bytes at 8000/s
+
+  wave[20] = 3;  // not PCM
+  EXPECT_FALSE(platform::PrepareWaveImage(bytes, wave.size(), image));
 }
 
 }  // namespace

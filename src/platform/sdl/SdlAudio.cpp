@@ -13,7 +13,39 @@ namespace {
 // times a second).
 constexpr Uint16 kDeviceSamples = 2048;
 
+uint32_t ReadLe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void WriteLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 }  // namespace
+
+bool PrepareWaveImage(const uint8_t* data, size_t size, std::vector<uint8_t>& image) {
+  if (WaveDurationMs(data, size) < 0 || size > static_cast<size_t>(INT32_MAX)) return false;
+  image.assign(data, data + size);
+  uint8_t* bytes = image.data();
+  if (ReadLe32(bytes + 4) > size - 8) WriteLe32(bytes + 4, static_cast<uint32_t>(size - 8));
+  // The chunks as WaveDurationMs walked them; it accepted the image, so the walk reaches a data
+  // chunk whose header lies inside the bytes.
+  size_t pos = 12;
+  while (size - pos >= 8) {
+    uint8_t* chunk = bytes + pos;
+    const size_t available = size - pos - 8;
+    const uint32_t claimed = ReadLe32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (claimed > available) WriteLe32(chunk + 4, static_cast<uint32_t>(available));
+      break;
+    }
+    const size_t advance = 8 + static_cast<size_t>(claimed) + (claimed & 1u);
+    if (advance > size - pos) break;
+    pos += advance;
+  }
+  return true;
+}
 
 SdlAudio::~SdlAudio() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -52,11 +84,14 @@ bool SdlAudio::EnsureDevice() {
 }
 
 bool SdlAudio::PlayMemory(const uint8_t* data, size_t size, SoundMode mode) {
-  if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+  std::vector<uint8_t> image;
+  if (data == nullptr || size == 0 || !PrepareWaveImage(data, size, image)) {
     Stop();
     return false;
   }
-  return Play(SDL_RWFromConstMem(data, static_cast<int>(size)), mode);
+  // SDL decodes the whole image into a buffer of its own before Play returns, so the copy may
+  // go when it does.
+  return Play(SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), mode);
 }
 
 bool SdlAudio::PlayFile(const std::string& path, SoundMode mode) {

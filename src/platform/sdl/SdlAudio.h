@@ -8,10 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
 namespace platform {
+
+// The copy of a wave image that SDL's decoder is given: false when the image is not a wave this
+// platform plays (see WaveDurationMs); otherwise `image` holds the bytes with the RIFF size and
+// the data chunk's size cut down to the bytes that are really there. A damaged header claiming
+// gigabytes would otherwise have the decoder allocate them before it finds the image short.
+bool PrepareWaveImage(const uint8_t* data, size_t size, std::vector<uint8_t>& image);
 
 class SdlAudio {
  public:
