@@ -147,8 +147,10 @@ void TQuendilorovexMainForm::ShowCursor(int column, int row, bool visible, TColo
   SKursor->SetVisible(visible);
   SKursor->Brush()->SetColor(colour);
   SKursor->BringToFront();
-  // The click catchers stay above every shape, so an empty place still takes its click.
+  // The click catchers stay above every shape, so an empty place still takes its click; the
+  // equal signs stay above the catchers, which would paint over them.
   for (TShape* catcher : clickCatchers) catcher->BringToFront();
+  for (TLabel* sign : equalSigns) sign->BringToFront();
   Task().cursorColumn = column;
   Task().cursorRow = row;
 }

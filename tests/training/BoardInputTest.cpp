@@ -69,6 +69,16 @@ TEST_F(Board, OptionsLayoutAndTheSwitchToPairsRunTheResize) {
   EXPECT_EQ(Panel(0, 1)->Left(), W / 8 + W / 4 + W / 10);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(Panel(2, r)->Top(), H / 10 + (r + 1) * (H / 6));
   EXPECT_TRUE(window->equalSigns[0]->Visible());
+  // The sign is seen between the expression and the slot: dark ink in its box.
+  TLabel* sign = window->equalSigns[0];
+  const TPoint at = sign->ClientToScreen({0, 0});
+  EXPECT_GT(sign->Left(), Panel(0, 0)->Left() + Panel(0, 0)->Width() - sign->Width());
+  EXPECT_LT(sign->Left() + sign->Width(), Panel(0, 1)->Left());
+  int ink = 0;
+  for (int y = 0; y < sign->Height(); ++y)
+    for (int x = 0; x < sign->Width(); ++x)
+      ink += (Pixel(at.x + x, at.y + y) & 0xFFFFFF) < 0x404040;
+  EXPECT_GT(ink, 20);
   EXPECT_EQ(Label(0, 1)->Caption(), kEmptySlot);
   // The whole block right: the next task is a four-pairs one, laid out as such.
   Play(By::Keyboard, true, [this] { return window->IsPairsTask() && State() == ts::kAnswering; });
