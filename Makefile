@@ -48,7 +48,8 @@ memcheck: build
 	tools/memcheck.sh $(BUILD)
 
 # clang-format on every tracked C++ file and clang-tidy (.clang-tidy) on src/, host/ and tools/,
-# with the compile commands of $(BUILD). Paths in tools/static-pending.txt only report.
+# with the compile commands of $(BUILD). Any finding fails (see tools/check-static.sh for
+# listing paths that only report).
 check: configure
 	@tools/ensure-deps.sh clang-format clang-tidy
 	tools/check-static.sh $(BUILD)

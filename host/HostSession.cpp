@@ -263,7 +263,7 @@ int HostSession::RunHeadless() {
     }
     for (const auto& [name, value] : options_.settings) {
       if (!ApplySetting(name, value, error)) {
-        Report("--set " + name + ": " + error);
+        Report(std::string("--set ").append(name).append(": ").append(error));
         ok = false;
       }
     }

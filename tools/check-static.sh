@@ -5,9 +5,10 @@
 #
 #   tools/check-static.sh <build-folder>
 #
-# Paths matched by a pattern in tools/static-pending.txt belong to code that is still being
-# written: their findings are printed and counted, but do not fail the run. STATIC_STRICT=1
-# makes every finding fail; STATIC_PENDING="pattern ..." replaces the file's patterns.
+# Every finding fails the run. While code is still being written, its paths may be listed
+# (one glob a line) in tools/static-pending.txt: their findings are then printed and counted,
+# but do not fail the run. No such file exists once every path is held to the checks.
+# STATIC_STRICT=1 ignores the file; STATIC_PENDING="pattern ..." replaces its patterns.
 # JOBS sets the number of parallel runs (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."

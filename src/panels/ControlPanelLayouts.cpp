@@ -310,10 +310,12 @@ void ControlPanel::BuildAreaButtons(int layout, bool withSpeaker, const Geometry
       const int rowTop = itemsAbove ? E.Top : R.Top;
       int h = 0;
       if (itemsAbove) {
+        // NOLINTNEXTLINE(bugprone-integer-division): the half height is an integer one here.
         h = Trunc((E.Height() / 2) - m * E.Height());
       } else if (layout == 0) {
         h = Trunc(R.Height() / 2.0 - m * H);
       } else {
+        // NOLINTNEXTLINE(bugprone-integer-division): the half height is an integer one here.
         h = Trunc((R.Height() / 2) - m * H);
       }
       left->SetBounds(R.Left, rowTop, wHalf, h);
@@ -401,6 +403,7 @@ void ControlPanel::FitButtonFonts(const std::vector<ControlButton*>& buttons, in
 // widths would let a caption outgrow the narrower ones.
 void ControlPanel::FitButtonFontsToWidths(const std::vector<ControlButton*>& buttons, int hMax) {
   std::vector<int> widths;
+  widths.reserve(buttons.size());
   for (ControlButton* b : buttons) widths.push_back(b != nullptr ? b->Width() : 0);
   FitFonts(buttons, widths, hMax);
 }

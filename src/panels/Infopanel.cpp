@@ -107,6 +107,7 @@ void InfoPanel::ShowSummary(const TRN_RESULTS& results, TDateTime timeLimit) {
   int64_t total = static_cast<int64_t>(results.correct) + results.incorrect + results.timeExceeded;
   if (total == 0) total = 1;
   const auto percent = [total](int32_t count) {
+    // NOLINTNEXTLINE(bugprone-integer-division): whole percents, truncated before formatting.
     return FormatFloat("#,##0.00", static_cast<double>(static_cast<int64_t>(count) * 100 / total));
   };
   LPrawidloweProcent->SetCaption(percent(results.correct));

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kUpDownWidth = 17;
 constexpr int kUpDownHeight = 24;
-constexpr int kEditWidth = 25;
 // The smallest distance between the two level thresholds, in percentage points.
 constexpr int kThresholdGap = 15;
 
@@ -213,7 +212,8 @@ CBasePanelCont::TTypedValue CBasePanelCont::CheckTypedValue(TEdit* edit,
   return TTypedValue::Valid;
 }
 
-void CBasePanelCont::AttachValueCheck(TEdit* edit, std::function<void(int value)> afterValid) {
+void CBasePanelCont::AttachValueCheck(TEdit* edit,
+                                      const std::function<void(int value)>& afterValid) {
   edit->OnEnter = [this, edit](TObject*) { savedText = Trim(edit->Text()); };
   edit->OnExit = [this, edit, afterValid](TObject*) {
     int value = 0;

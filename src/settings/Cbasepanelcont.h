@@ -153,7 +153,7 @@ class CBasePanelCont : public TForm {
   TTypedValue CheckTypedValue(TEdit* edit, const std::string& restoreText, int& value);
   // Attaches the focus-in and focus-out handlers of a checked numeric edit; `afterValid` runs
   // with the number when the typed text passed (may be empty).
-  void AttachValueCheck(TEdit* edit, std::function<void(int value)> afterValid);
+  void AttachValueCheck(TEdit* edit, const std::function<void(int value)>& afterValid);
 
   // The shared look of a group: a panel without bevel coloured like `panel`, a `groupColour`
   // background with a thin black frame and an underlined title centred at the top.

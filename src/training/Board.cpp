@@ -90,6 +90,7 @@ void TQuendilorovexMainForm::LayoutPairs(int W, int H) {
 void TQuendilorovexMainForm::LayoutOptions(int W, int H) {
   const int h = H / 7;
   const int s = H / 6;
+  // NOLINTNEXTLINE(bugprone-integer-division): the tenth of the height is truncated first.
   const int t = static_cast<int>(0.7 * (H / 10));
   const int width0 = W / 4;
   const int width1 = 10 * W / 32;

@@ -17,7 +17,7 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 // Largest side and area accepted; a header promising more is damaged or hostile. (Run-length
 // images can promise a huge area in a few bytes, so the area needs its own limit.)
 constexpr int64_t kMaxSide = 32768;
-constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
+constexpr int64_t kMaxPixels = int64_t{16} * 1024 * 1024;
 
 // Checks the headers before the decoder sees the bytes, so that a damaged file is refused
 // with a message instead of reaching into memory it does not have.
@@ -125,8 +125,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
   const bool same = dw == src.width && dh == src.height;
   for (int y = r.Top; y < r.Bottom; ++y) {
     // Nearest pixel, sampled at the centre of each destination pixel.
-    const int sy =
-        same ? y - dst.Top : static_cast<int>(((y - dst.Top) * 2 + 1) * src.height / (2 * dh));
+    const int sy = same ? y - dst.Top
+                        : static_cast<int>((int64_t{y - dst.Top} * 2 + 1) * src.height / (2 * dh));
     const uint32_t* in = src.pixels.data() + static_cast<size_t>(sy) * src.width;
     uint32_t* out = frame_->pixels.data() + static_cast<size_t>(y) * frame_->width;
     if (same) {
@@ -134,7 +134,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
       continue;
     }
     for (int x = r.Left; x < r.Right; ++x) {
-      out[x] = in[((x - dst.Left) * 2 + 1) * src.width / (2 * dw)];
+      out[x] = in[(int64_t{x - dst.Left} * 2 + 1) * src.width / (2 * dw)];
     }
   }
 }

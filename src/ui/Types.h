@@ -26,9 +26,7 @@ struct TRect {
   int Width() const { return Right - Left; }
   int Height() const { return Bottom - Top; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  bool Contains(TPoint p) const {
-    return p.x >= Left && p.x < Right && p.y >= Top && p.y < Bottom;
-  }
+  bool Contains(TPoint p) const { return p.x >= Left && p.x < Right && p.y >= Top && p.y < Bottom; }
   TRect Intersect(const TRect& o) const {
     TRect r{Left > o.Left ? Left : o.Left, Top > o.Top ? Top : o.Top,
             Right < o.Right ? Right : o.Right, Bottom < o.Bottom ? Bottom : o.Bottom};
