@@ -13,26 +13,10 @@
 #include "material/Quendilorovex.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "support/FakeClock.h"
 #include "ui/Cp1250.h"
 
 namespace {
-
-// The engine reads only the clock from the platform.
-class ClockBackend : public platform::Backend {
- public:
-  int64_t Millis() override { return 0; }
-  double Now() override { return 46023.5; }
-  std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
-    return std::nullopt;
-  }
-  int ScreenWidth() override { return 800; }
-  int ScreenHeight() override { return 600; }
-  void Present(const platform::Frame&) override {}
-  void SetCursorVisible(bool) override {}
-  bool PlaySoundMemory(const uint8_t*, size_t, platform::SoundMode) override { return false; }
-  bool PlaySoundFile(const std::string&, platform::SoundMode) override { return false; }
-  void StopSound() override {}
-};
 
 std::string ShippedMaterial() {
   std::ifstream file(std::string(BENCH_SOURCE_DIR) + "/assets/yvk_Quendilorovex.txt",
@@ -45,7 +29,8 @@ std::string ShippedMaterial() {
 // One engine for the whole program, with its log folder in a scratch folder and no log lines.
 CQuendilorovex& Engine() {
   static CQuendilorovex* engine = [] {
-    if (!platform::HasBackend()) platform::InstallBackend(std::make_unique<ClockBackend>());
+    if (!platform::HasBackend())
+      platform::InstallBackend(std::make_unique<testsupport::FakeClock>(46023.5));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "engine_bench";
     std::filesystem::create_directories(folder);
     platform::SetExecutableFolder(folder.string());

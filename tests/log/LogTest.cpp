@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
+#include "support/FakeClock.h"
 #include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 
@@ -20,27 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStem = "yvk_Quendilorovex";
-
-// Only the clock matters to the log.
-class FixedClock : public platform::Backend {
- public:
-  explicit FixedClock(double now) : now_(now) {}
-  int64_t Millis() override { return 0; }
-  double Now() override { return now_; }
-  std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
-    return std::nullopt;
-  }
-  int ScreenWidth() override { return 0; }
-  int ScreenHeight() override { return 0; }
-  void Present(const platform::Frame&) override {}
-  void SetCursorVisible(bool) override {}
-  bool PlaySoundMemory(const uint8_t*, size_t, platform::SoundMode) override { return false; }
-  bool PlaySoundFile(const std::string&, platform::SoundMode) override { return false; }
-  void StopSound() override {}
-
- private:
-  double now_;
-};
 
 // Local wall-clock seconds of a date and time, for file times.
 time_t LocalSeconds(int y, int mo, int d, int h, int mi, int s) {
@@ -75,7 +55,7 @@ class LogTest : public ::testing::Test {
   }
   void SetClock(double now) {
     platform::ReleaseBackend();
-    platform::InstallBackend(std::make_unique<FixedClock>(now));
+    platform::InstallBackend(std::make_unique<testsupport::FakeClock>(now));
   }
   std::string Folder() const { return program_ + "/Log/" + kStem; }
   std::string Read(const std::string& path) {

@@ -19,6 +19,7 @@
 #include "material/TrainingWindowLink.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "support/FakeClock.h"
 #include "ui/Cp1250.h"
 
 namespace enginetest {
@@ -26,23 +27,10 @@ namespace enginetest {
 // 1 January 2026, 10:00 in the platform's day count.
 constexpr double kTestDay = 46023.0;
 
-class ClockBackend : public platform::Backend {
+// The engine reads only the clock, which starts at 10:00 on the test day.
+class ClockBackend : public testsupport::FakeClock {
  public:
-  double now = kTestDay + 10.0 / 24.0;
-  int64_t millis = 0;
-
-  int64_t Millis() override { return millis; }
-  double Now() override { return now; }
-  std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
-    return std::nullopt;
-  }
-  int ScreenWidth() override { return 800; }
-  int ScreenHeight() override { return 600; }
-  void Present(const platform::Frame&) override {}
-  void SetCursorVisible(bool) override {}
-  bool PlaySoundMemory(const uint8_t*, size_t, platform::SoundMode) override { return false; }
-  bool PlaySoundFile(const std::string&, platform::SoundMode) override { return false; }
-  void StopSound() override {}
+  ClockBackend() : FakeClock(kTestDay + 10.0 / 24.0) {}
 };
 
 // Installs a ClockBackend for the life of the object and puts the previous backend back.

@@ -13,6 +13,7 @@
 #include "material/Resdatfile.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "support/FakeClock.h"
 #include "ui/Cp1250.h"
 #include "ui/Image.h"
 
@@ -466,7 +467,7 @@ TEST(ResdatfilePicture, DiskFilesLoadByPath) {
 // A sound player that records what the reader asks of it. An asynchronous sound counts as
 // playing until it is stopped or another sound starts; the recorder checks that the bytes it
 // was given are untouched until then, as the real system, reading them while it plays, needs.
-class RecordingBackend : public platform::Backend {
+class RecordingBackend : public testsupport::FakeClock {
  public:
   struct Call {
     std::string what;  // "stop", "sync", "async", "file"
@@ -475,16 +476,6 @@ class RecordingBackend : public platform::Backend {
   std::vector<Call> calls;
   bool bytesChangedWhilePlaying = false;
   bool startedOverAPlayingSound = false;
-
-  int64_t Millis() override { return 0; }
-  double Now() override { return 0; }
-  std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
-    return std::nullopt;
-  }
-  int ScreenWidth() override { return 800; }
-  int ScreenHeight() override { return 600; }
-  void Present(const platform::Frame&) override {}
-  void SetCursorVisible(bool) override {}
 
   bool PlaySoundMemory(const uint8_t* data, size_t size, platform::SoundMode mode) override {
     CheckPlaying();

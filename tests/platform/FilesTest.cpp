@@ -15,6 +15,7 @@
 
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -112,25 +113,10 @@ TEST(Files, FindFilesMatchesMaskAndReportsLocalWriteTime) {
 }
 
 TEST(Backend, RegistryInstallsAndReleases) {
-  class Stub : public platform::Backend {
-   public:
-    int64_t Millis() override { return 7; }
-    double Now() override { return 1.5; }
-    std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
-      return std::nullopt;
-    }
-    int ScreenWidth() override { return 1; }
-    int ScreenHeight() override { return 1; }
-    void Present(const platform::Frame&) override {}
-    void SetCursorVisible(bool) override {}
-    bool PlaySoundMemory(const uint8_t*, size_t, platform::SoundMode) override { return false; }
-    bool PlaySoundFile(const std::string&, platform::SoundMode) override { return false; }
-    void StopSound() override {}
-  };
   auto previous = platform::ReleaseBackend();
   EXPECT_FALSE(platform::HasBackend());
   EXPECT_THROW(platform::CurrentBackend(), std::logic_error);
-  auto stub = std::make_unique<Stub>();
+  auto stub = std::make_unique<testsupport::FakeClock>(1.5, 7);
   platform::Backend* raw = stub.get();
   platform::InstallBackend(std::move(stub));
   ASSERT_TRUE(platform::HasBackend());

@@ -9,32 +9,12 @@
 
 #include "platform/Platform.h"
 #include "platform/Regional.h"
+#include "support/FakeClock.h"
 #include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 
 namespace {
-
-// Only the clock matters to these tests.
-class FixedClock : public platform::Backend {
- public:
-  explicit FixedClock(double now) : now_(now) {}
-  int64_t Millis() override { return 0; }
-  double Now() override { return now_; }
-  std::optional<platform::InputEvent> WaitEvent(std::optional<int64_t>) override {
-    return std::nullopt;
-  }
-  int ScreenWidth() override { return 0; }
-  int ScreenHeight() override { return 0; }
-  void Present(const platform::Frame&) override {}
-  void SetCursorVisible(bool) override {}
-  bool PlaySoundMemory(const uint8_t*, size_t, platform::SoundMode) override { return false; }
-  bool PlaySoundFile(const std::string&, platform::SoundMode) override { return false; }
-  void StopSound() override {}
-
- private:
-  double now_;
-};
 
 // Restores the regional settings a test changed.
 class DateTimeTest : public ::testing::Test {
@@ -179,7 +159,7 @@ TEST_F(DateTimeTest, StrToTimeAcceptsOnlyTimesOfDay) {
 TEST_F(DateTimeTest, ClockComesFromTheBackend) {
   auto previous = platform::ReleaseBackend();
   const TDateTime moment = EncodeDate(2026, 12, 18) + EncodeTime(15, 30, 0, 0);
-  platform::InstallBackend(std::make_unique<FixedClock>(moment));
+  platform::InstallBackend(std::make_unique<testsupport::FakeClock>(moment));
   EXPECT_EQ(Now(), moment);
   EXPECT_EQ(Date(), EncodeDate(2026, 12, 18));
   EXPECT_DOUBLE_EQ(Time(), EncodeTime(15, 30, 0, 0));
