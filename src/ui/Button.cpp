@@ -87,18 +87,7 @@ void TButton::Paint(TCanvas& canvas) {
   } else {
     widgets::ButtonBorder(canvas, rect, false);
   }
-  canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush()->SetColor(Color());
-  canvas.FillRect(rect);
-
-  canvas.Font()->Assign(*Font());
-  canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-  const widgets::AccelText line = widgets::ParseAccel(Caption(), true);
-  const TSize extent = canvas.TextExtent(line.text);
-  const int shiftBy = pressed_ ? 1 : 0;
-  const int x = (Width() - extent.cx) / 2 + shiftBy;
-  const int y = (Height() - extent.cy) / 2 + shiftBy;
-  widgets::DrawAccelLine(canvas, x, y, line, Enabled());
+  widgets::PaintButtonFace(canvas, *this, rect, pressed_);
   if (focused) {
     widgets::FocusRect(canvas, {4, 4, Width() - 4, Height() - 4});
   }

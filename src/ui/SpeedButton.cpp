@@ -107,14 +107,5 @@ void TSpeedButton::Paint(TCanvas& canvas) {
     else
       widgets::ButtonBorder(canvas, rect, pressed);
   }
-  canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush()->SetColor(Color());
-  canvas.FillRect(rect);
-  canvas.Font()->Assign(*Font());
-  canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-  const widgets::AccelText line = widgets::ParseAccel(Caption(), true);
-  const TSize extent = canvas.TextExtent(line.text);
-  const int shiftBy = pressed ? 1 : 0;
-  widgets::DrawAccelLine(canvas, (Width() - extent.cx) / 2 + shiftBy,
-                         (Height() - extent.cy) / 2 + shiftBy, line, Enabled());
+  widgets::PaintButtonFace(canvas, *this, rect, pressed);
 }

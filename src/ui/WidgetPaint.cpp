@@ -100,6 +100,19 @@ void DrawAccelLine(TCanvas& canvas, int x, int y, const AccelText& line, bool en
   canvas.Font()->SetColor(color);
 }
 
+void PaintButtonFace(TCanvas& canvas, const TControl& control, const TRect& rect, bool pressed) {
+  canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush()->SetColor(control.Color());
+  canvas.FillRect(rect);
+  canvas.Font()->Assign(*control.Font());
+  canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+  const AccelText line = ParseAccel(control.Caption(), true);
+  const TSize extent = canvas.TextExtent(line.text);
+  const int shiftBy = pressed ? 1 : 0;
+  DrawAccelLine(canvas, (control.Width() - extent.cx) / 2 + shiftBy,
+                (control.Height() - extent.cy) / 2 + shiftBy, line, control.Enabled());
+}
+
 void PaintToggle(TCanvas& canvas, const TControl& control, ToggleKind kind, bool checked,
                  bool focused, bool captionRight) {
   constexpr int kBox = 13;

@@ -36,6 +36,10 @@ std::string StripAccel(const std::string& caption);
 // text background.
 void DrawAccelLine(TCanvas& canvas, int x, int y, const AccelText& line, bool enabled);
 
+// The inside of a push button within its border: `rect` filled with the control's colour and
+// the caption centred on the whole control in its font, one pixel down and right when pressed.
+void PaintButtonFace(TCanvas& canvas, const TControl& control, const TRect& rect, bool pressed);
+
 // The face of a check box or radio button: the control's colour, the 13-pixel box (or round
 // indicator), its mark, the caption beside it (greyed when disabled) and the focus rectangle
 // around the caption.
