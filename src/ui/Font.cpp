@@ -4,22 +4,9 @@
 
 TFont::TFont() = default;
 
-void TFont::Changed() {
-  if (OnChange) OnChange();
-}
+void TFont::SetName(const std::string& name) { Set(name_, name); }
 
-void TFont::SetName(const std::string& name) {
-  if (name_ == name) return;
-  name_ = name;
-  Changed();
-}
-
-void TFont::SetSize(int points) {
-  if (points < 1) points = 1;
-  if (size_ == points) return;
-  size_ = points;
-  Changed();
-}
+void TFont::SetSize(int points) { Set(size_, points < 1 ? 1 : points); }
 
 int TFont::Height() const { return -static_cast<int>(std::lround(size_ * 96.0 / 72.0)); }
 
@@ -29,17 +16,9 @@ void TFont::SetHeight(int height) {
   SetSize(static_cast<int>(std::lround(std::abs(height) * 72.0 / 96.0)));
 }
 
-void TFont::SetColor(TColor color) {
-  if (color_ == color) return;
-  color_ = color;
-  Changed();
-}
+void TFont::SetColor(TColor color) { Set(color_, color); }
 
-void TFont::SetStyle(TFontStyles style) {
-  if (style_ == style) return;
-  style_ = style;
-  Changed();
-}
+void TFont::SetStyle(TFontStyles style) { Set(style_, style); }
 
 void TFont::Assign(const TFont& other) {
   if (SameAs(other)) return;

@@ -32,9 +32,28 @@ struct TFontStyles {
   friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
 };
 
+// What fonts, pens and brushes share: OnChange fires after any change of the object.
+class TGraphicsObject {
+ public:
+  std::function<void()> OnChange;
+
+ protected:
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+  // Stores `value` and notifies when it differs from what `field` held.
+  template <class T>
+  void Set(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
+};
+
 // A font description. Size is in points; Height is the class library's pixel height
 // (negative = character height without internal leading, so Height -11 is Size 8 at 96 dpi).
-class TFont {
+// OnChange lets the owning control invalidate and stop following its parent's font.
+class TFont : public TGraphicsObject {
  public:
   TFont();
   const std::string& Name() const { return name_; }
@@ -53,12 +72,7 @@ class TFont {
   void Assign(const TFont& other);
   bool SameAs(const TFont& other) const;
 
-  // Fires after any change; the owning control uses it to invalidate and to stop following
-  // its parent's font.
-  std::function<void()> OnChange;
-
  private:
-  void Changed();
   std::string name_ = "MS Sans Serif";
   int size_ = 8;
   TColor color_ = clWindowText;
@@ -69,7 +83,7 @@ class TFont {
 enum class TPenStyle { psSolid, psDash, psDot, psClear };
 enum class TPenMode { pmCopy };
 
-class TPen {
+class TPen : public TGraphicsObject {
  public:
   TColor Color() const { return color_; }
   void SetColor(TColor color) { Set(color_, color); }
@@ -81,17 +95,10 @@ class TPen {
     color_ = o.color_;
     width_ = o.width_;
     style_ = o.style_;
-    if (OnChange) OnChange();
+    Changed();
   }
-  std::function<void()> OnChange;
 
  private:
-  template <class T>
-  void Set(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    if (OnChange) OnChange();
-  }
   TColor color_ = clBlack;
   int width_ = 1;
   TPenStyle style_ = TPenStyle::psSolid;
@@ -99,7 +106,7 @@ class TPen {
 
 enum class TBrushStyle { bsSolid, bsClear };
 
-class TBrush {
+class TBrush : public TGraphicsObject {
  public:
   TColor Color() const { return color_; }
   void SetColor(TColor color) { Set(color_, color); }
@@ -108,17 +115,10 @@ class TBrush {
   void Assign(const TBrush& o) {
     color_ = o.color_;
     style_ = o.style_;
-    if (OnChange) OnChange();
+    Changed();
   }
-  std::function<void()> OnChange;
 
  private:
-  template <class T>
-  void Set(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    if (OnChange) OnChange();
-  }
   TColor color_ = clWhite;
   TBrushStyle style_ = TBrushStyle::bsSolid;
 };
