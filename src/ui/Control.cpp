@@ -145,15 +145,17 @@ void TControl::SetVisible(bool visible) {
   if (visible_ == visible) return;
   Invalidate();
   visible_ = visible;
-  if (!visible) {
-    if (Application != nullptr) Application->ControlGone(this);
-    if (TForm* form = ParentForm(); form != nullptr && form != this) form->ControlHidden(this);
-  }
+  if (!visible) LeaveInput();
   VisibleChanged();
   Invalidate();
   if (parent_ == nullptr) return;
   if (align_ != TAlign::alNone) parent_->AlignControls();
   if (auto* form = dynamic_cast<TForm*>(parent_)) form->AdjustSize();
+}
+
+void TControl::LeaveInput() {
+  if (Application != nullptr) Application->ControlGone(this);
+  if (TForm* form = ParentForm(); form != nullptr && form != this) form->ControlHidden(this);
 }
 
 bool TControl::Showing() const {
@@ -165,10 +167,7 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!enabled) {
-    if (Application != nullptr) Application->ControlGone(this);
-    if (TForm* form = ParentForm(); form != nullptr && form != this) form->ControlHidden(this);
-  }
+  if (!enabled) LeaveInput();
   EnabledChanged();
   Invalidate();
 }

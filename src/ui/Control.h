@@ -139,6 +139,10 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  // A hidden or disabled control can hold neither the mouse nor the focus: the application
+  // drops its pointers into it and the form moves the focus away (firing OnExit).
+  void LeaveInput();
+
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TAlign align_ = TAlign::alNone;
