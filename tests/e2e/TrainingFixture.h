@@ -153,6 +153,13 @@ class TrainingFixture : public ::testing::Test {
     for (int64_t t = 0; t < limitMs && !Closed(); t += 1000) Run(1000);
   }
 
+  // The first answer place still empty (four pairs), -1 when all are filled.
+  int FirstEmptyPlace() {
+    for (int i = 0; i < 4; ++i)
+      if (Task().cellState[1][i] == kCellEmptyPlace) return i;
+    return -1;
+  }
+
   // The text that belongs in answer place r (four pairs) or in the slot (four options).
   std::string Expected(int row) {
     return window->IsPairsTask() ? Trim(Task().pairAnswers[static_cast<size_t>(row)])
@@ -170,9 +177,7 @@ class TrainingFixture : public ::testing::Test {
   void KeyboardStep(bool right) {
     CCwiczenie& t = Task();
     if (window->IsPairsTask()) {
-      int r = -1;
-      for (int i = 0; i < 4 && r < 0; ++i)
-        if (t.cellState[1][i] == kCellEmptyPlace) r = i;
+      const int r = FirstEmptyPlace();
       if (r < 0 || !right) {
         Key(vk::Return);
       } else if (t.cursorColumn == 1) {
@@ -203,9 +208,7 @@ class TrainingFixture : public ::testing::Test {
   void MouseStep(bool right) {
     CCwiczenie& t = Task();
     if (window->IsPairsTask()) {
-      int r = -1;
-      for (int i = 0; i < 4 && r < 0; ++i)
-        if (t.cellState[1][i] == kCellEmptyPlace) r = i;
+      const int r = FirstEmptyPlace();
       if (r < 0 || !right) {
         ClickOn(window->controlBar->Button(ControlPanel::Slot::Gotowe));
       } else if (t.cursorColumn == 2 && Trim(Label(2, t.cursorRow)->Caption()) == Expected(r)) {
