@@ -174,6 +174,10 @@ void TControl::SetEnabled(bool enabled) {
 
 void TControl::SetColor(TColor color) {
   parentColor_ = false;
+  StoreColor(color);
+}
+
+void TControl::StoreColor(TColor color) {
   if (color_ == color) return;
   color_ = color;
   Invalidate();
@@ -197,13 +201,7 @@ void TControl::SetParentFont(bool follow) {
 void TControl::ParentColorChanged() {
   if (parent_ == nullptr) return;
   // SetColor would stop the following; take the colour and pass it on directly.
-  const TColor color = parent_->color_;
-  if (color_ == color) return;
-  color_ = color;
-  Invalidate();
-  if (!IsWindowed()) return;
-  for (TControl* child : static_cast<TWinControl*>(this)->controls_)
-    if (child->parentColor_) child->ParentColorChanged();
+  StoreColor(parent_->color_);
 }
 
 void TControl::ParentFontChanged() {

@@ -142,6 +142,8 @@ class TControl : public TComponent {
   // A hidden or disabled control can hold neither the mouse nor the focus: the application
   // drops its pointers into it and the form moves the focus away (firing OnExit).
   void LeaveInput();
+  // Takes the colour, repaints, and passes it on to the children that follow it.
+  void StoreColor(TColor color);
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
