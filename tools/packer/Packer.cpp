@@ -29,11 +29,11 @@ std::string_view TakeField(std::string_view& text) {
 }
 
 int ParseType(std::string_view word, const std::string& where) {
-  static const std::map<std::string_view, int> kNames = {{"text", kTypeText},
-                                                         {"jpeg", kTypeJpeg},
-                                                         {"wave", kTypeWave},
-                                                         {"bitmap", kTypeBitmap},
-                                                         {"auto", kTypeFromExtension}};
+  static const std::map<std::string_view, int> kNames = {{"text", kEntryText},
+                                                         {"jpeg", kEntryJpeg},
+                                                         {"wave", kEntryWave},
+                                                         {"bitmap", kEntryBitmap},
+                                                         {"auto", kEntryByExtension}};
   if (const auto it = kNames.find(word); it != kNames.end()) return it->second;
   int value = 0;
   for (const char c : word) {
@@ -59,8 +59,8 @@ std::string ToCp1250Exactly(std::string_view utf8, const std::string& what) {
 }
 
 bool IsTextEntry(const ManifestEntry& entry) {
-  if (entry.type == kTypeText) return true;
-  if (entry.type != kTypeFromExtension) return false;
+  if (entry.type == kEntryText) return true;
+  if (entry.type != kEntryByExtension) return false;
   const std::string lower = LowerCase(Utf8ToCp1250(entry.name));
   return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".txt") == 0;
 }
@@ -127,9 +127,10 @@ std::string BuildArchive(const std::vector<ManifestEntry>& entries) {
     directorySize += 4 + static_cast<int64_t>(name.size()) + 1 + 12;
     names.push_back(std::move(name));
   }
-  if (directorySize > kDirectoryLimit) {
+  if (directorySize > static_cast<int64_t>(kDirectoryReadLimit)) {
     throw PackError("the directory takes " + std::to_string(directorySize) +
-                    " bytes; the reader reads only the first " + std::to_string(kDirectoryLimit));
+                    " bytes; the reader reads only the first " +
+                    std::to_string(kDirectoryReadLimit));
   }
 
   std::vector<std::string> data;

@@ -16,26 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "material/ResdatDirectory.h"
+
 // A manifest line or a source file that cannot be packed. The message names the place.
 class PackError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The type codes a directory record can carry.
-constexpr int kTypeText = 1;
-constexpr int kTypeJpeg = 2;
-constexpr int kTypeWave = 3;
-constexpr int kTypeBitmap = 4;
-constexpr int kTypeFromExtension = 255;
-
-// The reader reads the header and the whole directory from the first 256 KiB of the file.
-constexpr int64_t kDirectoryLimit = 0x40000;
+// The type codes a directory record can carry and the part of the file that must hold the
+// whole directory are the reader's own (kEntry..., kDirectoryReadLimit).
 
 struct ManifestEntry {
   std::string name;              // the entry name as written in the manifest, UTF-8
   std::filesystem::path source;  // resolved against the manifest's folder
-  int type = kTypeFromExtension;
+  int type = kEntryByExtension;
   std::string where;  // "manifest:line", for messages
 };
 
