@@ -4,22 +4,6 @@
 
 #include "platform/Files.h"
 
-namespace {
-
-template <class Fn>
-bool Resolve(void* handle, const char* name, Fn& fn, const std::string& path, std::string& error) {
-  dlerror();
-  void* address = dlsym(handle, name);
-  if (address == nullptr) {
-    error = "the module " + path + " has no entry point " + name;
-    return false;
-  }
-  fn = reinterpret_cast<Fn>(address);
-  return true;
-}
-
-}  // namespace
-
 std::string DefaultModulePath() {
   return platform::ExecutableFolder() + "/" + module_exports::kModuleFileName;
 }
@@ -39,17 +23,9 @@ bool LoadedModule::Load(const std::string& path, std::string& error) {
     error = "the module " + path + " could not be loaded: " + (reason != nullptr ? reason : "");
     return false;
   }
-  namespace m = module_exports;
-  const bool all =
-      Resolve(handle_, m::kInitializeScriptForms, InitializeScriptForms, path, error) &&
-      Resolve(handle_, m::kGetScriptInfo, GetScriptInfo, path, error) &&
-      Resolve(handle_, m::kSetCallbackFunction, SetCallbackFunction, path, error) &&
-      Resolve(handle_, m::kGetExerFormAddress, GetExerFormAddress, path, error) &&
-      Resolve(handle_, m::kGetPropFormAddress, GetPropFormAddress, path, error) &&
-      Resolve(handle_, m::kGetPanelAddress, GetPanelAddress, path, error) &&
-      Resolve(handle_, m::kShowExerForm, ShowExerForm, path, error) &&
-      Resolve(handle_, m::kFinalizeScriptForms, FinalizeScriptForms, path, error);
-  if (!all) {
+  const char* missing = Resolve([this](const char* name) { return dlsym(handle_, name); });
+  if (missing != nullptr) {
+    error = "the module " + path + " has no entry point " + missing;
     Unload();
     return false;
   }
@@ -59,12 +35,5 @@ bool LoadedModule::Load(const std::string& path, std::string& error) {
 void LoadedModule::Unload() {
   if (handle_ != nullptr) dlclose(handle_);
   handle_ = nullptr;
-  InitializeScriptForms = nullptr;
-  GetScriptInfo = nullptr;
-  SetCallbackFunction = nullptr;
-  GetExerFormAddress = nullptr;
-  GetPropFormAddress = nullptr;
-  GetPanelAddress = nullptr;
-  ShowExerForm = nullptr;
-  FinalizeScriptForms = nullptr;
+  static_cast<module_exports::EntryPoints&>(*this) = {};
 }

@@ -6,7 +6,8 @@
 
 #include "module/Exports.h"
 
-class LoadedModule {
+// The entry points (null until loaded) are those of module_exports::EntryPoints.
+class LoadedModule : public module_exports::EntryPoints {
  public:
   LoadedModule() = default;
   ~LoadedModule();
@@ -18,15 +19,6 @@ class LoadedModule {
   // Unloads the library (its unload hook runs). The entry points are null afterwards.
   void Unload();
   bool Loaded() const { return handle_ != nullptr; }
-
-  module_exports::InitializeScriptFormsFn InitializeScriptForms = nullptr;
-  module_exports::GetScriptInfoFn GetScriptInfo = nullptr;
-  module_exports::SetCallbackFunctionFn SetCallbackFunction = nullptr;
-  module_exports::GetExerFormAddressFn GetExerFormAddress = nullptr;
-  module_exports::GetPropFormAddressFn GetPropFormAddress = nullptr;
-  module_exports::GetPanelAddressFn GetPanelAddress = nullptr;
-  module_exports::ShowExerFormFn ShowExerForm = nullptr;
-  module_exports::FinalizeScriptFormsFn FinalizeScriptForms = nullptr;
 
  private:
   void* handle_ = nullptr;

@@ -5,6 +5,7 @@
 // function types a host casts the looked-up addresses to.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "module/ScriptInit.h"
 #include "module/TrnResults.h"
@@ -63,6 +64,41 @@ inline constexpr const char* kFinalizeScriptForms = "_Z19FinalizeScriptFormsv";
 inline constexpr const char* kAllNames[] = {
     kInitializeScriptForms, kGetScriptInfo,   kSetCallbackFunction, kGetExerFormAddress,
     kGetPropFormAddress,    kGetPanelAddress, kShowExerForm,        kFinalizeScriptForms,
+};
+
+// The eight entry points as a host holds them.
+struct EntryPoints {
+  InitializeScriptFormsFn InitializeScriptForms = nullptr;
+  GetScriptInfoFn GetScriptInfo = nullptr;
+  SetCallbackFunctionFn SetCallbackFunction = nullptr;
+  GetExerFormAddressFn GetExerFormAddress = nullptr;
+  GetPropFormAddressFn GetPropFormAddress = nullptr;
+  GetPanelAddressFn GetPanelAddress = nullptr;
+  ShowExerFormFn ShowExerForm = nullptr;
+  FinalizeScriptFormsFn FinalizeScriptForms = nullptr;
+
+  // Looks the entry points up in the order a host calls them, `lookup(name)` giving an
+  // address (dlsym on the loaded library, say). Returns the decorated name of the first one
+  // missing, which stops the look-up, or null when all eight were found.
+  template <class Lookup>
+  const char* Resolve(Lookup&& lookup) {
+    const char* missing = nullptr;
+    const auto one = [&](const char* name, auto& fn) {
+      if (missing != nullptr) return;
+      void* address = lookup(name);
+      if (address == nullptr) missing = name;
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(address);
+    };
+    one(kInitializeScriptForms, InitializeScriptForms);
+    one(kGetScriptInfo, GetScriptInfo);
+    one(kSetCallbackFunction, SetCallbackFunction);
+    one(kGetExerFormAddress, GetExerFormAddress);
+    one(kGetPropFormAddress, GetPropFormAddress);
+    one(kGetPanelAddress, GetPanelAddress);
+    one(kShowExerForm, ShowExerForm);
+    one(kFinalizeScriptForms, FinalizeScriptForms);
+    return missing;
+  }
 };
 
 // The module's file name and the folder-relative path a host loads it from.

@@ -3,11 +3,30 @@
 #include <gtest/gtest.h>
 
 #include "HostOptions.h"
+#include "ModuleLoader.h"
 #include "ResultsText.h"
 #include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 
 namespace {
+
+// A missing file and a library that is not the module (the toolkit's, beside the tests) are
+// refused with the reason, leaving nothing loaded and every entry point null.
+TEST(LoadedModule, RefusesWhatIsNotTheModule) {
+  LoadedModule module;
+  std::string error;
+  const std::string missing = std::string(TEST_OUT_DIR) + "/no_such_module.so";
+  EXPECT_FALSE(module.Load(missing, error));
+  EXPECT_EQ(error, "the module " + missing + " was not found");
+
+  const std::string toolkit = std::string(TEST_OUT_DIR) + "/libui.so";
+  EXPECT_FALSE(module.Load(toolkit, error));
+  EXPECT_EQ(error, "the module " + toolkit + " has no entry point " +
+                       module_exports::kInitializeScriptForms);
+  EXPECT_FALSE(module.Loaded());
+  EXPECT_EQ(module.InitializeScriptForms, nullptr);
+  EXPECT_EQ(module.FinalizeScriptForms, nullptr);
+}
 
 TEST(HostOptions, HeadlessRunWithEveryOption) {
   HostOptions o;

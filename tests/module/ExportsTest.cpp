@@ -27,33 +27,14 @@ namespace m = module_exports;
 std::string ModulePath() { return std::string(TEST_OUT_DIR) + "/" + m::kModuleFileName; }
 
 // The module's entry points, resolved from a fresh load.
-struct Module {
+struct Module : m::EntryPoints {
   void* handle = nullptr;
-  m::InitializeScriptFormsFn InitializeScriptForms = nullptr;
-  m::GetScriptInfoFn GetScriptInfo = nullptr;
-  m::SetCallbackFunctionFn SetCallbackFunction = nullptr;
-  m::GetExerFormAddressFn GetExerFormAddress = nullptr;
-  m::GetPropFormAddressFn GetPropFormAddress = nullptr;
-  m::GetPanelAddressFn GetPanelAddress = nullptr;
-  m::ShowExerFormFn ShowExerForm = nullptr;
-  m::FinalizeScriptFormsFn FinalizeScriptForms = nullptr;
 
-  template <class Fn>
-  void Resolve(const char* name, Fn& fn) {
-    fn = reinterpret_cast<Fn>(dlsym(handle, name));
-    ASSERT_NE(fn, nullptr) << name;
-  }
   void Load() {
     handle = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-    Resolve(m::kInitializeScriptForms, InitializeScriptForms);
-    Resolve(m::kGetScriptInfo, GetScriptInfo);
-    Resolve(m::kSetCallbackFunction, SetCallbackFunction);
-    Resolve(m::kGetExerFormAddress, GetExerFormAddress);
-    Resolve(m::kGetPropFormAddress, GetPropFormAddress);
-    Resolve(m::kGetPanelAddress, GetPanelAddress);
-    Resolve(m::kShowExerForm, ShowExerForm);
-    Resolve(m::kFinalizeScriptForms, FinalizeScriptForms);
+    const char* missing = Resolve([this](const char* name) { return dlsym(handle, name); });
+    ASSERT_TRUE(missing == nullptr) << "no entry point " << missing;
   }
   void Unload() {
     if (handle != nullptr) dlclose(handle);
