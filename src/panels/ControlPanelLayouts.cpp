@@ -14,9 +14,6 @@
 namespace {
 
 constexpr int kLayouts = 15;
-constexpr TColor kGreen = RgbHex(0x008000);
-constexpr TColor kRed = RgbHex(0xFF0000);
-constexpr TColor kBlue = RgbHex(0x0000FF);
 constexpr TColor kFaceCreated = RgbHex(0x00FF00);
 constexpr TColor kFaceHeld = RgbHex(0xFFFF00);
 constexpr TColor kFaceReleased = RgbHex(0xFFFFFF);
@@ -57,10 +54,10 @@ struct SlotSpec {
   TColor captionColor;
 };
 constexpr SlotSpec kSlotSpecs[ControlPanel::kSlots] = {
-    {"PTak", "TAK", 5, kGreen},      {"PNie", "NIE", 6, kRed},
-    {"PGotowe", "GOTOWE", 7, kBlue}, {"PDobrze", "DOBRZE", 0, kGreen},
-    {"PZle", "ŹLE", 1, kRed},        {"PMinalCzas", "MINĄŁ CZAS", 2, kBlue},
-    {"PDalej", "DALEJ", 4, kBlue},   {"PNext", "NASTĘPNE", 8, kBlue},
+    {"PTak", "TAK", 5, clGreen},      {"PNie", "NIE", 6, clRed},
+    {"PGotowe", "GOTOWE", 7, clBlue}, {"PDobrze", "DOBRZE", 0, clGreen},
+    {"PZle", "ŹLE", 1, clRed},        {"PMinalCzas", "MINĄŁ CZAS", 2, clBlue},
+    {"PDalej", "DALEJ", 4, clBlue},   {"PNext", "NASTĘPNE", 8, clBlue},
 };
 
 int Trunc(double v) { return static_cast<int>(v); }

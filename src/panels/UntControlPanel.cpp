@@ -17,9 +17,6 @@ namespace {
 
 constexpr TColor kBarColor = RgbHex(0x85AAD3);
 constexpr TColor kInfoBoxColor = RgbHex(0x83A8D1);
-constexpr TColor kReadoutBlue = RgbHex(0x0000FF);
-constexpr TColor kReadoutGreen = RgbHex(0x008000);
-constexpr TColor kReadoutRed = RgbHex(0xFF0000);
 
 // The hidden mark kept in a child's tag: the owner hid it on purpose.
 constexpr long kHiddenMark = 1;
@@ -35,13 +32,13 @@ struct ReadoutRow {
   TColor valueColor;
 };
 constexpr ReadoutRow kReadoutRows[ControlPanel::kInfoRows] = {
-    {"LabelNazwa", "LabelModuleName", 60, kReadoutBlue},
-    {"LabelCzasMiniony", "LabelTimeExpired", 100, kReadoutBlue},
-    {"LabelCzasPozostaly", "LabelTimeLeft", 100, kReadoutBlue},
-    {"LabelPoziomTrudn", "LabelLevel", 136, kReadoutBlue},
-    {"LabelPoprawne", "LabelCorrect", 136, kReadoutGreen},
-    {"LabelBledne", "LabelFailed", 136, kReadoutRed},
-    {"", "LabelLevelNumber", 4, kReadoutBlue},
+    {"LabelNazwa", "LabelModuleName", 60, clBlue},
+    {"LabelCzasMiniony", "LabelTimeExpired", 100, clBlue},
+    {"LabelCzasPozostaly", "LabelTimeLeft", 100, clBlue},
+    {"LabelPoziomTrudn", "LabelLevel", 136, clBlue},
+    {"LabelPoprawne", "LabelCorrect", 136, clGreen},
+    {"LabelBledne", "LabelFailed", 136, clRed},
+    {"", "LabelLevelNumber", 4, clBlue},
 };
 
 }  // namespace
