@@ -26,11 +26,7 @@ enum TFontStyleBits : uint32_t {
   fsUnderline = 1u << 2,
   fsStrikeOut = 1u << 3,
 };
-struct TFontStyles {
-  uint32_t bits = 0;
-  bool Contains(TFontStyleBits b) const { return (bits & b) != 0; }
-  friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
-};
+using TFontStyles = TFlagSet<TFontStyleBits>;
 
 // What fonts, pens and brushes share: OnChange fires after any change of the object.
 class TGraphicsObject {

@@ -100,6 +100,14 @@ TColor ColorToRgb(TColor color);
 // The frame pixel (0xFFRRGGBB) of a colour.
 uint32_t ColorToPixel(TColor color);
 
+// A set of the flags of the enumeration `Bits`, as the class library's set types hold them.
+template <class Bits>
+struct TFlagSet {
+  uint32_t bits = 0;
+  bool Contains(Bits b) const { return (bits & b) != 0; }
+  friend bool operator==(const TFlagSet&, const TFlagSet&) = default;
+};
+
 // Shift state of keyboard and mouse events.
 enum TShiftBits : uint32_t {
   ssShift = 1u << 0,
@@ -109,11 +117,7 @@ enum TShiftBits : uint32_t {
   ssRight = 1u << 4,
   ssMiddle = 1u << 5,
 };
-struct TShiftState {
-  uint32_t bits = 0;
-  bool Contains(TShiftBits b) const { return (bits & b) != 0; }
-  friend bool operator==(const TShiftState&, const TShiftState&) = default;
-};
+using TShiftState = TFlagSet<TShiftBits>;
 
 // Windows virtual-key codes.
 namespace vk {
