@@ -1,5 +1,7 @@
 #include "HostForm.h"
 
+#include <algorithm>
+
 #include "ui/Button.h"
 #include "ui/Cp1250.h"
 #include "ui/DateTime.h"
@@ -14,6 +16,9 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kColumnWidth = 380;  // the right column: numbers, start button, results
+// The settings area holds the module's 608 x 312 panel inside a 2-pixel lowered bevel.
+constexpr int kSettingsWidth = 608 + 4;
+constexpr int kSettingsHeight = 312 + 4;
 constexpr TColor kHostColour = RgbHex(0xE8E8E8);
 
 }  // namespace
@@ -24,6 +29,9 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   SetColor(kHostColour);
   SetBorderStyle(TFormBorderStyle::bsNone);
   SetWindowState(TWindowState::wsMaximized);
+  // The host's own controls read comfortably; the embedded settings panel keeps its own font.
+  Font()->SetName("Arial");
+  Font()->SetSize(10);
 
   titleLabel_ = new TLabel(this);
   titleLabel_->SetName("LTytul");
@@ -108,14 +116,15 @@ void THostForm::LayOut() {
   titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin - 120, 32);
   clockLabel_->SetBounds(w - kMargin - 100, kMargin, 100, 28);
   const int top = kMargin + 40;
-  const int columnLeft = w - kColumnWidth - kMargin;
-  settingsArea_->SetBounds(kMargin, top, columnLeft - 2 * kMargin, h - top - kMargin);
+  const int columnLeft = kSettingsWidth + 3 * kMargin;
+  settingsArea_->SetBounds(kMargin, top, kSettingsWidth, kSettingsHeight);
   patientLabel_->SetBounds(columnLeft, top, 120, 20);
   patientEdit_->SetBounds(columnLeft + 130, top - 2, 120, 24);
   visitLabel_->SetBounds(columnLeft, top + 34, 120, 20);
   visitEdit_->SetBounds(columnLeft + 130, top + 32, 120, 24);
   startButton_->SetBounds(columnLeft, top + 70, 250, 32);
-  resultsLabel_->SetBounds(columnLeft, top + 116, kColumnWidth, h - top - 116 - kMargin);
+  resultsLabel_->SetBounds(columnLeft, top + 116, std::max(kColumnWidth, w - columnLeft - kMargin),
+                           h - top - 116 - kMargin);
 }
 
 void THostForm::StartClick() {

@@ -52,8 +52,21 @@ bool CQuendilorovex::LoadMaterial() {
     Log("Wystąpił błąd przy ładowaniu zasobów."_w);
     return false;
   }
+  // A text without a single task (empty, or with no level line above its tasks) would let
+  // every training show only its instruction and end: that is a failed load, not a success.
+  if (!HasAnyTask()) {
+    Log("Wystąpił błąd przy ładowaniu zasobów."_w);
+    return false;
+  }
   Log("Ładowanie zasobów zakończone pomyślnie."_w);
   return true;
+}
+
+bool CQuendilorovex::HasAnyTask() const {
+  for (int32_t level = 0; level < bank.LevelCount(); ++level) {
+    if (bank.TaskCount(level) > 0) return true;
+  }
+  return false;
 }
 
 void CQuendilorovex::ParseMaterial(std::istream& text) {

@@ -54,8 +54,10 @@ class CQuendilorovex {
   void SetTrainingWindow(CTrainingWindowLink* window) { window_ = window; }
   CSettingsPanelLink* SettingsPanel() const { return panel_; }
 
-  // Material (the task bank).
+  // Material (the task bank). False when the entry is missing, cannot be read, or holds no task
+  // at all.
   bool LoadMaterial();
+  bool HasAnyTask() const;
   // Parses a material text into the bank, publishing the level limits as it goes; LoadMaterial
   // runs it over the archive entry. Appends: a second text adds its levels after the first's.
   void ParseMaterial(std::istream& text);

@@ -57,7 +57,6 @@ std::vector<ArchiveEntry> WithMaterial(const std::string& utf8Text) {
 // Where a training ends up.
 enum class Seen {
   ClosesAtOnce,  // the window closes as soon as it is shown: no task, total 0
-  EndsNoTasks,   // the training ends by itself before the patient leaves it, with no task
   Runs,          // the training runs until the patient leaves it
   Tasks,         // it runs, and its tasks are shown and time out (one-minute answer limit)
 };
@@ -101,9 +100,6 @@ TEST_P(FaultTable, EveryTrainingEndsWithOneCallbackAndOneClosingLine) {
     if (c.seen == Seen::ClosesAtOnce) {
       EXPECT_EQ(t.total, 0);
       EXPECT_LT(t.durationMs, 1000);
-    } else if (c.seen == Seen::EndsNoTasks) {
-      EXPECT_EQ(t.total, 0);
-      EXPECT_LT(t.durationMs, 150000);
     } else {
       EXPECT_GE(t.durationMs, 150000) << "the training ran until the patient left it";
     }
@@ -153,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       bytes[at + i] = static_cast<char>(beyond >> (8 * i));
                     f.WriteArchive(bytes);
                   },
-                  0, nullptr, Seen::EndsNoTasks, 0, true, nullptr},
+                  -1, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
         FaultCase{"sound_offsets_into_the_directory",
                   [](FaultFixture& f) {
                     const std::vector<ArchiveEntry> entries = ShippedEntries();
@@ -180,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FaultFixture& f) { f.WriteArchive(PackArchive(Without(".txt"))); }, -1,
                   nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
         FaultCase{"material_empty",
-                  [](FaultFixture& f) { f.WriteArchive(PackArchive(WithMaterial(""))); }, 0,
-                  nullptr, Seen::EndsNoTasks, 0, true, nullptr},
+                  [](FaultFixture& f) { f.WriteArchive(PackArchive(WithMaterial(""))); }, -1,
+                  nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
         FaultCase{"material_without_levels",
                   [](FaultFixture& f) {
                     f.WriteArchive(PackArchive(WithMaterial(
@@ -189,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "2. rzucić okiem - <ca>szybko spojrzeć; rzucić piłką; zamknąć oczy; "
                         "spać;\r\n")));
                   },
-                  0, nullptr, Seen::EndsNoTasks, 0, true, nullptr},
+                  -1, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
         FaultCase{"log_folder_is_a_file",
                   [](FaultFixture& f) {
                     WriteShipped(f);

@@ -76,7 +76,8 @@ TEST_F(MaterialLoad, MissingMaterialFailsWithOneLogLine) {
 
 TEST_F(MaterialLoad, WritesItsLinesIntoTheModuleLogByDefault) {
   const std::string path = platform::ExecutableFolder() + "/test.dat";
-  std::ofstream(path, std::ios::binary) << OneEntryArchive(kMaterialEntry, "POZIOM\n");
+  std::ofstream(path, std::ios::binary)
+      << OneEntryArchive(kMaterialEntry, "POZIOM\n1. a - <ca>b; c; d; e;\n");
   CQuendilorovex loaded(path);  // creates the log folders
   ASSERT_TRUE(loaded.LoadMaterial());
   std::string bytes;
@@ -85,6 +86,16 @@ TEST_F(MaterialLoad, WritesItsLinesIntoTheModuleLogByDefault) {
   EXPECT_NE(bytes.find(" > "_w + "Rozpoczęcie ładowania zasobów.\r\n"_w), std::string::npos);
   EXPECT_NE(bytes.find(" > "_w + "Ładowanie zasobów zakończone pomyślnie.\r\n"_w),
             std::string::npos);
+}
+
+// A text that yields no task at all leaves nothing to train on: the load fails and says so.
+TEST_F(MaterialLoad, FailsWhenTheTextHoldsNoTask) {
+  for (const char* text : {"", "POZIOM\nPOZIOM 2\n", "1. a - <ca>b; c; d; e;\n"}) {
+    auto loaded = EngineOver(OneEntryArchive(kMaterialEntry, text));
+    log.clear();
+    EXPECT_FALSE(loaded->LoadMaterial()) << "text: " << text;
+    EXPECT_EQ(log.back(), "Wystąpił błąd przy ładowaniu zasobów."_w) << "text: " << text;
+  }
 }
 
 class ShippedMaterial : public EngineTest {
