@@ -299,6 +299,53 @@ TEST_F(Controller, BoardCheckReportsTwoCursorCells) {
   EXPECT_EQ(window->controlBar->ReadoutValue(4)->Caption(), "2");
 }
 
+TEST_F(Controller, CtrlF12ShowsTheDiagnosticSummaryAndTheTrainingGoesOn) {
+  Settings s;
+  Start(s);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  // The box is modal: a timer of the test looks at it from inside its loop, before the
+  // script's answer closes it.
+  std::string caption;
+  std::string text;
+  auto* peek = new TTimer(Application);
+  peek->SetEnabled(false);
+  peek->SetInterval(100);
+  peek->OnTimer = [&](TObject*) {
+    peek->SetEnabled(false);
+    TForm* box = Screen->ModalForm();
+    if (box == nullptr || box == window) return;
+    caption = box->Caption();
+    for (int i = 0; i < box->ControlCount(); ++i)
+      if (auto* label = dynamic_cast<TLabel*>(box->Controls(i))) text = label->Caption();
+  };
+  Key(vk::F1 + 11, platform::kModCtrl);
+  peek->SetEnabled(true);
+  kit.Backend().Wait(500);
+  kit.Backend().AnswerDialog("OK");
+  Run(300);
+  delete peek;
+
+  EXPECT_EQ(caption, "Quendilorovex");
+  EXPECT_EQ(text.rfind("Poziom mat. \t\t= \t", 0), 0u) << text;
+  EXPECT_NE(text.find("\nPoziom \t\t\t= \t2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFieldStatus \t\t= \t-1\t-1\t-2\t-2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nPrawidłowe \t\t= \t<"_w + Task().correctText + ">"), std::string::npos);
+  // Closed again, and the task is answered and judged as before.
+  EXPECT_EQ(Screen->ModalForm(), nullptr);
+  ASSERT_EQ(State(), ts::kAnswering);
+  AnswerOnce(true);
+  ASSERT_TRUE(RunUntilState(ts::kJudgedFramed, 3000));
+  EXPECT_EQ(Task().correct, 1);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering, 10000));
+  Key(vk::Escape);
+  Run(100);
+  Key(vk::Escape);
+  Run(100);
+  ASSERT_EQ(Delivered().size(), 1u);
+  EXPECT_EQ(Delivered()[0].total, 1);
+  EXPECT_EQ(Delivered()[0].correct, 1);
+}
+
 TEST_F(Controller, TouchScreenHidesThePointerUntilTheWindowCloses) {
   Settings s;
   s.touch = true;
