@@ -44,8 +44,11 @@ TQuendilorovexMainForm::TQuendilorovexMainForm(TComponent* owner) : TForm(owner)
   engine.random.RandomizeFromClock();
 
   loadFailed = false;
+  // The one-second timer runs only while a training is shown (FormShow starts it). It is off
+  // after a failed load as well: ticking with no control bar, it would bring the host down
+  // while the therapist is still looking at the settings.
+  TimerSec->SetEnabled(false);
   if (engine.LoadMaterial()) {
-    TimerSec->SetEnabled(false);
     infoPanel = new InfoPanel(this);
     infoPanel->SetParent(this);
     infoPanel->Hide();

@@ -215,6 +215,20 @@ INSTANTIATE_TEST_SUITE_P(
                   Seen::ClosesAtOnce, -1, true, "'x1' is not a valid integer value"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.what); });
 
+// A host whose module failed to load keeps running its own window: nothing of the module may
+// tick meanwhile, and a training asked for still closes at once with its callback.
+TEST_F(FaultFixture, AFailedLoadLeavesTheHostIdleAndItsTrainingsClosing) {
+  ASSERT_EQ(module.InitializeScriptForms(Application, Screen), -1);
+  Backend().Wait(5000);
+  while (!Backend().ScriptDone() || Backend().Millis() < Backend().ScriptEnd())
+    Application->HandleMessageUntil(Backend().ScriptEnd());
+  EXPECT_GE(Backend().Millis(), 5000);
+  const TrainingOutcome t = Train(1, 2, 1000);
+  EXPECT_EQ(t.callbacks, 1);
+  EXPECT_EQ(t.total, 0);
+  EXPECT_FALSE(t.windowVisibleAfter);
+}
+
 // The host calling out of order or with null destinations.
 TEST_F(FaultFixture, HostCallsOutOfOrderAreRefusedWithoutHarm) {
   WriteArchive(PackArchive(ShippedEntries()));
