@@ -159,7 +159,11 @@ void TQuendilorovexMainForm::BuildDesignedControls() {
     panel->SetCaption("");
     // Panel1, Panel2, Panel11, Panel12, Panel21 and Panel22 were given the board colour, the
     // others follow the centre panel's, which is the same.
-    if (k % 4 < 2) panel->SetColor(kBoardColour);
+    if (k % 4 < 2) {
+      panel->SetColor(kBoardColour);
+    } else {
+      panel->SetParentColor(true);
+    }
     panel->OnClick = [this](TObject* sender) { PanelClick(sender); };
     cellPanels[static_cast<size_t>(k)] = panel;
 

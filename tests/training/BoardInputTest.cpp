@@ -29,6 +29,9 @@ TEST_F(Board, GeometryAt1024x768) {
     EXPECT_EQ(Panel(0, r)->Top(), 67 + r * 134);
   }
   EXPECT_EQ(Panel(1, 0)->Left(), 736 - 320 - 34);
+  // Every cell panel has the board's colour, set or taken from the centre panel.
+  for (int k = 0; k < TQuendilorovexMainForm::kCells; ++k)
+    EXPECT_EQ(window->cellPanels[static_cast<size_t>(k)]->Color(), kBoardColour) << k;
   // The big frame encloses the expressions and the answer places.
   EXPECT_EQ(window->SDuzaRamka->Left(), Panel(1, 0)->Left() - 24);
   EXPECT_EQ(window->SDuzaRamka->Top(), Panel(0, 0)->Top() - 24);
