@@ -42,7 +42,12 @@ std::string HostUsage() {
          "  host [--module PATH] [--results FILE] [--fullscreen] [--screen WxH]\n"
          "  host --headless --script FILE [--start-time \"YYYY-MM-DD hh:mm:ss\"] [--screen WxH]\n"
          "       [--train P1,P2]... [--set NAME=VALUE]... [--screenshots DIR]\n"
-         "       [--results-json FILE] [--module PATH]\n";
+         "       [--results-json FILE] [--sounds-log FILE] [--module PATH]\n"
+         "\n"
+         "  --sounds-log FILE  (headless) after the run, one line per sound played:\n"
+         "                     START_MS sync|async DURATION_MS ENTRY, START_MS the virtual time\n"
+         "                     it began, ENTRY the archive entry it came from, or (N bytes)\n"
+         "                     when no entry holds exactly its bytes\n";
 }
 
 bool ParseStartTime(const std::string& text, double& value) {
@@ -142,10 +147,16 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
       if (!value(options.screenshotsDir)) return false;
     } else if (arg == "--results-json") {
       if (!value(options.resultsJson)) return false;
+    } else if (arg == "--sounds-log") {
+      if (!value(options.soundsLog)) return false;
     } else {
       error = "unknown option " + arg;
       return false;
     }
+  }
+  if (!options.headless && !options.soundsLog.empty() && !options.help) {
+    error = "--sounds-log needs --headless: only the scripted run records its sounds";
+    return false;
   }
   if (options.headless && options.scriptFile.empty() && !options.help) {
     error = "--headless needs --script FILE";

@@ -26,6 +26,7 @@ struct HostOptions {
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE (UTF-8)
   std::string screenshotsDir;
   std::string resultsJson;
+  std::string soundsLog;  // after the run, one line per sound played
 
   bool help = false;
 };

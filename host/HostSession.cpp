@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ResultsText.h"
+#include "SoundsLog.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
@@ -282,8 +283,23 @@ int HostSession::RunHeadless() {
     Report("could not save the script's screenshot " + failed);
     ok = false;
   }
+  // The recorded sounds go with the backend: they are copied out first.
+  const std::vector<platform::RecordedSound> sounds = scripted->Sounds();
   FinalizeToolkit();
   platform::ReleaseBackend();
+
+  if (!options_.soundsLog.empty()) {
+    // The module plays its sounds from the archive beside the host program.
+    const std::vector<std::string> lines =
+        SoundsLogLines(sounds, platform::ExecutableFolder() + "/yvk_Quendilorovex.dat");
+    std::ofstream out(options_.soundsLog, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << '\n';
+    out.flush();
+    if (!out) {
+      Report("could not write " + options_.soundsLog);
+      ok = false;
+    }
+  }
 
   if (!options_.resultsJson.empty()) {
     std::ofstream out(options_.resultsJson, std::ios::binary | std::ios::trunc);

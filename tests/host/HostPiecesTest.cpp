@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "HostOptions.h"
 #include "ModuleLoader.h"
 #include "ResultsText.h"
+#include "SoundsLog.h"
 #include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 
@@ -32,11 +39,11 @@ TEST(HostOptions, HeadlessRunWithEveryOption) {
   HostOptions o;
   std::string error;
   ASSERT_TRUE(ParseHostOptions(
-      {"--headless",    "--script", "s.txt",          "--start-time", "2024-03-01 09:30:00",
-       "--screen",      "1024x768", "--train",        "5,6",          "--train",
-       "-7,8",          "--set",    "EPoziom=3",      "--set",        "CkMysz=1",
-       "--screenshots", "shots",    "--results-json", "r.json",       "--module",
-       "/x/m.so"},
+      {"--headless",    "--script",     "s.txt",          "--start-time", "2024-03-01 09:30:00",
+       "--screen",      "1024x768",     "--train",        "5,6",          "--train",
+       "-7,8",          "--set",        "EPoziom=3",      "--set",        "CkMysz=1",
+       "--screenshots", "shots",        "--results-json", "r.json",       "--module",
+       "/x/m.so",       "--sounds-log", "sounds.log"},
       o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -52,6 +59,7 @@ TEST(HostOptions, HeadlessRunWithEveryOption) {
   EXPECT_EQ(o.screenshotsDir, "shots");
   EXPECT_EQ(o.resultsJson, "r.json");
   EXPECT_EQ(o.modulePath, "/x/m.so");
+  EXPECT_EQ(o.soundsLog, "sounds.log");
   double start = 0.0;
   ASSERT_TRUE(ParseStartTime(o.startTime, start));
   EXPECT_DOUBLE_EQ(start, EncodeDate(2024, 3, 1) + EncodeTime(9, 30, 0, 0));
@@ -69,6 +77,7 @@ TEST(HostOptions, RejectsMalformedArguments) {
       {"--start-time", "2024-02-30 10:00:00"},  // no such day
       {"--start-time", "2024-03-01"},           // no time
       {"--results"},                            // value missing
+      {"--sounds-log", "s.log"},                // only a headless run records sounds
       {"--bogus"},
   };
   for (const auto& args : bad) {
@@ -156,3 +165,67 @@ TEST(ResultsText, ReadableTextNamesEveryFieldInPolish) {
 }
 
 }  // namespace
+
+namespace {
+
+// An archive in the module's format: the count, the directory entries (reserved word, name,
+// offset, size, type), then the data.
+std::string PackTestArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto int32 = [](std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  size_t directory = 4;
+  for (const auto& e : entries) directory += 4 + e.first.size() + 1 + 12;
+  std::string out;
+  int32(out, static_cast<uint32_t>(entries.size()));
+  size_t offset = directory;
+  for (const auto& e : entries) {
+    int32(out, 0);
+    out += e.first;
+    out.push_back('\0');
+    int32(out, static_cast<uint32_t>(offset));
+    int32(out, static_cast<uint32_t>(e.second.size()));
+    int32(out, 255);
+    offset += e.second.size();
+  }
+  for (const auto& e : entries) out += e.second;
+  return out;
+}
+
+platform::RecordedSound Sound(const std::string& bytes, int64_t at, bool sync, int64_t ms) {
+  platform::RecordedSound s;
+  s.bytes.assign(bytes.begin(), bytes.end());
+  s.startedAtMs = at;
+  s.sync = sync;
+  s.durationMs = ms;
+  s.played = true;
+  return s;
+}
+
+}  // namespace
+
+TEST(SoundsLog, NamesTheEntryByItsBytesOrGivesTheSize) {
+  const std::string path = std::string(TEST_OUT_DIR) + "/sounds-log-test.dat";
+  // Two entries of one size: the bytes, not the size, decide.
+  const std::string ping = "RIFF-ping-zle";
+  const std::string again = "RIFF-poprawic";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << PackTestArchive({{"_ping_zle.wav", ping}, {"proszę poprawić.wav"_w, again}});
+  }
+  platform::RecordedSound byName;
+  byName.fileName = "/tmp/x.wav";
+  byName.startedAtMs = 9;
+  byName.played = false;
+  const std::vector<platform::RecordedSound> sounds = {
+      Sound(again, 6000, true, 1250), Sound(ping, 7250, false, 300),
+      Sound("RIFF-not-there", 8000, true, 40), byName};
+  const std::vector<std::string> expected = {
+      "6000 sync 1250 proszę poprawić.wav", "7250 async 300 _ping_zle.wav",
+      "8000 sync 40 (14 bytes)", "9 async 0 /tmp/x.wav undecoded"};
+  EXPECT_EQ(SoundsLogLines(sounds, path), expected);
+  // Without an archive only the sizes can be told.
+  EXPECT_EQ(SoundsLogLines({sounds[1]}, path + ".missing"),
+            std::vector<std::string>{"7250 async 300 (13 bytes)"});
+  std::remove(path.c_str());
+}

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "HostTestSupport.h"
 
@@ -72,6 +73,47 @@ TEST(HostHeadless, TwoTrainingsWriteTwoRecordsWithTheirValues) {
       << records[0];
   for (const char* shot : {"host.png", "training-1.png", "training-2.png"})
     EXPECT_GT(std::filesystem::file_size(dir + "/shots/" + shot), 1000u) << shot;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HostHeadless, SoundsLogNamesEverySoundOfTheRun) {
+  const std::string dir = FreshFolder("host-sounds");
+  // A four-options task submitted with its slot empty: a wrong answer, then a correction.
+  const std::string script =
+      WriteScript(dir, "wait 7000\nkey Enter\nwait 8000\nkey Esc\nkey Esc\n");
+  const ProgramRun run = RunProgram(
+      HostProgram(), {"--headless", "--script", script, "--train", "1,1", "--set", "EPoziom=1",
+                      "--set", "CkInformacjaSluchowa=1", "--set", "CkLiczbaPoprawek=1", "--set",
+                      "ELiczbaPoprawek=1", "--sounds-log", dir + "/sounds.log"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> lines = Lines(ReadFile(dir + "/sounds.log"));
+  ASSERT_EQ(lines.size(), 3u) << ReadFile(dir + "/sounds.log");
+  // START_MS sync|async DURATION_MS ENTRY: the spoken instruction as the window opens, the
+  // signal of the wrong answer after Enter and the spoken call for a correction, both played
+  // to their end.
+  const auto fields = [](const std::string& line) {
+    std::istringstream in(line);
+    long long at = -1, ms = -1;
+    std::string how, entry;
+    in >> at >> how >> ms;
+    std::getline(in >> std::ws, entry);
+    return std::make_tuple(at, how, ms, entry);
+  };
+  const auto [at0, how0, ms0, entry0] = fields(lines[0]);
+  EXPECT_LT(at0, 100);
+  EXPECT_EQ(how0, "async");
+  EXPECT_GT(ms0, 500);
+  EXPECT_EQ(entry0, "Proszę wybrać właściwe wyrażenie.wav");
+  const auto [at1, how1, ms1, entry1] = fields(lines[1]);
+  EXPECT_GE(at1, 7000);
+  EXPECT_LT(at1, 9000);
+  EXPECT_EQ(how1, "sync");
+  EXPECT_GT(ms1, 0);
+  EXPECT_EQ(entry1, "_ping_zle.wav");
+  const auto [at2, how2, ms2, entry2] = fields(lines[2]);
+  EXPECT_GE(at2, at1 + ms1 + 3000);  // after the four ticks of the judgement
+  EXPECT_EQ(how2, "sync");
+  EXPECT_EQ(entry2, "proszę poprawić.wav");
   std::filesystem::remove_all(dir);
 }
 
