@@ -100,6 +100,42 @@ TEST_F(WholeTraining, AllWrongGoesDownAndEndsAtTheLowestLevel) {
   EXPECT_EQ(window->LInfo->Caption(), "KONIEC TRENINGU");
 }
 
+TEST_F(WholeTraining, ALoweredLevelIsAnnouncedOnlyWithTheLevelInformation) {
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "level information on" : "level information off");
+    ticks.clear();
+    std::vector<std::string> messages;
+    const TNotifyEvent keep = window->OnAfterTick;
+    window->OnAfterTick = [&, keep](TObject* sender) {
+      keep(sender);
+      if (State() == ts::kLevelMessage && window->stateBeforeTick != ts::kLevelMessage)
+        messages.push_back(window->LInfo->Caption());
+    };
+    Settings s;
+    s.level = 2;
+    s.corrections = 0;
+    s.levelInfo = announced;
+    Start(s);
+    Play(By::Keyboard, false);
+    window->OnAfterTick = keep;
+    ASSERT_TRUE(Closed());
+    // One block at level 2 lowers the level once; the block at level 1 ends the training.
+    int messageTicks = 0;
+    for (const auto& run : Runs())
+      if (run.first == ts::kLevelMessage) messageTicks += run.second;
+    if (announced) {
+      EXPECT_EQ(messages, std::vector<std::string>{"Następne zadania będą łatwiejsze."_w});
+      EXPECT_EQ(messageTicks, 8);
+    } else {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(messageTicks, 0);
+    }
+    EXPECT_EQ(settings->UDPoziom->Position(), 1);
+  }
+  ASSERT_EQ(Delivered().size(), 2u);
+  EXPECT_EQ(Delivered()[0].total, Delivered()[1].total);
+}
+
 TEST_F(WholeTraining, TheClosingLineReachesTheLogFile) {
   Settings s;
   Start(s);
