@@ -1,0 +1,54 @@
+#pragma once
+// The host's results store: every training's record, kept per patient. The session hands each
+// record it is given to the store; the history view, the export and the report read it back.
+// Another database can stand behind the same interface.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One stored training: the two host numbers, every field of the results record as plain
+// values, the settings text, the module's name and when it was stored. Texts are UTF-8.
+struct StoredTraining {
+  int64_t id = 0;           // the store's own key; 0 until stored
+  std::string trainingKey;  // unique for every training, so that a retry never stores it twice
+  int32_t patient = 0;      // the record's first host value
+  int32_t visit = 0;        // the second
+  double startStamp = 0.0;  // date-times and durations in days, as the record holds them
+  double workTime = 0.0;
+  double pauseTime = 0.0;
+  int32_t levelStart = 0;  // 0-based, as in the record
+  int32_t levelStop = 0;
+  int32_t correct = 0;
+  int32_t incorrect = 0;
+  int32_t total = 0;
+  int32_t timeExceeded = 0;
+  int32_t pauses = 0;
+  int32_t soundRepeats = 0;
+  int32_t retries = 0;
+  float score = 0.0f;
+  float reactionMin = 0.0f;  // seconds
+  float reactionMax = 0.0f;
+  float reactionAvg = 0.0f;
+  double percent = 0.0;
+  bool userBreak = false;
+  std::string scriptText;
+  std::string propsText;  // the settings panel's "Props" text
+  std::string moduleName;
+  double storedAt = 0.0;  // local date-time, days since 30 December 1899
+};
+
+class ResultsStore {
+ public:
+  virtual ~ResultsStore() = default;
+
+  // Stores one training in one transaction and sets its `id`. False with `error` set when it
+  // could not be stored; nothing of it is then kept.
+  virtual bool Store(StoredTraining& training, std::string& error) = 0;
+  // A patient's trainings in the order they were stored (oldest first).
+  virtual bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) = 0;
+  // Every training of every patient, oldest first.
+  virtual bool All(std::vector<StoredTraining>& rows, std::string& error) = 0;
+  // The numbers of the patients that have trainings, ascending.
+  virtual bool Patients(std::vector<int32_t>& patients, std::string& error) = 0;
+};
