@@ -1,0 +1,80 @@
+#pragma once
+// TChart: a bar chart with an optional line over it. Each bar has its own colour and is
+// measured on the left axis; the line has one point per bar, measured on the right axis (a
+// second scale, for a quantity of another kind). Both axes carry tick labels and a title
+// above them; labels under the bars are shown where they fit without overlapping.
+
+#include <string>
+#include <vector>
+
+#include "ui/WinControl.h"
+
+struct TChartAxis {
+  double min = 0.0;
+  double max = 100.0;
+  double step = 20.0;  // between tick labels (and grid lines, on the left axis)
+  std::string title;
+  bool operator==(const TChartAxis&) const = default;
+};
+
+struct TChartBar {
+  double value = 0.0;
+  TColor color = clNavy;
+  bool operator==(const TChartBar&) const = default;
+};
+
+class TChart : public TCustomControl {
+ public:
+  explicit TChart(TComponent* owner);
+  std::string ClassName() const override { return "TChart"; }
+
+  const std::vector<TChartBar>& Bars() const { return bars_; }
+  void SetBars(std::vector<TChartBar> bars);
+  // One value per bar on the right axis; empty draws no line.
+  const std::vector<double>& Line() const { return line_; }
+  void SetLine(std::vector<double> line);
+  TColor LineColor() const { return lineColor_; }
+  void SetLineColor(TColor color);
+  const TChartAxis& LeftAxis() const { return leftAxis_; }
+  void SetLeftAxis(const TChartAxis& axis);
+  const TChartAxis& RightAxis() const { return rightAxis_; }
+  void SetRightAxis(const TChartAxis& axis);
+  // One label per bar, and a title under them.
+  void SetBottomLabels(std::vector<std::string> labels);
+  const std::string& BottomTitle() const { return bottomTitle_; }
+  void SetBottomTitle(const std::string& title);
+
+  // The plotting area inside the axes, the rectangle of bar i and the point of the line at
+  // bar i, in the chart's coordinates.
+  TRect PlotRect() const { return plot_; }
+  TRect BarRect(int index) const;
+  TPoint LinePoint(int index) const;
+
+  void SetBounds(int left, int top, int width, int height) override;
+
+ protected:
+  void Paint(TCanvas& canvas) override;
+  void FontChanged() override;
+
+ private:
+  // Measures the tick labels and titles and places the plotting area between them.
+  void UpdateLayout();
+  int ValueY(const TChartAxis& axis, double value) const;
+  // The x range of bar i's slot.
+  double SlotWidth() const;
+  void PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis, bool left);
+  void PaintBottomLabels(TCanvas& canvas);
+
+  std::vector<TChartBar> bars_;
+  std::vector<double> line_;
+  TColor lineColor_ = clBlue;
+  TChartAxis leftAxis_;
+  TChartAxis rightAxis_{0.0, 10.0, 2.0, ""};
+  std::vector<std::string> bottomLabels_;
+  std::string bottomTitle_;
+  TRect plot_;
+  TCanvas measure_;
+};
+
+// The tick values of an axis, from min to max by step (at most a few hundred).
+std::vector<double> AxisTicks(const TChartAxis& axis);
