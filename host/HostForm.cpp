@@ -11,11 +11,15 @@
 #include "ui/Panel.h"
 #include "ui/SysUtils.h"
 #include "ui/Timer.h"
+#include "views/HistoryView.h"
+#include "views/RecordView.h"
 
 namespace {
 
 constexpr int kMargin = 12;
-constexpr int kColumnWidth = 380;  // the right column: numbers, start button, results
+// From this width on the history stands beside the settings column at full height; below it,
+// it goes under the settings beside the record view.
+constexpr int kWideLayout = 1500;
 // The settings area holds the module's 608 x 312 panel inside a 2-pixel lowered bevel.
 constexpr int kSettingsWidth = 608 + 4;
 constexpr int kSettingsHeight = 312 + 4;
@@ -71,8 +75,18 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   resultsLabel_->SetName("LWyniki");
   resultsLabel_->SetWordWrap(true);
   resultsLabel_->SetAutoSize(false);
-  resultsLabel_->SetCaption("Wyniki treningu pojawią się tutaj."_w);
   resultsLabel_->SetParent(this);
+
+  historyView_ = new THistoryView(this);
+  historyView_->SetName("PHistoria");
+  historyView_->SetColor(kHostColour);
+  historyView_->SetParent(this);
+  recordView_ = new TRecordView(this);
+  recordView_->SetName("PTrening");
+  recordView_->SetColor(kHostColour);
+  recordView_->SetParent(this);
+  historyView_->OnSelect = [this](const StoredTraining* t) { recordView_->ShowTraining(t); };
+  patientEdit_->OnChange = [this](TObject*) { PatientChanged(); };
 
   clockLabel_ = new TLabel(this);
   clockLabel_->SetName("LZegar");
@@ -102,6 +116,21 @@ void THostForm::EmbedSettingsPanel(TPanel* panel) {
 
 void THostForm::SetResultsText(const std::string& text) { resultsLabel_->SetCaption(text); }
 
+void THostForm::SetResultsStore(ResultsStore* store) {
+  historyView_->SetStore(store);
+  PatientChanged();
+}
+
+void THostForm::ShowPatientHistory(int32_t patient) { historyView_->ShowPatient(patient); }
+
+void THostForm::PatientChanged() {
+  int patient = 0;
+  if (historyView_->Store() == nullptr || !TryStrToInt(Trim(patientEdit_->Text()), patient)) return;
+  if (patient != historyView_->Patient() || historyView_->Trainings().empty()) {
+    ShowPatientHistory(patient);
+  }
+}
+
 void THostForm::SetStartEnabled(bool enabled) { startButton_->SetEnabled(enabled); }
 
 void THostForm::Resize() {
@@ -110,21 +139,41 @@ void THostForm::Resize() {
 }
 
 void THostForm::LayOut() {
-  if (clockLabel_ == nullptr) return;  // still being built
+  if (clockLabel_ == nullptr || recordView_ == nullptr) return;  // still being built
   const int w = ClientWidth();
   const int h = ClientHeight();
   titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin - 120, 32);
   clockLabel_->SetBounds(w - kMargin - 100, kMargin, 100, 28);
   const int top = kMargin + 40;
-  const int columnLeft = kSettingsWidth + 3 * kMargin;
   settingsArea_->SetBounds(kMargin, top, kSettingsWidth, kSettingsHeight);
-  patientLabel_->SetBounds(columnLeft, top, 120, 20);
-  patientEdit_->SetBounds(columnLeft + 130, top - 2, 120, 24);
-  visitLabel_->SetBounds(columnLeft, top + 34, 120, 20);
-  visitEdit_->SetBounds(columnLeft + 130, top + 32, 120, 24);
-  startButton_->SetBounds(columnLeft, top + 70, 250, 32);
-  resultsLabel_->SetBounds(columnLeft, top + 116, std::max(kColumnWidth, w - columnLeft - kMargin),
-                           h - top - 116 - kMargin);
+  const int settingsBottom = top + kSettingsHeight;
+  // The numbers and the start button: beside the settings, or under them in the wide layout.
+  const bool wide = w >= kWideLayout;
+  const int numbersLeft = wide ? kMargin : kSettingsWidth + 2 * kMargin;
+  const int numbersTop = wide ? settingsBottom + kMargin : top;
+  patientLabel_->SetBounds(numbersLeft, numbersTop, 120, 20);
+  patientEdit_->SetBounds(numbersLeft + 130, numbersTop - 2, 120, 24);
+  visitLabel_->SetBounds(numbersLeft, numbersTop + 34, 120, 20);
+  visitEdit_->SetBounds(numbersLeft + 130, numbersTop + 32, 120, 24);
+  startButton_->SetBounds(numbersLeft, numbersTop + 70, 250, 32);
+  const int columnWidth = wide ? kSettingsWidth : w - numbersLeft - kMargin;
+  resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, std::max(0, columnWidth), 40);
+  if (wide) {
+    const int recordTop = numbersTop + 160;
+    recordView_->SetBounds(kMargin, recordTop, kSettingsWidth,
+                           std::max(0, h - recordTop - kMargin));
+    const int historyLeft = kSettingsWidth + 2 * kMargin;
+    historyView_->SetBounds(historyLeft, top, std::max(0, w - historyLeft - kMargin),
+                            std::max(0, h - top - kMargin));
+    return;
+  }
+  // Narrow: the history under the settings, the record view at its right.
+  const int historyTop = settingsBottom + kMargin;
+  const int historyHeight = std::max(0, h - historyTop - kMargin);
+  const int recordWidth = std::clamp((w - 3 * kMargin) * 3 / 10, 200, 420);
+  const int historyWidth = std::max(0, w - 3 * kMargin - recordWidth);
+  historyView_->SetBounds(kMargin, historyTop, historyWidth, historyHeight);
+  recordView_->SetBounds(2 * kMargin + historyWidth, historyTop, recordWidth, historyHeight);
 }
 
 void THostForm::StartClick() {

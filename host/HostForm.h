@@ -1,7 +1,8 @@
 #pragma once
 // The therapist's window of the reference host: the exercise's title, the module's settings
 // panel embedded on the left, the patient and visit numbers handed to each training, the
-// button that starts a training, and the results of the last training.
+// button that starts a training, the current patient's history (chart and table) and the
+// record of the training chosen in it.
 
 #include <cstdint>
 #include <functional>
@@ -9,8 +10,11 @@
 
 #include "ui/Form.h"
 
+class ResultsStore;
 class TButton;
 class TEdit;
+class THistoryView;
+class TRecordView;
 class TLabel;
 class TPanel;
 class TTimer;
@@ -24,8 +28,14 @@ class THostForm : public TForm {
   void SetExerciseTitle(const std::string& title);
   // Puts the module's settings panel into the settings area (null leaves the area empty).
   void EmbedSettingsPanel(TPanel* panel);
-  // The text under the start button: the last results, or why no training can start.
+  // The line under the start button: why no training can start, or another short message.
   void SetResultsText(const std::string& text);
+  // The store the history is read from (not owned; null shows no history). The history then
+  // shows the patient number of the edit.
+  void SetResultsStore(ResultsStore* store);
+  // Reads the patient's history again and selects the newest training (after a training, or
+  // when the patient changes).
+  void ShowPatientHistory(int32_t patient);
   void SetStartEnabled(bool enabled);
 
   // Called with the two numbers when the therapist starts a training.
@@ -36,6 +46,8 @@ class THostForm : public TForm {
   TEdit* PatientEdit() const { return patientEdit_; }
   TEdit* VisitEdit() const { return visitEdit_; }
   TLabel* ResultsLabel() const { return resultsLabel_; }
+  THistoryView* HistoryView() const { return historyView_; }
+  TRecordView* RecordView() const { return recordView_; }
 
  protected:
   void Resize() override;
@@ -44,6 +56,7 @@ class THostForm : public TForm {
   void StartClick();
   void LayOut();
   void ClockTick();
+  void PatientChanged();
 
   TLabel* titleLabel_ = nullptr;
   TPanel* settingsArea_ = nullptr;
@@ -53,6 +66,8 @@ class THostForm : public TForm {
   TEdit* visitEdit_ = nullptr;
   TButton* startButton_ = nullptr;
   TLabel* resultsLabel_ = nullptr;
+  THistoryView* historyView_ = nullptr;
+  TRecordView* recordView_ = nullptr;
   // The time of day in the top right corner, checked every second; the label repaints only
   // when the minute changes.
   TLabel* clockLabel_ = nullptr;

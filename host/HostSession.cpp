@@ -75,7 +75,8 @@ void HostSession::ResultsCallback(TRN_RESULTS& results) {
   if (session == nullptr) return;
   // The record's strings go with the module's next reset: everything is copied out now.
   session->resultsJson_.push_back(ResultsToJson(results));
-  if (session->form_ != nullptr) session->form_->SetResultsText(ResultsToText(results));
+  // The history shows the training once the store has it, selected as the newest one.
+  if (session->form_ != nullptr) session->form_->ShowPatientHistory(results.hostParam1);
 }
 
 bool HostSession::StartModule(std::string& error) {

@@ -1,0 +1,279 @@
+// The host window's history of a patient: the table newest first, the chart on pixels (bands,
+// bars, the level line), the selection and the record it shows, and the layout at the two
+// screen sizes the workstation is used at (with a screenshot of each to look at).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostForm.h"
+#include "platform/scripted/TestKit.h"
+#include "settings/Controlvalues.h"
+#include "settings/Panelcont.h"
+#include "support/MemoryResultsStore.h"
+#include "ui/Chart.h"
+#include "ui/Cp1250.h"
+#include "ui/DateTime.h"
+#include "ui/Edit.h"
+#include "ui/Label.h"
+#include "ui/ListGrid.h"
+#include "ui/Panel.h"
+#include "ui/ScrollBar.h"
+#include "views/HistoryView.h"
+#include "views/RecordView.h"
+
+namespace {
+
+struct Visit {
+  float score;
+  int levelStart;
+  int levelStop;
+};
+
+// Patient 7's six trainings, oldest first, one a day from 1 December 2026 at 10:00, and one of
+// patient 8 in between.
+const std::vector<Visit> kVisits = {
+    {95.0f, 1, 2}, {85.0f, 2, 3}, {65.0f, 3, 3}, {40.0f, 3, 2}, {-20.0f, 2, 1}, {80.0f, 1, 4},
+};
+
+StoredTraining Training(int32_t patient, int day, const Visit& v, const std::string& props) {
+  StoredTraining t;
+  t.patient = patient;
+  t.visit = day + 1;
+  t.startStamp = EncodeDate(2026, 12, static_cast<unsigned short>(1 + day)) + 10.0 / 24.0;
+  t.workTime = EncodeTime(0, 12, 30, 0);
+  t.levelStart = v.levelStart;
+  t.levelStop = v.levelStop;
+  t.total = 20;
+  t.correct = static_cast<int32_t>(20 * (v.score + 100.0f) / 200.0f);
+  t.incorrect = t.total - t.correct;
+  t.timeExceeded = 1;
+  t.score = v.score;
+  t.reactionAvg = 3.5f;
+  t.percent = 99.0;
+  t.propsText = props;
+  t.moduleName = "yvk_Quendilorovex";
+  return t;
+}
+
+class HistoryViewTest : public ::testing::Test {
+ protected:
+  explicit HistoryViewTest(int width = 1024, int height = 768) : kit(width, height) {
+    settingsOwner = new TComponent(Application);
+    settingsForm = new TQuendilorovexPanelForm(settingsOwner);
+    settingsForm->EPoziom->SetText("4");
+    const std::string props = Cp1250ToUtf8(CaptureSettingsText(settingsForm->Panel_Quendilorovex));
+    for (size_t i = 0; i < kVisits.size(); ++i) {
+      StoredTraining t = Training(7, static_cast<int>(i), kVisits[i], props);
+      store.Store(t, error);
+      if (i == 2) {
+        StoredTraining other = Training(8, 2, {50.0f, 1, 1}, props);
+        store.Store(other, error);
+      }
+    }
+    form = Application->CreateForm<THostForm>();
+    form->EmbedSettingsPanel(settingsForm->Panel_Quendilorovex);
+    form->SetExerciseTitle("Analogie, czytanie"_w);
+    form->PatientEdit()->SetText("7");
+    form->SetResultsStore(&store);
+    form->Show();
+    kit.RunFor(10);
+  }
+  ~HistoryViewTest() override {
+    // The settings panel lives on the host's window and goes with its form, as the module's
+    // finalisation does it.
+    delete settingsForm;
+  }
+
+  THistoryView* History() const { return form->HistoryView(); }
+  TListGrid* Table() const { return form->HistoryView()->Table(); }
+  std::vector<std::string> RecordLines() const {
+    std::vector<std::string> lines;
+    const TListGrid* grid = form->RecordView()->Lines();
+    for (int i = 0; i < grid->RowCount(); ++i) lines.push_back(Cp1250ToUtf8(grid->Row(i)[0]));
+    return lines;
+  }
+  void ClickRow(int row) {
+    const TRect r = Table()->RowRect(row);
+    const TPoint p = Table()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    kit.Backend().Click(p.x, p.y);
+    kit.RunFor(20);
+  }
+  // Every visible child of the form lies inside its client area.
+  void ExpectEverythingFits() {
+    const TRect client = form->ClientRect();
+    for (int i = 0; i < form->ControlCount(); ++i) {
+      const TControl* c = form->Controls(i);
+      if (!c->Visible()) continue;
+      EXPECT_GE(c->Left(), 0) << c->Name();
+      EXPECT_GE(c->Top(), 0) << c->Name();
+      EXPECT_LE(c->Left() + c->Width(), client.Width()) << c->Name();
+      EXPECT_LE(c->Top() + c->Height(), client.Height()) << c->Name();
+    }
+    // Neither the history nor the record view covers the settings.
+    const TRect settings = form->SettingsArea()->BoundsRect();
+    for (const TControl* c : {static_cast<const TControl*>(form->HistoryView()),
+                              static_cast<const TControl*>(form->RecordView())}) {
+      const TRect r = c->BoundsRect();
+      const bool apart = r.Left >= settings.Right || r.Top >= settings.Bottom;
+      EXPECT_TRUE(apart) << c->Name();
+    }
+  }
+
+  testkit::ScriptedToolkit kit;
+  MemoryResultsStore store;
+  std::string error;
+  TComponent* settingsOwner = nullptr;
+  TQuendilorovexPanelForm* settingsForm = nullptr;
+  THostForm* form = nullptr;
+};
+
+TEST_F(HistoryViewTest, TableNewestFirstAndTheNewestRecordShown) {
+  ASSERT_EQ(Table()->RowCount(), 6);
+  auto row = [this](int i) {
+    std::vector<std::string> cells;
+    for (const auto& cell : Table()->Row(i)) cells.push_back(Cp1250ToUtf8(cell));
+    return cells;
+  };
+  EXPECT_EQ(row(0), (std::vector<std::string>{"2026-12-06 10:00", "6", "1 -> 4", "18", "2", "1",
+                                              "80,0", "90 %", "0:12:30", "3,5 s"}));
+  EXPECT_EQ(row(5)[0], "2026-12-01 10:00");
+  EXPECT_EQ(row(1)[6], "-20,0");
+  EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()), "Historia treningów pacjenta 7 (6)");
+
+  // The newest training is selected and its record shown, settings in readable Polish.
+  EXPECT_EQ(Table()->ItemIndex(), 0);
+  const auto lines = RecordLines();
+  ASSERT_GT(lines.size(), 20u);
+  EXPECT_EQ(lines[0], "Początek treningu: 2026-12-06 10:00:00");
+  EXPECT_EQ(Cp1250ToUtf8(form->RecordView()->TitleLabel()->Caption()),
+            "Trening z 2026-12-06 10:00");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "    Poziom trudności: 4"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "    Czas treningu: 30 min"), lines.end());
+  // The settings' names are the panel's captions, not its control names.
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind("Moduł:", 0) == 0) continue;
+    EXPECT_EQ(lines[i].find("Quendilorovex"), std::string::npos) << lines[i];
+  }
+}
+
+TEST_F(HistoryViewTest, ChartBandsBarsAndLevelLineOnPixels) {
+  const TChart* chart = History()->Chart();
+  ASSERT_EQ(History()->ChartedCount(), 6);
+  const TRect plot = chart->PlotRect();
+  // A negative score puts the score axis from -100 to 100; the level axis reaches past 4.
+  EXPECT_EQ(chart->LeftAxis().min, -100.0);
+  EXPECT_EQ(chart->RightAxis().max, 5.0);
+  const TPoint origin = chart->ClientToScreen({0, 0});
+  const int zero = (plot.Top + plot.Bottom) / 2;
+  for (size_t i = 0; i < kVisits.size(); ++i) {
+    const int index = static_cast<int>(i);
+    const TRect bar = chart->BarRect(index);
+    const float score = kVisits[i].score;
+    // Oldest on the left, in date order; the bar's height follows the score.
+    if (i > 0) {
+      EXPECT_GT(bar.Left, chart->BarRect(index - 1).Right) << i;
+    }
+    const int expectedTop =
+        score >= 0 ? zero - static_cast<int>(score / 200.0f * plot.Height()) : zero;
+    EXPECT_NEAR(bar.Top, expectedTop, 2) << i;
+    const TColor band = score >= 80   ? RgbHex(0x3AA845)
+                        : score >= 50 ? RgbHex(0xF0C419)
+                                      : RgbHex(0xD93A2B);
+    EXPECT_EQ(BandColour(ScoreBand(score)), band);
+    // The bar's left column is its band's colour but where the level line crosses it.
+    int banded = 0;
+    for (int y = bar.Top; y < bar.Bottom; ++y) {
+      banded += kit.PixelAt(origin.x + bar.Left + 1, origin.y + y) == ColorToPixel(band) ? 1 : 0;
+    }
+    EXPECT_GE(banded, bar.Height() - 6) << i;
+    // The level reached, on the second axis.
+    const TPoint p = chart->LinePoint(index);
+    const int levelY = plot.Bottom - 1 - kVisits[i].levelStop * (plot.Height() - 1) / 5;
+    EXPECT_NEAR(p.y, levelY, 1) << i;
+    EXPECT_EQ(kit.PixelAt(origin.x + p.x, origin.y + p.y), ColorToPixel(kLevelLineColour)) << i;
+  }
+  // Above a yellow bar the chart is clear.
+  const TRect fair = chart->BarRect(2);
+  EXPECT_EQ(kit.PixelAt(origin.x + fair.Left + 1, origin.y + fair.Top - 4), ColorToPixel(clWindow));
+}
+
+TEST_F(HistoryViewTest, SelectionShowsThatTrainingAndPatientsSwitch) {
+  ClickRow(3);
+  EXPECT_EQ(Table()->ItemIndex(), 3);
+  EXPECT_EQ(RecordLines()[0], "Początek treningu: 2026-12-03 10:00:00");
+  EXPECT_EQ(History()->Selected()->score, 65.0f);
+  kit.Backend().Key(vk::Down);
+  kit.RunFor(20);
+  EXPECT_EQ(RecordLines()[0], "Początek treningu: 2026-12-02 10:00:00");
+
+  // Another patient's number shows that patient's history alone, the newest selected.
+  form->PatientEdit()->SetText("8");
+  ASSERT_EQ(Table()->RowCount(), 1);
+  EXPECT_EQ(History()->Selected()->patient, 8);
+  EXPECT_EQ(RecordLines()[1], "Pacjent: 8");
+  form->PatientEdit()->SetText("9");
+  EXPECT_EQ(Table()->RowCount(), 0);
+  EXPECT_EQ(RecordLines(), std::vector<std::string>{"Wybierz trening w tabeli historii."});
+  EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()),
+            "Historia treningów pacjenta 9: brak treningów");
+
+  // A training stored meanwhile shows up, selected, once the session asks for the history.
+  StoredTraining t = Training(9, 20, {100.0f, 4, 5}, "");
+  store.Store(t, error);
+  form->ShowPatientHistory(9);
+  ASSERT_EQ(Table()->RowCount(), 1);
+  EXPECT_EQ(Table()->ItemIndex(), 0);
+  EXPECT_NE(std::find(RecordLines().begin(), RecordLines().end(), "Ustawienia: brak"),
+            RecordLines().end());
+
+  // A store that cannot be read says so and shows nothing.
+  store.FailWith("baza zajęta");
+  form->ShowPatientHistory(7);
+  EXPECT_EQ(Table()->RowCount(), 0);
+  EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()),
+            "Historia treningów pacjenta 7: nie można odczytać (baza zajęta)");
+}
+
+TEST_F(HistoryViewTest, LongHistoryChartsTheNewestThatFitAndScrolls) {
+  for (int i = 0; i < 400; ++i) {
+    StoredTraining t =
+        Training(7, 6 + i % 20, kVisits[static_cast<size_t>(i) % kVisits.size()], "");
+    store.Store(t, error);
+  }
+  form->ShowPatientHistory(7);
+  EXPECT_EQ(Table()->RowCount(), 406);
+  EXPECT_TRUE(Table()->ScrollBar()->Visible());
+  EXPECT_GT(History()->ChartedCount(), 50);
+  EXPECT_LT(History()->ChartedCount(), 406);
+  EXPECT_NE(Cp1250ToUtf8(History()->Chart()->BottomTitle()).find("ostatnie"), std::string::npos);
+  kit.Backend().Key(vk::End);
+  kit.RunFor(20);
+  ExpectEverythingFits();
+}
+
+TEST_F(HistoryViewTest, FitsAt1024x768) {
+  ExpectEverythingFits();
+  EXPECT_GE(Table()->VisibleRows(), 6);
+  EXPECT_GE(form->RecordView()->Lines()->VisibleRows(), 10);
+  kit.Backend().Screenshot(std::string(TEST_OUT_DIR) + "/host-history-1024x768.png");
+  kit.RunFor(10);
+  EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());
+}
+
+class WideHistoryViewTest : public HistoryViewTest {
+ protected:
+  WideHistoryViewTest() : HistoryViewTest(1920, 1080) {}
+};
+
+TEST_F(WideHistoryViewTest, FitsAt1920x1080) {
+  ExpectEverythingFits();
+  EXPECT_GE(Table()->VisibleRows(), 15);
+  kit.Backend().Screenshot(std::string(TEST_OUT_DIR) + "/host-history-1920x1080.png");
+  kit.RunFor(10);
+  EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());
+}
+
+}  // namespace
