@@ -75,11 +75,14 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
   engine.SetPropertiesFromForm();
   engine.BeginTraining();
 
-  if (WindowState() == TWindowState::wsMaximized) {
-    FormResize(this);
-  } else {
-    SetWindowState(TWindowState::wsMaximized);
-  }
+  // Maximising lays the board out only when it changes the window's size. A screen of the
+  // window's designed size (800 x 600) changes nothing, and the patient would see no board for
+  // the whole training; so the board is laid out here whenever maximising did not do it.
+  // A window maximised already is the same case.
+  const int shownWidth = Width();
+  const int shownHeight = Height();
+  SetWindowState(TWindowState::wsMaximized);
+  if (Width() == shownWidth && Height() == shownHeight) FormResize(this);
 
   const int C = ClientHeight();
   controlBar->SetBounds(0, C - C / 8, ClientWidth(), C / 8);
