@@ -202,6 +202,38 @@ TEST(TrainingRecord, ResetKeepsTheHostValuesAndTheFlags) {
   EXPECT_EQ(r.userBreak, 1);
 }
 
+// The pause summary's record: the closed blocks and the open block's answers folded into a copy
+// of the training record, the time worked without the pauses; nothing of the engine changes.
+TEST_F(EngineTest, TrainingSoFarFoldsTheClosedAndTheOpenBlock) {
+  engine->startLevel = 2;
+  engine->trainingRecord.levelStart = 2;
+  engine->trainingRecord.levelStop = 3;
+  Answer(true, 4, 0, 0, 2);
+  Answer(false, 6, 0, 1, 2);
+  engine->TallyBlock();
+  Answer(true, 2, 0, 0, 3);
+  engine->trainingStart = clock->now - 100 * kSecond;
+  engine->pauseTotal = 30 * kSecond;
+  const size_t logged = log.size();
+
+  const TRN_RESULTS r = engine->TrainingSoFar();
+  EXPECT_EQ(r.correct, 2);
+  EXPECT_EQ(r.incorrect, 1);
+  EXPECT_EQ(r.total, 3);
+  EXPECT_EQ(r.retries, 1);
+  EXPECT_EQ(r.levelStart, 2);
+  EXPECT_EQ(r.levelStop, 3);
+  EXPECT_FLOAT_EQ(r.reactionMin, 2.0f);
+  EXPECT_FLOAT_EQ(r.reactionMax, 6.0f);
+  EXPECT_NEAR(r.workTime, 70 * kSecond, 1e-9);
+
+  EXPECT_EQ(engine->blockList.size(), 1u);
+  EXPECT_EQ(engine->answerList.size(), 1u);
+  EXPECT_EQ(engine->trainingRecord.total, 0);
+  EXPECT_EQ(engine->trainingRecord.workTime, 0.0);
+  EXPECT_EQ(log.size(), logged);
+}
+
 TEST_F(EngineTest, ClosingSummaryListsScreensTimeAndSettings) {
   for (int k = 0; k < 5; ++k) Answer(true);
   engine->TallyBlock();
