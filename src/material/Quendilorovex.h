@@ -67,6 +67,9 @@ class CQuendilorovex {
 
   // Settings.
   void SetPropertiesFromForm();
+  // Brings the level and the material level into the range of the loaded material, showing
+  // a changed level on the settings panel.
+  void ClampLevelsToMaterial();
 
   // Drawing.
   bool IsPairsTask() const;

@@ -1,7 +1,7 @@
 // A training as it goes on for a while: the end of the training time with and without an
 // answer on the board, the time-left readout at and past the limit, the pause summary of the
-// training so far, the pauses in the delivered record, and the levels a pause reports in both
-// level modes.
+// training so far, the pauses in the delivered record, the levels a pause reports in both
+// level modes, and a start level beyond the material.
 
 #include "../e2e/TrainingFixture.h"
 #include "panels/Infopanel.h"
@@ -185,6 +185,34 @@ TEST_F(LongTraining, PauseReportsTheLevelsOfTheModeInForce) {
     Run(100);
     ASSERT_TRUE(Closed());
   }
+}
+
+// A start level written into the panel without its check (as the host's --set does) that the
+// material does not have: the training starts at the highest level instead of ending at once.
+TEST_F(LongTraining, StartLevelBeyondTheMaterialStartsAtTheHighestLevel) {
+  const int highest = window->engine.GetLevelLimit(0);
+  ASSERT_GT(highest, 0);
+  Settings s;
+  s.levelInfo = false;
+  Apply(s);
+  settings->EPoziom->SetText(IntToStr(highest + 50));
+  window->Show();
+  Run(10);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering, 10000));
+  Run(1000);
+  EXPECT_EQ(State(), ts::kAnswering);
+  EXPECT_TRUE(window->CenterPanel->Visible());
+  EXPECT_EQ(window->engine.props.level, highest - 1);
+  EXPECT_EQ(settings->EPoziom->Text(), IntToStr(highest));
+  AnswerOnce(true);
+  ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));
+  Key(vk::Escape);
+  Run(100);
+  Key(vk::Escape);
+  Run(100);
+  ASSERT_EQ(Delivered().size(), 1u);
+  EXPECT_EQ(Delivered()[0].levelStart, highest);
+  EXPECT_EQ(Delivered()[0].total, 1);
 }
 
 }  // namespace
