@@ -151,6 +151,13 @@ class TrainingFixture : public ::testing::Test {
     }
     return State() == state;
   }
+  // Esc twice: the training ends at once, its results delivered.
+  void EscapeTwice() {
+    Key(vk::Escape);
+    Run(100);
+    Key(vk::Escape);
+    Run(100);
+  }
   void RunUntilClosed(int64_t limitMs = 600000) {
     for (int64_t t = 0; t < limitMs && !Closed(); t += 1000) Run(1000);
   }

@@ -61,10 +61,7 @@ TEST_P(FirstShowing, LaysOutTheBoardOfTheFirstTask) {
     const TPoint inside = panel->ClientToScreen({4, 4});
     EXPECT_EQ(Pixel(inside.x, inside.y), ColorToPixel(kCellColour));
   }
-  Key(vk::Escape);
-  Run(100);
-  Key(vk::Escape);
-  Run(100);
+  EscapeTwice();
   EXPECT_TRUE(Closed());
 }
 

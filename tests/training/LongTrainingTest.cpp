@@ -109,10 +109,7 @@ TEST_F(LongTraining, PauseSummaryShowsTheTrainingSoFar) {
 
   Key(vk::Pause);
   Run(1100);
-  Key(vk::Escape);
-  Run(100);
-  Key(vk::Escape);
-  Run(100);
+  EscapeTwice();
   ASSERT_EQ(Delivered().size(), 1u);
   EXPECT_EQ(Delivered()[0].total, 2);
   EXPECT_EQ(Delivered()[0].correct, 1);
@@ -144,10 +141,7 @@ TEST_F(LongTraining, EveryPauseReachesTheRecord) {
       AnswerOnce(true);
       ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));
     }
-    Key(vk::Escape);
-    Run(100);
-    Key(vk::Escape);
-    Run(100);
+    EscapeTwice();
     ASSERT_TRUE(Closed());
     ASSERT_EQ(Delivered().size(), 1u);
     EXPECT_EQ(Delivered()[0].pauses, 1);
@@ -179,10 +173,7 @@ TEST_F(LongTraining, PauseReportsTheLevelsOfTheModeInForce) {
     EXPECT_EQ(window->engine.trainingRecord.levelStop, expected);
     EXPECT_EQ(window->infoPanel->LPoziomPoczatkowy->Caption(), IntToStr(expected));
     EXPECT_EQ(window->infoPanel->LPoziomAktualny->Caption(), IntToStr(expected));
-    Key(vk::Escape);
-    Run(100);
-    Key(vk::Escape);
-    Run(100);
+    EscapeTwice();
     ASSERT_TRUE(Closed());
   }
 }
@@ -206,10 +197,7 @@ TEST_F(LongTraining, StartLevelBeyondTheMaterialStartsAtTheHighestLevel) {
   EXPECT_EQ(settings->EPoziom->Text(), IntToStr(highest));
   AnswerOnce(true);
   ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));
-  Key(vk::Escape);
-  Run(100);
-  Key(vk::Escape);
-  Run(100);
+  EscapeTwice();
   ASSERT_EQ(Delivered().size(), 1u);
   EXPECT_EQ(Delivered()[0].levelStart, highest);
   EXPECT_EQ(Delivered()[0].total, 1);
