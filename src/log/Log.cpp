@@ -16,11 +16,15 @@ bool IsSafeFileName(const std::string& name) {
   return true;
 }
 
-std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+// Replaces, in one pass over `text`, every occurrence of `from` by `to`, the occurrences being
+// looked for in `searched`: the text itself, or the text in another letter case (of the same
+// length, one byte for one).
+std::string ReplaceFound(const std::string& text, const std::string& searched,
+                         const std::string& from, const std::string& to) {
   std::string out;
   size_t pos = 0;
   for (;;) {
-    const size_t found = text.find(from, pos);
+    const size_t found = searched.find(from, pos);
     if (found == std::string::npos) break;
     out.append(text, pos, found - pos);
     out += to;
@@ -30,16 +34,15 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
   return out;
 }
 
-// Removes `word` in any letter case until none is left, so that an occurrence formed by a
-// removal goes as well.
-std::string RemoveIgnoringCase(std::string text, const std::string& word) {
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+  return ReplaceFound(text, text, from, to);
+}
+
+// Removes every occurrence of `word` in any letter case, in one pass over the text: what a
+// removal joins together stays, so a text that holds the word twice over keeps one of them.
+std::string RemoveIgnoringCase(const std::string& text, const std::string& word) {
   if (word.empty()) return text;
-  const std::string lowerWord = LowerCase(word);
-  for (;;) {
-    const size_t found = LowerCase(text).find(lowerWord);
-    if (found == std::string::npos) return text;
-    text.erase(found, word.size());
-  }
+  return ReplaceFound(text, LowerCase(text), LowerCase(word), "");
 }
 
 // The line break of a file written in text mode.

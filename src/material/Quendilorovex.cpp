@@ -97,6 +97,7 @@ void CQuendilorovex::ParseMaterial(std::istream& text) {
         break;
     }
   }
+  if (panel_ != nullptr && count > 0) panel_->ApplyLevelLimits();
 }
 
 int32_t CQuendilorovex::GetLevelLimit(int32_t index) const {
@@ -143,6 +144,7 @@ void CQuendilorovex::SetPropertiesFromForm() {
   }
   // Not guarded: a material level that is not a number reaches the window's showing code.
   props.materialLevel = StrToInt(panel.EditText("EPoziomMaterial")) - 1;
+  ClampLevelsToMaterial();
 
   props.errorAnalysis = panel.Checked("RBAnaliza") ? 1 : 0;
   props.errorDetection = props.errorAnalysis != 0 ? 0 : 1;
@@ -163,6 +165,25 @@ void CQuendilorovex::SetPropertiesFromForm() {
       IntToStr(props.materialLevel + 1) + ";" + "CzasTreningu=" + IntToStr(props.trainingMinutes) +
       ";" + "MaterialCw=" + IntToStr(props.exerciseMaterial) + ";" + "Kategoria=" +
       IntToStr(props.category) + ";" + "Analiza=" + IntToStr(props.errorAnalysis) + ";");
+}
+
+void CQuendilorovex::ClampLevelsToMaterial() {
+  if (panel_ == nullptr) return;
+  // A level that reached the panel without its edit's check (set by the host, or stored from
+  // an older material) would start a training on a level the material does not have: it would
+  // end at once with an empty record. Such a level is brought into the material's range, and
+  // the panel shows the level the training really starts at.
+  const auto clamp = [this](int32_t& value, int32_t levels, const char* edit, const char* upDown) {
+    if (levels <= 0) return;  // no material: nothing to measure against
+    const int32_t clamped = std::clamp(value, 0, levels - 1);
+    if (clamped == value) return;
+    value = clamped;
+    panel_->SetEditText(edit, IntToStr(clamped + 1));
+    panel_->SetUpDownPosition(upDown, clamped + 1);
+  };
+  clamp(props.level, GetLevelLimit(0), "EPoziom", "UDPoziom");
+  clamp(props.materialLevel, GetLevelLimit(props.category == 1 ? 2 : 1), "EPoziomMaterial",
+        "UDPoziomMaterial");
 }
 
 // ---------------------------------------------------------------------------------------------

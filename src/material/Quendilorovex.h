@@ -67,6 +67,9 @@ class CQuendilorovex {
 
   // Settings.
   void SetPropertiesFromForm();
+  // Brings the level and the material level into the range of the loaded material, showing
+  // a changed level on the settings panel.
+  void ClampLevelsToMaterial();
 
   // Drawing.
   bool IsPairsTask() const;
@@ -88,8 +91,17 @@ class CQuendilorovex {
   void CountAnswers(int& correct, int& wrong) const;
 
   // Results.
+  // The block record of a run of answer records; changes nothing.
+  TRN_RESULTS BlockRecord(const std::vector<CWyniki>& answers) const;
   void TallyBlock();
+  // Adds the block records into a training record: sums, the smallest start level, the last
+  // stop level, the extremes of the reactions measured, and the mean score and reaction average.
+  static void FoldBlocks(TRN_RESULTS& record, const std::vector<TRN_RESULTS>& blocks);
   void FinishResults();
+  // The training so far, for the pause summary: the training record with the closed blocks and
+  // the answers of the open block folded in, and the time worked until now without the pauses.
+  // The training record itself is left as it is.
+  TRN_RESULTS TrainingSoFar() const;
   // The closing report: Ekranow=...;CzasPracy=...;Percent=...;UsrBreak=...;Props=...Script=...;
   std::string ClosingSummary(double percent, bool userBreak) const;
 

@@ -14,14 +14,12 @@ float ReactionSeconds(TDateTime duration) { return static_cast<float>(TimeToSeco
 
 }  // namespace
 
-void CQuendilorovex::TallyBlock() {
-  if (answerList.empty()) return;
-
+TRN_RESULTS CQuendilorovex::BlockRecord(const std::vector<CWyniki>& answers) const {
   TRN_RESULTS block;
   block.Reset(Now());
   block.levelStart = startLevel;
   float inTimeCorrectSum = 0.0f;
-  for (const CWyniki& answer : answerList) {
+  for (const CWyniki& answer : answers) {
     const float seconds = ReactionSeconds(answer.reactionTime);
     block.workTime += answer.reactionTime;
     block.pauseTime += answer.pauseTime;
@@ -55,7 +53,12 @@ void CQuendilorovex::TallyBlock() {
     const float overrunWeight = static_cast<float>(0.8 * block.timeExceeded / t);
     block.score = static_cast<float>((share - 0.5) / (1.0 + retryWeight + overrunWeight) * 200.0);
   }
+  return block;
+}
 
+void CQuendilorovex::TallyBlock() {
+  if (answerList.empty()) return;
+  const TRN_RESULTS block = BlockRecord(answerList);
   blockList.push_back(block);
   Log("Ustawienia: LevelStart=" + IntToStr(block.levelStart) + ";" +
       "LevelStop=" + IntToStr(block.levelStop) + ";" + "Correct=" + IntToStr(block.correct) + ";" +
@@ -64,9 +67,8 @@ void CQuendilorovex::TallyBlock() {
   answerList.clear();
 }
 
-void CQuendilorovex::FinishResults() {
-  TRN_RESULTS& record = trainingRecord;
-  for (const TRN_RESULTS& block : blockList) {
+void CQuendilorovex::FoldBlocks(TRN_RESULTS& record, const std::vector<TRN_RESULTS>& blocks) {
+  for (const TRN_RESULTS& block : blocks) {
     record.workTime += block.workTime;
     record.pauseTime += block.pauseTime;
     record.levelStart = std::min(record.levelStart, block.levelStart);
@@ -80,20 +82,40 @@ void CQuendilorovex::FinishResults() {
     record.retries += block.retries;
     record.score += block.score;
     record.reactionAvg += block.reactionAvg;
-    record.reactionMin = std::min(record.reactionMin, block.reactionMin);
-    record.reactionMax = std::max(record.reactionMax, block.reactionMax);
-    // A block without any in-time answer leaves the minimum above the maximum.
-    if (record.reactionMin > record.reactionMax) record.reactionMin = 1.0f;
+    // A block without any in-time answer measured no reaction: its minimum and maximum are
+    // still the reset values and say nothing, so the training's stay as they were (a training
+    // without any in-time answer keeps its reset values too).
+    if (block.total > block.timeExceeded) {
+      record.reactionMin = std::min(record.reactionMin, block.reactionMin);
+      record.reactionMax = std::max(record.reactionMax, block.reactionMax);
+    }
   }
-  if (!blockList.empty()) {
-    const auto blocks = static_cast<float>(blockList.size());
-    record.reactionAvg /= blocks;
-    record.score /= blocks;
+  if (!blocks.empty()) {
+    const auto count = static_cast<float>(blocks.size());
+    record.reactionAvg /= count;
+    record.score /= count;
   }
+}
+
+void CQuendilorovex::FinishResults() {
+  TRN_RESULTS& record = trainingRecord;
+  FoldBlocks(record, blockList);
   record.workTime = Now() - trainingStart;
   record.pauseTime = pauseTotal;
   record.propsText = AnsiString(captureSettings ? captureSettings() : std::string());
   blockList.clear();
+}
+
+TRN_RESULTS CQuendilorovex::TrainingSoFar() const {
+  TRN_RESULTS record = trainingRecord;
+  std::vector<TRN_RESULTS> blocks = blockList;
+  if (!answerList.empty()) blocks.push_back(BlockRecord(answerList));
+  FoldBlocks(record, blocks);
+  // The time worked so far: the paused time is not work, and the time left is counted
+  // against the limit the same way the end of the training time is.
+  record.workTime = Now() - trainingStart - pauseTotal;
+  record.pauseTime = pauseTotal;
+  return record;
 }
 
 std::string CQuendilorovex::ClosingSummary(double percent, bool userBreak) const {

@@ -31,4 +31,7 @@ class CSettingsPanelLink {
 
   // Limit 0: difficulty levels; 1 and 2: material levels of the two task categories.
   virtual void SetLevelLimit(int index, int value) = 0;
+  // The material has been read: the level controls take the limits it published as their
+  // highest values, so that a level the material does not have cannot be chosen.
+  virtual void ApplyLevelLimits() = 0;
 };

@@ -132,6 +132,11 @@ void CThisPanelCont::SetLevelLimit(int index, int value) {
   levelLimit[index] = value;
 }
 
+void CThisPanelCont::ApplyLevelLimits() {
+  if (UDPoziom != nullptr) UDPoziom->SetMax(UpDownValue(levelLimit[0]));
+  if (UDPoziomMaterial != nullptr) UDPoziomMaterial->SetMax(UpDownValue(CurrentLevelLimit(false)));
+}
+
 int CThisPanelCont::LevelLimit(int index) const {
   return index >= 0 && index <= 2 ? levelLimit[index] : 0;
 }

@@ -28,6 +28,9 @@ class CThisPanelCont : public CBasePanelCont, public CSettingsPanelLink {
   // 0: highest difficulty level, 1 and 2: highest material level of "wybór odpowiednika" and
   // of "zestawy". Other indices are ignored. Touches no control.
   void SetLevelLimit(int index, int value) override;
+  // The up-downs of both level modes take the limits as their Max, so that the typed-value
+  // check of their edits refuses a level the material does not have.
+  void ApplyLevelLimits() override;
   int LevelLimit(int index) const;
   // The highest level of the difficulty mode (levelMode) or of the chosen material category.
   int CurrentLevelLimit(bool levelMode) const;

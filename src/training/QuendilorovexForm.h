@@ -202,6 +202,14 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink {
   void TaskDoneExit();
   void AppendAnswerRecord();
   void UpdateReadouts();
+  // Whether the training time (with the paused time added) is over.
+  bool TrainingTimeOver() const;
+  // Whether the patient has put an answer on the board of the task being answered.
+  bool AnswerOnBoard() const;
+  // "MINĄŁ CZAS TRENINGU": the ending of a training whose time is over.
+  void BeginTimeLimitEnding();
+  // The 1-based level of the mode in force (difficulty level or material level).
+  int32_t CurrentLevel() const;
   // Whether an input other than Esc and Pause may act now.
   bool InputAllowed() const;
   bool MouseAllowed() const;

@@ -75,11 +75,14 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
   engine.SetPropertiesFromForm();
   engine.BeginTraining();
 
-  if (WindowState() == TWindowState::wsMaximized) {
-    FormResize(this);
-  } else {
-    SetWindowState(TWindowState::wsMaximized);
-  }
+  // Maximising lays the board out only when it changes the window's size. A screen of the
+  // window's designed size (800 x 600) changes nothing, and the patient would see no board for
+  // the whole training; so the board is laid out here whenever maximising did not do it.
+  // A window maximised already is the same case.
+  const int shownWidth = Width();
+  const int shownHeight = Height();
+  SetWindowState(TWindowState::wsMaximized);
+  if (Width() == shownWidth && Height() == shownHeight) FormResize(this);
 
   const int C = ClientHeight();
   controlBar->SetBounds(0, C - C / 8, ClientWidth(), C / 8);
@@ -279,6 +282,13 @@ void TQuendilorovexMainForm::TickState() {
 void TQuendilorovexMainForm::AnsweringTick() {
   CCwiczenie& task = Task();
   const CProperties& props = engine.props;
+  // Without an answer time limit no task ends by itself, so the training time is checked here
+  // as well: a patient who is not answering must not keep the training going past its end.
+  // An answer already put on the board is let to finish; its end checks the time again.
+  if (TrainingTimeOver() && !AnswerOnBoard()) {
+    BeginTimeLimitEnding();
+    return;
+  }
   const TDateTime now = Now();
   const long long limitSeconds = static_cast<long long>(props.reactionMinutes) * 60;
   if (task.shownAt + Seconds(limitSeconds) + task.pauseTime < now) {
@@ -293,12 +303,14 @@ void TQuendilorovexMainForm::AnsweringTick() {
 }
 
 void TQuendilorovexMainForm::UpdateReadouts() {
-  const CProperties& props = engine.props;
   const TDateTime worked = Now() - windowShownAt - Task().pauseTime;
   controlBar->SetInfoText(2, TimeToStr(worked));
-  controlBar->SetInfoText(3, TimeToStr(TrainingTimeCap() - worked));
-  const std::string level =
-      IntToStr((props.exerciseMaterial != 0 ? props.materialLevel : props.level) + 1);
+  // The time left stops at nothing left: the training can run on past the readout's limit
+  // (a limit of an hour or more, or an answer finished after the time ran out).
+  TDateTime left = TrainingTimeCap() - worked;
+  if (left < 0.0) left = 0.0;
+  controlBar->SetInfoText(3, TimeToStr(left));
+  const std::string level = IntToStr(CurrentLevel());
   controlBar->SetInfoText(4, level);
   controlBar->SetInfoText(7, level);
   int correct = 0;
@@ -409,16 +421,8 @@ void TQuendilorovexMainForm::TaskDoneExit() {
   // training time nor an Esc during the level message loses it.
   AppendAnswerRecord();
 
-  const TDateTime trainingEnd = engine.trainingStart +
-                                Seconds(static_cast<long long>(props.trainingMinutes) * 60) +
-                                engine.pauseTotal;
-  if (trainingEnd < Date() + Time()) {
-    task.countdown = kMessageTicks / tempo;
-    task.state = ts::kTimeLimitReached;
-    SetMessage("MINĄŁ CZAS TRENINGU"_w, "");
-    CenterPanel->Hide();
-    controlBar->ShowFeedback(5);
-    endShown = true;
+  if (TrainingTimeOver()) {
+    BeginTimeLimitEnding();
     return;
   }
   if (props.levelChangeInfo != 0 && engine.levelChangeCode != 0) {
@@ -447,8 +451,38 @@ void TQuendilorovexMainForm::TaskDoneExit() {
   StartNextTask();
 }
 
+bool TQuendilorovexMainForm::TrainingTimeOver() const {
+  const TDateTime trainingEnd = engine.trainingStart +
+                                Seconds(static_cast<long long>(engine.props.trainingMinutes) * 60) +
+                                engine.pauseTotal;
+  return trainingEnd < Date() + Time();
+}
+
+bool TQuendilorovexMainForm::AnswerOnBoard() const {
+  // Four options: an option in the slot; four pairs: an answer in any of the places.
+  if (!IsPairsTask()) return CellState(0, 1) >= kCellMovableAnswer;
+  for (int row = 0; row < kRows; ++row)
+    if (CellState(1, row) >= kCellMovableAnswer) return true;
+  return false;
+}
+
+void TQuendilorovexMainForm::BeginTimeLimitEnding() {
+  CCwiczenie& task = Task();
+  task.countdown = kMessageTicks / tempo;
+  task.state = ts::kTimeLimitReached;
+  SetMessage("MINĄŁ CZAS TRENINGU"_w, "");
+  CenterPanel->Hide();
+  controlBar->ShowFeedback(5);
+  endShown = true;
+}
+
+int32_t TQuendilorovexMainForm::CurrentLevel() const {
+  const CProperties& props = engine.props;
+  return (props.exerciseMaterial != 0 ? props.materialLevel : props.level) + 1;
+}
+
 void TQuendilorovexMainForm::AppendAnswerRecord() {
-  const CCwiczenie& task = Task();
+  CCwiczenie& task = Task();
   const CProperties& props = engine.props;
   CWyniki answer;
   answer.pauses = task.pauses;
@@ -457,9 +491,12 @@ void TQuendilorovexMainForm::AppendAnswerRecord() {
   answer.reactionTime = Now() - task.shownAt - task.pauseTime;
   answer.correct = task.correct;
   answer.timeExceeded = task.timeExceeded;
-  answer.taskLevel = (props.exerciseMaterial != 0 ? props.materialLevel : props.level) + 1;
+  answer.taskLevel = CurrentLevel();
   answer.soundRepeats = 0;
   engine.answerList.push_back(answer);
+  // The task's pauses are in its answer record now; what the task still holds when the
+  // training closes belongs to a task that never finished (see FormClose).
+  task.pauses = 0;
 }
 
 void TQuendilorovexMainForm::RecordAndContinue() {
@@ -529,12 +566,16 @@ void TQuendilorovexMainForm::PauseKey() {
     return;
   }
   if (task.state != ts::kAnswering) return;
+  // Both levels on the scale of the mode in force: the start level was read from that mode's
+  // up-down, and the level now is the one that mode moves.
   TRN_RESULTS& record = engine.trainingRecord;
   record.levelStart = startLevel;
-  record.levelStop = settingsForm != nullptr && settingsForm->UDPoziom != nullptr
-                         ? settingsForm->UDPoziom->Position()
-                         : engine.props.level + 1;
-  infoPanel->ShowSummary(record, TrainingTimeCap());
+  record.levelStop = CurrentLevel();
+  // The summary shows the training so far (the closed blocks and the answers of the open one),
+  // not the training record, which holds nothing but these levels until the training closes.
+  TRN_RESULTS summary = engine.TrainingSoFar();
+  summary.levelStop = CurrentLevel();
+  infoPanel->ShowSummary(summary, TrainingTimeCap());
   infoPanel->BringToFront();
   ++task.pauses;
   task.savedState = task.state;
@@ -610,6 +651,10 @@ void TQuendilorovexMainForm::FormClose(TObject*, TCloseAction& action) {
 
   engine.TallyBlock();
   engine.FinishResults();
+  // Pauses taken during a task that never finished (ended by Esc or by the end of the
+  // training) are in no answer record; they still are pauses of this training.
+  record.pauses += Task().pauses;
+  Task().pauses = 0;
   const int32_t screens = record.total;
   const double percent = screens >= engine.props.minTasks ? 99.0 : 0.0;
   const std::string summary = engine.ClosingSummary(percent, userBreak);

@@ -1,8 +1,8 @@
 #pragma once
 // A whole training on the scripted backend: the real settings form and exercise window on a
-// 1024 x 768 screen, the real archive beside the test program, the virtual clock. A test sets
-// the settings on the panel, shows the window, and either lets a policy answer every task by
-// keyboard or mouse through the real event loop, or queues its own input.
+// 1024 x 768 screen (or one of the test's size), the real archive beside the test program, the
+// virtual clock. A test sets the settings on the panel, shows the window, and either lets a policy
+// answer every task by keyboard or mouse through the real event loop, or queues its own input.
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,9 @@ struct Tick {
 
 class TrainingFixture : public ::testing::Test {
  public:
-  TrainingFixture() : kit(1024, 768) {
+  // The screen is 1024 x 768 unless a test asks for another size.
+  explicit TrainingFixture(int screenWidth = 1024, int screenHeight = 768)
+      : kit(screenWidth, screenHeight) {
     Delivered().clear();
     settings = Application->CreateForm<TQuendilorovexPanelForm>(Application);
     window = Application->CreateForm<TQuendilorovexMainForm>(Application);
@@ -148,6 +150,13 @@ class TrainingFixture : public ::testing::Test {
       Run(50);
     }
     return State() == state;
+  }
+  // Esc twice: the training ends at once, its results delivered.
+  void EscapeTwice() {
+    Key(vk::Escape);
+    Run(100);
+    Key(vk::Escape);
+    Run(100);
   }
   void RunUntilClosed(int64_t limitMs = 600000) {
     for (int64_t t = 0; t < limitMs && !Closed(); t += 1000) Run(1000);

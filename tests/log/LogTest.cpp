@@ -106,7 +106,10 @@ TEST_F(LogTest, TextIsPreparedBeforeWriting) {
       {"Właściwości: QuendilorovexCkPoziom=1; QuendilorovexUDPoziom=1; ",
        "Właściwości: CkPoziom=1;UDPoziom=1;"},
       {"quendilorovex and QUENDILOROVEX go", " and  go"},
-      {"QuenQuendilorovexdilorovexX", "X"},  // an occurrence formed by a removal goes too
+      // One pass over the line: what a removal joins together stays.
+      {"QuenQuendilorovexdilorovexX", "QuendilorovexX"},
+      {"QuendiQUENDILOROVEXlorovex", "Quendilorovex"},
+      {"QuendilorovexQuendilorovex", ""},
       {"yvk_ stays", "yvk_ stays"},
       {"two\nlines", "two\r\nlines"},
   };

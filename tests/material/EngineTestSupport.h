@@ -104,12 +104,14 @@ class FakePanel : public CSettingsPanelLink {
   }
   void SetItemIndex(std::string_view name, int index) override { items[std::string(name)] = index; }
   void SetLevelLimit(int index, int value) override { limitCalls.emplace_back(index, value); }
+  void ApplyLevelLimits() override { ++limitsApplied; }
 
   std::map<std::string, std::string> edits;
   std::map<std::string, bool> checks;
   std::map<std::string, int> items;
   std::map<std::string, int> upDowns;
   std::vector<std::pair<int, int>> limitCalls;
+  int limitsApplied = 0;
 };
 
 class FakeWindow : public CTrainingWindowLink {

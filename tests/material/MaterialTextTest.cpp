@@ -243,6 +243,8 @@ TEST_F(EngineTest, LevelLinesOpenLevelsAndPublishTheLimits) {
   const std::vector<std::pair<int, int>> expected = {{0, 2}, {1, 1}, {2, 1}, {0, 4}, {1, 2},
                                                      {2, 2}, {0, 6}, {1, 3}, {2, 3}};
   EXPECT_EQ(panel.limitCalls, expected);
+  // Once the whole text is read, the panel's level controls take the limits.
+  EXPECT_EQ(panel.limitsApplied, 1);
 }
 
 TEST(TaskBank, LooksTasksUpSafely) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "module/TrnResults.h"
@@ -122,11 +123,39 @@ TEST_F(EngineTest, OverrunBlocksAndLongReactionsKeepTheReactionBounds) {
   engine->TallyBlock();
   EXPECT_FLOAT_EQ(engine->blockList.back().reactionMin, 60.0f);
   EXPECT_FLOAT_EQ(engine->blockList.back().reactionMax, 75.0f);
+}
 
-  // The overrun block came first: the minimum drops to 1 at once and only goes lower later.
-  engine->FinishResults();
-  EXPECT_FLOAT_EQ(engine->trainingRecord.reactionMin, 1.0f);
-  EXPECT_FLOAT_EQ(engine->trainingRecord.reactionMax, 75.0f);
+// A block whose answers all ran over time measured no reaction: the training's minimum and
+// maximum are those of the blocks that did, or the reset values when none did. The average
+// stays the mean of every block's average, the overrun blocks' zeros included.
+TEST_F(EngineTest, BlocksWithoutInTimeAnswersLeaveTheTrainingsReactionBounds) {
+  struct Reaction {
+    int seconds;
+    int timeExceeded;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::vector<Reaction>> blocks;
+    float min, max, avg;
+  } cases[] = {
+      {"overrun block first", {{{30, 1}, {40, 1}}, {{5, 0}, {8, 0}}}, 5.0f, 8.0f, 6.5f / 2.0f},
+      {"overrun block last", {{{3, 0}, {7, 0}}, {{30, 1}}}, 3.0f, 7.0f, 5.0f / 2.0f},
+      {"only overrun blocks", {{{30, 1}}, {{12, 1}, {50, 1}}}, 60.0f, 0.0f, 0.0f},
+      {"overrun, then one long reaction", {{{30, 1}}, {{75, 0}}}, 60.0f, 75.0f, 75.0f / 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine->trainingRecord.Reset(clock->now);
+    for (const std::vector<Reaction>& block : c.blocks) {
+      for (const Reaction& reaction : block) Answer(true, reaction.seconds, reaction.timeExceeded);
+      engine->TallyBlock();
+    }
+    engine->FinishResults();
+    const TRN_RESULTS& r = engine->trainingRecord;
+    EXPECT_FLOAT_EQ(r.reactionMin, c.min);
+    EXPECT_FLOAT_EQ(r.reactionMax, c.max);
+    EXPECT_FLOAT_EQ(r.reactionAvg, c.avg);
+  }
 }
 
 TEST_F(EngineTest, TrainingWithoutBlocksKeepsTheResetValues) {
@@ -171,6 +200,38 @@ TEST(TrainingRecord, ResetKeepsTheHostValuesAndTheFlags) {
   EXPECT_EQ(r.hostParam2, -3);
   EXPECT_EQ(r.percent, 99.0);
   EXPECT_EQ(r.userBreak, 1);
+}
+
+// The pause summary's record: the closed blocks and the open block's answers folded into a copy
+// of the training record, the time worked without the pauses; nothing of the engine changes.
+TEST_F(EngineTest, TrainingSoFarFoldsTheClosedAndTheOpenBlock) {
+  engine->startLevel = 2;
+  engine->trainingRecord.levelStart = 2;
+  engine->trainingRecord.levelStop = 3;
+  Answer(true, 4, 0, 0, 2);
+  Answer(false, 6, 0, 1, 2);
+  engine->TallyBlock();
+  Answer(true, 2, 0, 0, 3);
+  engine->trainingStart = clock->now - 100 * kSecond;
+  engine->pauseTotal = 30 * kSecond;
+  const size_t logged = log.size();
+
+  const TRN_RESULTS r = engine->TrainingSoFar();
+  EXPECT_EQ(r.correct, 2);
+  EXPECT_EQ(r.incorrect, 1);
+  EXPECT_EQ(r.total, 3);
+  EXPECT_EQ(r.retries, 1);
+  EXPECT_EQ(r.levelStart, 2);
+  EXPECT_EQ(r.levelStop, 3);
+  EXPECT_FLOAT_EQ(r.reactionMin, 2.0f);
+  EXPECT_FLOAT_EQ(r.reactionMax, 6.0f);
+  EXPECT_NEAR(r.workTime, 70 * kSecond, 1e-9);
+
+  EXPECT_EQ(engine->blockList.size(), 1u);
+  EXPECT_EQ(engine->answerList.size(), 1u);
+  EXPECT_EQ(engine->trainingRecord.total, 0);
+  EXPECT_EQ(engine->trainingRecord.workTime, 0.0);
+  EXPECT_EQ(log.size(), logged);
 }
 
 TEST_F(EngineTest, ClosingSummaryListsScreensTimeAndSettings) {

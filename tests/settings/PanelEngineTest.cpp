@@ -119,4 +119,50 @@ TEST_F(PanelEngineTest, MaterialModeAndCategoryReachTheSettings) {
   EXPECT_EQ(form->UDPoziomMaterial->Position(), 1);
 }
 
+// Once the material is read, both level up-downs end at its levels, so the typed-value check
+// of the level edit names the real range.
+TEST_F(PanelEngineTest, LoadedMaterialLimitsTheLevelControls) {
+  Load(5);
+  EXPECT_EQ(form->UDPoziom->Max(), 10);
+  EXPECT_EQ(form->UDPoziomMaterial->Max(), 5);
+  TypeInto(form->EPoziom, "15", "Anuluj");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].text, "Wartość poza zakresem: 15.\nDopuszczalny zakres to: 1 - 10."_w);
+  EXPECT_EQ(form->EPoziom->Text(), "1");
+  TypeInto(form->EPoziom, "10");
+  EXPECT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(form->EPoziom->Text(), "10");
+}
+
+// A level that reached the panel without the edit's check (the host writing an edit, a stored
+// setting) is brought into the material's range when a training reads the settings.
+TEST_F(PanelEngineTest, TrainingClampsALevelTheMaterialDoesNotHave) {
+  Load(5);
+  const struct {
+    bool materialMode;
+    const char* shown;
+    int level;  // 0-based, as the training uses it
+    const char* shownAfter;
+  } cases[] = {
+      {false, "15", 9, "10"}, {false, "0", 0, "1"}, {false, "7", 6, "7"},
+      {true, "9", 4, "5"},    {true, "5", 4, "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.materialMode ? "material " : "level ") << c.shown);
+    form->CkPoziomMaterial->SetChecked(c.materialMode);
+    form->CkPoziom->SetChecked(!c.materialMode);
+    TEdit* edit = c.materialMode ? form->EPoziomMaterial : form->EPoziom;
+    TUpDown* upDown = c.materialMode ? form->UDPoziomMaterial : form->UDPoziom;
+    edit->SetText(c.shown);
+    engine->SetPropertiesFromForm();
+    EXPECT_EQ(c.materialMode ? engine->props.materialLevel : engine->props.level, c.level);
+    EXPECT_EQ(edit->Text(), c.shownAfter);
+    EXPECT_EQ(upDown->Position(), c.level + 1);
+    EXPECT_NE(log.back().find((c.materialMode ? "PozMaterial=" : "Poziom=") +
+                              IntToStr(c.level + 1) + ";"),
+              std::string::npos)
+        << log.back();
+  }
+}
+
 }  // namespace

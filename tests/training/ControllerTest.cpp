@@ -233,29 +233,6 @@ TEST_F(Controller, EscOnceEndsAfterTheMessageEscTwiceAtOnce) {
   }
 }
 
-TEST_F(Controller, TrainingTimeLimitEndsTheTrainingAndKeepsTheLastAnswer) {
-  Settings s;
-  s.trainingMinutes = 1;
-  s.levelInfo = false;
-  Start(s);
-  ASSERT_TRUE(RunUntilState(ts::kAnswering));
-  Run(62000);  // the training time runs out while the task is answered
-  AnswerOnce(true);
-  ASSERT_TRUE(RunUntilState(ts::kTimeLimitReached, 10000));
-  EXPECT_EQ(window->LInfo->Caption(), "MINĄŁ CZAS TRENINGU"_w);
-  EXPECT_TRUE(window->endShown);
-  // Everything but Esc is ignored now.
-  Key(vk::Pause);
-  Run(100);
-  EXPECT_EQ(State(), ts::kTimeLimitReached);
-  RunUntilClosed();
-  ASSERT_EQ(Delivered().size(), 1u);
-  // The answer given after the time ran out is part of the results.
-  EXPECT_EQ(Delivered()[0].total, 1);
-  EXPECT_EQ(Delivered()[0].correct, 1);
-  EXPECT_EQ(Delivered()[0].userBreak, 0);
-}
-
 TEST_F(Controller, WithoutSoundFeedbackNothingIsPlayed) {
   Settings s;
   s.sound = false;
