@@ -50,6 +50,7 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   patientEdit_ = new TEdit(this);
   patientEdit_->SetName("EPacjent");
   patientEdit_->SetText("1");
+  patientEdit_->OnExit = [this](TObject*) { EnterPatient(); };
   patientEdit_->SetParent(this);
 
   visitLabel_ = new TLabel(this);
@@ -66,6 +67,18 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   startButton_->SetCaption("Rozpocznij trening"_w);
   startButton_->OnClick = [this](TObject*) { StartClick(); };
   startButton_->SetParent(this);
+
+  noticeLabel_ = new TLabel(this);
+  noticeLabel_->SetName("LZrodloUstawien");
+  noticeLabel_->SetAutoSize(false);
+  noticeLabel_->SetParent(this);
+  defaultsButton_ = new TButton(this);
+  defaultsButton_->SetName("BDomyslne");
+  defaultsButton_->SetCaption("Przywróć domyślne"_w);
+  defaultsButton_->OnClick = [this](TObject*) {
+    if (OnRestoreDefaults) OnRestoreDefaults();
+  };
+  defaultsButton_->SetParent(this);
 
   resultsLabel_ = new TLabel(this);
   resultsLabel_->SetName("LWyniki");
@@ -104,6 +117,8 @@ void THostForm::SetResultsText(const std::string& text) { resultsLabel_->SetCapt
 
 void THostForm::SetStartEnabled(bool enabled) { startButton_->SetEnabled(enabled); }
 
+void THostForm::SetSettingsNotice(const std::string& text) { noticeLabel_->SetCaption(text); }
+
 void THostForm::Resize() {
   TForm::Resize();
   LayOut();
@@ -118,6 +133,9 @@ void THostForm::LayOut() {
   const int top = kMargin + 40;
   const int columnLeft = kSettingsWidth + 3 * kMargin;
   settingsArea_->SetBounds(kMargin, top, kSettingsWidth, kSettingsHeight);
+  const int underSettings = top + kSettingsHeight + 8;
+  defaultsButton_->SetBounds(kMargin + kSettingsWidth - 190, underSettings, 190, 28);
+  noticeLabel_->SetBounds(kMargin, underSettings + 5, kSettingsWidth - 200, 20);
   patientLabel_->SetBounds(columnLeft, top, 120, 20);
   patientEdit_->SetBounds(columnLeft + 130, top - 2, 120, 24);
   visitLabel_->SetBounds(columnLeft, top + 34, 120, 20);
@@ -125,6 +143,16 @@ void THostForm::LayOut() {
   startButton_->SetBounds(columnLeft, top + 70, 250, 32);
   resultsLabel_->SetBounds(columnLeft, top + 116, std::max(kColumnWidth, w - columnLeft - kMargin),
                            h - top - 116 - kMargin);
+}
+
+bool THostForm::EnterPatient() {
+  int patient = 0;
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) return false;
+  if (enteredPatient_ != patient) {
+    enteredPatient_ = patient;
+    if (OnPatientEntered) OnPatientEntered(patient);
+  }
+  return true;
 }
 
 void THostForm::StartClick() {
@@ -135,5 +163,7 @@ void THostForm::StartClick() {
     ShowMessage("Numer pacjenta i numer wizyty muszą być liczbami całkowitymi."_w);
     return;
   }
+  // A number typed and started at once has not been announced yet: its settings come first.
+  EnterPatient();
   if (OnStartTraining) OnStartTraining(patient, visit);
 }
