@@ -47,9 +47,12 @@ std::string Seconds(double days) { return DecimalComma(days * 86400.0, 1); }
 
 std::string DecimalComma(double value, int decimals) {
   if (!std::isfinite(value)) return "";
+  // Halves round away from zero, as a spreadsheet rounds them (3.625 is 3,63).
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale;
   char buffer[64];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+      std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
   std::string text(buffer, result.ptr);
   if (text.find_first_not_of("-0.") == std::string::npos) text.erase(0, text[0] == '-' ? 1 : 0);
   for (char& ch : text)

@@ -191,10 +191,18 @@ std::unique_ptr<SqliteResultsStore> SqliteResultsStore::Open(const std::string& 
   std::unique_ptr<SqliteResultsStore> store(new SqliteResultsStore(db, path));
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // The journal mode is the file's own and needs no transaction; a file another host has
-  // already switched stays as it is.
-  if (!Execute(db, "PRAGMA journal_mode=WAL", "cannot use the database " + path, error) ||
-      !store->Migrate(error))
-    return nullptr;
+  // already switched stays as it is. The switch takes the file for itself and SQLite does not
+  // wait for that on its own: hosts starting on a new file at once take turns here.
+  for (int waited = 0;; waited += 10) {
+    const int result = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) break;
+    if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || waited >= kBusyTimeoutMs) {
+      error = Message(db, "cannot use the database " + path);
+      return nullptr;
+    }
+    sqlite3_sleep(10);
+  }
+  if (!store->Migrate(error)) return nullptr;
   return store;
 }
 
