@@ -158,11 +158,17 @@ class TReportPainter {
     y_ += kRowHeight;
   }
 
-  void Chart(const std::vector<StoredTraining>& rows) {
+  // The chart shows at most the last kChartTrainings trainings: more bars than that on a page
+  // are too thin to read, and the table still lists every training.
+  static constexpr size_t kChartTrainings = 100;
+
+  void Chart(const std::vector<StoredTraining>& all) {
+    const size_t skipped = all.size() > kChartTrainings ? all.size() - kChartTrainings : 0;
+    const std::vector<StoredTraining> rows(all.begin() + static_cast<long>(skipped), all.end());
     constexpr double kHeight = 210.0;
     const double left = kMargin + 46;
     const double right = kPageWidth - kMargin - 40;
-    const double top = y_ + 8;
+    const double top = y_ + 16;
     const double bottom = top + kHeight;
     y_ = bottom + 52;
     if (cr_ == nullptr) return;
@@ -219,11 +225,13 @@ class TReportPainter {
     // Training numbers under the bars, as many as fit.
     const size_t every = std::max<size_t>(1, static_cast<size_t>(std::ceil(24.0 / slot)));
     for (size_t i = 0; i < rows.size(); i += every) {
-      const std::string label = std::to_string(i + 1);
+      const std::string label = std::to_string(skipped + i + 1);
       Text(left + slot * (static_cast<double>(i) + 0.5) - TextWidth(label, 7.5) / 2, bottom + 11,
            7.5, false, kBlack, label);
     }
-    const std::string xTitle = "Kolejne treningi (od najstarszego)";
+    const std::string xTitle =
+        skipped == 0 ? "Kolejne treningi (od najstarszego)"
+                     : "Ostatnie " + std::to_string(rows.size()) + " treningów (od najstarszego)";
     Text((left + right) / 2 - TextWidth(xTitle, 9) / 2, bottom + 24, 9, false, kBlack, xTitle);
     Text(kMargin, top - 9, 9, true, kBlack, "Wynik [%]");
     Text(right - TextWidth("Poziom", 9) + 34, top - 9, 9, true, kLevelBlue, "Poziom");
