@@ -265,7 +265,7 @@ void HostSession::ImportOldResults(bool import) {
     return;
   }
   for (const std::string& skipped : report.skipped)
-    Report("the results file " + file + ", " + skipped + ": skipped");
+    Report("the results file " + file + ", " + std::string(skipped).append(": skipped"));
   if (report.stored > 0 || !report.skipped.empty())
     Report("imported " + std::to_string(report.stored) + " trainings from " + file + " into " +
            store_->Path() +
@@ -287,7 +287,8 @@ void HostSession::SetNotice(const std::string& utf8) {
 void HostSession::RestoreDefaults() {
   std::string error;
   for (const auto& [name, value] : defaults_)
-    if (!ApplySetting(name, value, error)) Report("the default of " + name + ": " + error);
+    if (!ApplySetting(name, value, error))
+      Report(std::string("the default of ").append(name).append(": ").append(error));
   SetNotice("");
 }
 
@@ -303,7 +304,10 @@ bool HostSession::RestoreSettings(int32_t patient) {
     const StoredTraining& last = history.back();
     for (const auto& [name, value] : ParsePropsText(last.propsText))
       if (!ApplySetting(name, value, error))
-        Report("the setting " + name + " of the last training was not restored: " + error);
+        Report(std::string("the setting ")
+                   .append(name)
+                   .append(" of the last training was not restored: ")
+                   .append(error));
     const std::string notice =
         "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", last.startStamp);
     SetNotice(notice);
