@@ -114,8 +114,21 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
   return csv;
 }
 
+std::string TemporaryBeside(const std::string& path) {
+  return path + ".tmp-" + std::to_string(::getpid());
+}
+
+bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& error) {
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (!ec) return true;
+  error = "cannot write " + path + ": " + ec.message();
+  std::filesystem::remove(temporary, ec);
+  return false;
+}
+
 bool WriteWholeFile(const std::string& path, const std::string& content, std::string& error) {
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  const std::string temporary = TemporaryBeside(path);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -127,12 +140,5 @@ bool WriteWholeFile(const std::string& path, const std::string& content, std::st
       return false;
     }
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return MoveIntoPlace(temporary, path, error);
 }

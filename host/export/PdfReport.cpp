@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -307,7 +306,7 @@ bool WritePdfReport(const std::string& path, int32_t patient,
   }
   const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines);
   // The report is drawn into a file beside the target and takes its name only when whole.
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  const std::string temporary = TemporaryBeside(path);
   cairo_surface_t* surface = cairo_pdf_surface_create(temporary.c_str(), kPageWidth, kPageHeight);
   cairo_pdf_surface_set_metadata(
       surface, CAIRO_PDF_METADATA_TITLE,
@@ -318,17 +317,11 @@ bool WritePdfReport(const std::string& path, int32_t patient,
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  std::error_code ec;
   if (status != CAIRO_STATUS_SUCCESS) {
     error = "cannot write " + path + ": " + cairo_status_to_string(status);
-    std::filesystem::remove(temporary, ec);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
     return false;
   }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return MoveIntoPlace(temporary, path, error);
 }
