@@ -89,6 +89,12 @@ class TReportPainter {
       TableRow(t);
     }
     y_ += 18;
+    // Settings that were kept but given no readable lines leave the section out rather than
+    // claim there were none.
+    if (settings.empty() && !rows.back().propsText.empty()) {
+      Footer();
+      return page_;
+    }
     NeedSpace(40);
     Heading("Ustawienia ostatniego treningu (" +
             FormatDateTime("yyyy-mm-dd hh:nn", rows.back().startStamp) + ")");

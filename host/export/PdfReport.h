@@ -14,7 +14,8 @@ enum class TScoreBand { High, Middle, Low };  // >= 80, 50 to 80, < 50
 TScoreBand ScoreBand(double score);
 
 // Writes the report of `patient` (its trainings oldest first) to `path` as PDF. `settingsLines`
-// are the last training's settings, one readable Polish line each (UTF-8). False with `error`
+// are the last training's settings, one readable Polish line each (UTF-8); without them the
+// section is left out unless the training kept no settings at all. False with `error`
 // set when there is nothing to report or the file could not be written; nothing is left at
 // `path` then.
 bool WritePdfReport(const std::string& path, int32_t patient,
