@@ -54,6 +54,7 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   patientEdit_ = new TEdit(this);
   patientEdit_->SetName("EPacjent");
   patientEdit_->SetText("1");
+  patientEdit_->OnExit = [this](TObject*) { EnterPatient(); };
   patientEdit_->SetParent(this);
 
   visitLabel_ = new TLabel(this);
@@ -70,6 +71,18 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   startButton_->SetCaption("Rozpocznij trening"_w);
   startButton_->OnClick = [this](TObject*) { StartClick(); };
   startButton_->SetParent(this);
+
+  noticeLabel_ = new TLabel(this);
+  noticeLabel_->SetName("LZrodloUstawien");
+  noticeLabel_->SetAutoSize(false);
+  noticeLabel_->SetParent(this);
+  defaultsButton_ = new TButton(this);
+  defaultsButton_->SetName("BDomyslne");
+  defaultsButton_->SetCaption("Przywróć domyślne"_w);
+  defaultsButton_->OnClick = [this](TObject*) {
+    if (OnRestoreDefaults) OnRestoreDefaults();
+  };
+  defaultsButton_->SetParent(this);
 
   resultsLabel_ = new TLabel(this);
   resultsLabel_->SetName("LWyniki");
@@ -133,6 +146,8 @@ void THostForm::PatientChanged() {
 
 void THostForm::SetStartEnabled(bool enabled) { startButton_->SetEnabled(enabled); }
 
+void THostForm::SetSettingsNotice(const std::string& text) { noticeLabel_->SetCaption(text); }
+
 void THostForm::Resize() {
   TForm::Resize();
   LayOut();
@@ -147,10 +162,15 @@ void THostForm::LayOut() {
   const int top = kMargin + 40;
   settingsArea_->SetBounds(kMargin, top, kSettingsWidth, kSettingsHeight);
   const int settingsBottom = top + kSettingsHeight;
+  // Under the settings: where they came from, and the button that puts the defaults back.
+  const int noticeTop = settingsBottom + 8;
+  defaultsButton_->SetBounds(kMargin + kSettingsWidth - 190, noticeTop, 190, 28);
+  noticeLabel_->SetBounds(kMargin, noticeTop + 5, kSettingsWidth - 200, 20);
+  const int belowNotice = noticeTop + 28;
   // The numbers and the start button: beside the settings, or under them in the wide layout.
   const bool wide = w >= kWideLayout;
   const int numbersLeft = wide ? kMargin : kSettingsWidth + 2 * kMargin;
-  const int numbersTop = wide ? settingsBottom + kMargin : top;
+  const int numbersTop = wide ? belowNotice + kMargin : top;
   patientLabel_->SetBounds(numbersLeft, numbersTop, 120, 20);
   patientEdit_->SetBounds(numbersLeft + 130, numbersTop - 2, 120, 24);
   visitLabel_->SetBounds(numbersLeft, numbersTop + 34, 120, 20);
@@ -168,12 +188,22 @@ void THostForm::LayOut() {
     return;
   }
   // Narrow: the history under the settings, the record view at its right.
-  const int historyTop = settingsBottom + kMargin;
+  const int historyTop = belowNotice + kMargin;
   const int historyHeight = std::max(0, h - historyTop - kMargin);
   const int recordWidth = std::clamp((w - 3 * kMargin) * 3 / 10, 200, 420);
   const int historyWidth = std::max(0, w - 3 * kMargin - recordWidth);
   historyView_->SetBounds(kMargin, historyTop, historyWidth, historyHeight);
   recordView_->SetBounds(2 * kMargin + historyWidth, historyTop, recordWidth, historyHeight);
+}
+
+bool THostForm::EnterPatient() {
+  int patient = 0;
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) return false;
+  if (enteredPatient_ != patient) {
+    enteredPatient_ = patient;
+    if (OnPatientEntered) OnPatientEntered(patient);
+  }
+  return true;
 }
 
 void THostForm::StartClick() {
@@ -184,5 +214,7 @@ void THostForm::StartClick() {
     ShowMessage("Numer pacjenta i numer wizyty muszą być liczbami całkowitymi."_w);
     return;
   }
+  // A number typed and started at once has not been announced yet: its settings come first.
+  EnterPatient();
   if (OnStartTraining) OnStartTraining(patient, visit);
 }

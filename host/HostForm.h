@@ -2,10 +2,12 @@
 // The therapist's window of the reference host: the exercise's title, the module's settings
 // panel embedded on the left, the patient and visit numbers handed to each training, the
 // button that starts a training, the current patient's history (chart and table) and the
-// record of the training chosen in it.
+// record of the training chosen in it. Under the settings, one line says where the settings
+// came from, beside the button that restores the defaults.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/Form.h"
@@ -37,6 +39,14 @@ class THostForm : public TForm {
   // when the patient changes).
   void ShowPatientHistory(int32_t patient);
   void SetStartEnabled(bool enabled);
+  // The one line under the settings (Windows-1250), for example which training they come from.
+  void SetSettingsNotice(const std::string& text);
+
+  // Called when the therapist has entered a patient number (the edit lost the focus, or a
+  // training starts for a number not announced yet), once per new number.
+  std::function<void(int32_t patient)> OnPatientEntered;
+  // Called by the button that puts the module's default settings back.
+  std::function<void()> OnRestoreDefaults;
 
   // Called with the two numbers when the therapist starts a training.
   std::function<void(int32_t patient, int32_t visit)> OnStartTraining;
@@ -48,12 +58,16 @@ class THostForm : public TForm {
   TLabel* ResultsLabel() const { return resultsLabel_; }
   THistoryView* HistoryView() const { return historyView_; }
   TRecordView* RecordView() const { return recordView_; }
+  TLabel* SettingsNotice() const { return noticeLabel_; }
+  TButton* DefaultsButton() const { return defaultsButton_; }
 
  protected:
   void Resize() override;
 
  private:
   void StartClick();
+  // Announces the patient number in the edit when it is a new one; false when it is no number.
+  bool EnterPatient();
   void LayOut();
   void ClockTick();
   void PatientChanged();
@@ -68,6 +82,9 @@ class THostForm : public TForm {
   TLabel* resultsLabel_ = nullptr;
   THistoryView* historyView_ = nullptr;
   TRecordView* recordView_ = nullptr;
+  TLabel* noticeLabel_ = nullptr;
+  TButton* defaultsButton_ = nullptr;
+  std::optional<int32_t> enteredPatient_;
   // The time of day in the top right corner, checked every second; the label repaints only
   // when the minute changes.
   TLabel* clockLabel_ = nullptr;

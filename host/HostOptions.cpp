@@ -5,10 +5,25 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <CLI/CLI.hpp>
+
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 
 namespace {
+
+// $XDG_DATA_HOME/analogie-host, or ~/.local/share/analogie-host: where the host keeps its data.
+std::string DataFolder() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (dataHome != nullptr && dataHome[0] == '/') {
+    base = dataHome;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home != nullptr ? home : ".") + "/.local/share";
+  }
+  return base + "/analogie-host";
+}
 
 bool ParseInt32(const std::string& text, int32_t& value) {
   int v = 0;
@@ -39,11 +54,20 @@ bool ParseTraining(const std::string& text, HostTraining& training) {
 
 std::string HostUsage() {
   return "Usage:\n"
-         "  host [--module PATH] [--results FILE] [--fullscreen] [--screen WxH]\n"
+         "  host [--module PATH] [--results FILE] [--db PATH] [--fullscreen] [--screen WxH]\n"
+         "       [--set NAME=VALUE]...\n"
          "  host --headless --script FILE [--start-time \"YYYY-MM-DD hh:mm:ss\"] [--screen WxH]\n"
          "       [--train P1,P2]... [--set NAME=VALUE]... [--screenshots DIR]\n"
-         "       [--results-json FILE] [--sounds-log FILE] [--module PATH]\n"
+         "       [--results-json FILE] [--sounds-log FILE] [--module PATH] [--db PATH]\n"
+         "  host [--db PATH] --export-csv FILE [--patient N]\n"
+         "  host [--db PATH] --report FILE.pdf --patient N\n"
          "\n"
+         "  --db PATH          the results database (default: results.sqlite3 beside the\n"
+         "                     results file); a headless run stores into it only when given,\n"
+         "                     and then each patient's training starts from the settings of\n"
+         "                     that patient's last training (--set still wins)\n"
+         "  --export-csv FILE  every training, or the patient's, as CSV for a spreadsheet\n"
+         "  --report FILE.pdf  the patient's report, printable on A4\n"
          "  --sounds-log FILE  (headless) after the run, one line per sound played:\n"
          "                     START_MS sync|async DURATION_MS ENTRY, START_MS the virtual time\n"
          "                     it began, ENTRY the archive entry it came from, or (N bytes)\n"
@@ -75,91 +99,129 @@ double WallClockNow() {
   return 25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0;
 }
 
-std::string DefaultResultsFile() {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    base = dataHome;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : ".") + "/.local/share";
-  }
-  return base + "/analogie-host/results.jsonl";
-}
+std::string DefaultResultsFile() { return DataFolder() + "/results.jsonl"; }
+
+std::string DefaultDatabaseFile() { return DataFolder() + "/results.sqlite3"; }
 
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
                       std::string& error) {
+  CLI::App app("host");
+  // The usage text is the host's own (HostUsage), printed by main.
+  app.set_help_flag();
+  app.add_flag("-h,--help", options.help);
+  app.add_flag("--headless", options.headless);
+  app.add_flag("--fullscreen", options.fullscreen);
+  app.add_option("--module", options.modulePath);
+  app.add_option("--results", options.resultsFile);
+  app.add_option("--script", options.scriptFile);
+  app.add_option("--start-time", options.startTime);
+  std::string screen;
+  app.add_option("--screen", screen);
+  std::vector<std::string> trainings;
+  std::vector<std::string> settings;
+  // Each occurrence takes exactly one value; the occurrences add up.
+  app.add_option("--train", trainings)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--set", settings)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--screenshots", options.screenshotsDir);
+  app.add_option("--results-json", options.resultsJson);
+  app.add_option("--sounds-log", options.soundsLog);
+  app.add_option("--db", options.databaseFile);
+  app.add_option("--export-csv", options.exportCsv);
+  app.add_option("--report", options.reportFile);
+  std::string patient;
+  app.add_option("--patient", patient);
+
+  // A value that begins with "-" (a negative host value: --train -7,8) would be taken for an
+  // option of its own; joined to its option with "=" it is read as the value.
+  std::vector<std::string> joined;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    // Every option but the switches takes the next argument as its value.
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (arg == "--module") {
-      if (!value(options.modulePath)) return false;
-    } else if (arg == "--results") {
-      if (!value(options.resultsFile)) return false;
-    } else if (arg == "--script") {
-      if (!value(options.scriptFile)) return false;
-    } else if (arg == "--start-time") {
-      if (!value(options.startTime)) return false;
-      double ignored = 0.0;
-      if (!ParseStartTime(options.startTime, ignored)) {
-        error = "--start-time wants \"YYYY-MM-DD hh:mm:ss\", not \"" + options.startTime + "\"";
-        return false;
-      }
-    } else if (arg == "--screen") {
-      if (!value(v)) return false;
-      if (!ParseScreen(v, options.screenWidth, options.screenHeight)) {
-        error = "--screen wants WIDTHxHEIGHT (at least 320x200), not \"" + v + "\"";
-        return false;
-      }
-      options.screenGiven = true;
-    } else if (arg == "--train") {
-      if (!value(v)) return false;
-      HostTraining training;
-      if (!ParseTraining(v, training)) {
-        error = "--train wants two whole numbers P1,P2, not \"" + v + "\"";
-        return false;
-      }
-      options.trainings.push_back(training);
-    } else if (arg == "--set") {
-      if (!value(v)) return false;
-      const size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        error = "--set wants NAME=VALUE, not \"" + v + "\"";
-        return false;
-      }
-      options.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else if (arg == "--screenshots") {
-      if (!value(options.screenshotsDir)) return false;
-    } else if (arg == "--results-json") {
-      if (!value(options.resultsJson)) return false;
-    } else if (arg == "--sounds-log") {
-      if (!value(options.soundsLog)) return false;
+    const bool takesValue = args[i] == "--train" || args[i] == "--patient";
+    if (takesValue && i + 1 < args.size() && args[i + 1].size() > 1 && args[i + 1][0] == '-' &&
+        args[i + 1][1] != '-') {
+      joined.push_back(args[i] + "=" + args[i + 1]);
+      ++i;
     } else {
-      error = "unknown option " + arg;
+      joined.push_back(args[i]);
+    }
+  }
+  // CLI11 reads the arguments from the back.
+  std::vector<std::string> reversed(joined.rbegin(), joined.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    return false;
+  }
+
+  if (!options.startTime.empty()) {
+    double ignored = 0.0;
+    if (!ParseStartTime(options.startTime, ignored)) {
+      error = "--start-time wants \"YYYY-MM-DD hh:mm:ss\", not \"" + options.startTime + "\"";
       return false;
     }
   }
-  if (!options.headless && !options.soundsLog.empty() && !options.help) {
+  if (app.count("--screen") > 0) {
+    if (!ParseScreen(screen, options.screenWidth, options.screenHeight)) {
+      error = "--screen wants WIDTHxHEIGHT (at least 320x200), not \"" + screen + "\"";
+      return false;
+    }
+    options.screenGiven = true;
+  }
+  for (const std::string& v : trainings) {
+    HostTraining training;
+    if (!ParseTraining(v, training)) {
+      error = "--train wants two whole numbers P1,P2, not \"" + v + "\"";
+      return false;
+    }
+    options.trainings.push_back(training);
+  }
+  for (const std::string& v : settings) {
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      error = "--set wants NAME=VALUE, not \"" + v + "\"";
+      return false;
+    }
+    options.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+  }
+  if (app.count("--patient") > 0) {
+    int32_t number = 0;
+    if (!ParseInt32(patient, number)) {
+      error = "--patient wants a whole number, not \"" + patient + "\"";
+      return false;
+    }
+    options.patient = number;
+  }
+  for (const auto& [name, given] :
+       {std::pair{"--db", &options.databaseFile}, std::pair{"--export-csv", &options.exportCsv},
+        std::pair{"--report", &options.reportFile}}) {
+    if (app.count(name) > 0 && given->empty()) {
+      error = std::string(name) + " needs a file name";
+      return false;
+    }
+  }
+  if (options.help) return true;
+  if (!options.headless && !options.soundsLog.empty()) {
     error = "--sounds-log needs --headless: only the scripted run records its sounds";
     return false;
   }
-  if (options.headless && options.scriptFile.empty() && !options.help) {
+  if (options.headless && options.scriptFile.empty()) {
     error = "--headless needs --script FILE";
+    return false;
+  }
+  if (options.Exporting() && (options.headless || !options.trainings.empty())) {
+    error = "--export-csv and --report run without trainings: give them without --headless";
+    return false;
+  }
+  if (!options.reportFile.empty() && !options.patient) {
+    error = "--report needs --patient N: a report is about one patient";
+    return false;
+  }
+  if (options.patient && !options.Exporting()) {
+    error = "--patient chooses whose trainings --export-csv or --report takes";
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 // The host program's command line.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,11 +29,22 @@ struct HostOptions {
   std::string resultsJson;
   std::string soundsLog;  // after the run, one line per sound played
 
+  // The results database; empty: the default one for the window and the export, none for a
+  // headless run.
+  std::string databaseFile;
+  std::string exportCsv;           // --export-csv FILE: the trainings as CSV, without a window
+  std::string reportFile;          // --report FILE.pdf: a patient's report, without a window
+  std::optional<int32_t> patient;  // --patient N: whose trainings the export takes
+
   bool help = false;
+
+  // An export or a report runs on the database alone: no module, no window.
+  bool Exporting() const { return !exportCsv.empty() || !reportFile.empty(); }
 };
 
 // Parses the arguments after the program name. False with `error` set for an unknown option,
-// a missing or malformed value, or a headless run without a script.
+// a missing or malformed value, a headless run without a script, or options that do not go
+// together.
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
                       std::string& error);
 
@@ -48,3 +60,6 @@ double WallClockNow();
 // The results file used when --results is not given: $XDG_DATA_HOME/analogie-host/results.jsonl,
 // or ~/.local/share/analogie-host/results.jsonl.
 std::string DefaultResultsFile();
+
+// The database used when --db is not given, in the same folder: results.sqlite3.
+std::string DefaultDatabaseFile();

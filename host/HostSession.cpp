@@ -8,9 +8,12 @@
 
 #include "ResultsText.h"
 #include "SoundsLog.h"
+#include "export/CsvExport.h"
+#include "export/PdfReport.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "store/JsonlImport.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -21,6 +24,8 @@
 #include "ui/Panel.h"
 #include "ui/RadioButton.h"
 #include "ui/SysUtils.h"
+#include "ui/UpDown.h"
+#include "views/ReadableRecord.h"
 
 namespace {
 
@@ -48,7 +53,85 @@ bool ReadText(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
+// The record as the store keeps it; its strings are copied, as they go with the module's reset.
+StoredTraining ToStored(const TRN_RESULTS& r, const std::string& moduleName) {
+  auto text = [](const AnsiString& s) {
+    return Cp1250ToUtf8(s.c_str() != nullptr ? s.c_str() : "");
+  };
+  StoredTraining t;
+  t.trainingKey = NewTrainingKey();
+  t.patient = r.hostParam1;
+  t.visit = r.hostParam2;
+  t.startStamp = static_cast<double>(r.startStamp);
+  t.workTime = static_cast<double>(r.workTime);
+  t.pauseTime = static_cast<double>(r.pauseTime);
+  t.levelStart = r.levelStart;
+  t.levelStop = r.levelStop;
+  t.correct = r.correct;
+  t.incorrect = r.incorrect;
+  t.total = r.total;
+  t.timeExceeded = r.timeExceeded;
+  t.pauses = r.pauses;
+  t.soundRepeats = r.soundRepeats;
+  t.retries = r.retries;
+  t.score = r.score;
+  t.reactionMin = r.reactionMin;
+  t.reactionMax = r.reactionMax;
+  t.reactionAvg = r.reactionAvg;
+  t.percent = r.percent;
+  t.userBreak = r.userBreak != 0;
+  t.scriptText = text(r.scriptText);
+  t.propsText = text(r.propsText);
+  t.moduleName = moduleName;
+  return t;
+}
+
+// What a control holds, in the form --set takes it (UTF-8); false for a control --set cannot
+// change.
+bool ValueOf(TControl* control, std::string& value) {
+  if (auto* edit = dynamic_cast<TEdit*>(control)) {
+    value = Cp1250ToUtf8(edit->Text());
+  } else if (auto* check = dynamic_cast<TCheckBox*>(control)) {
+    value = check->Checked() ? "1" : "0";
+  } else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+    value = radio->Checked() ? "1" : "0";
+  } else if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+    value = std::to_string(combo->ItemIndex());
+  } else if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
+    value = std::to_string(upDown->Position());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CollectValues(TWinControl* parent, std::vector<std::pair<std::string, std::string>>& values) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* child = parent->Controls(i);
+    std::string value;
+    if (!child->Name().empty() && ValueOf(child, value)) values.emplace_back(child->Name(), value);
+    if (auto* container = dynamic_cast<TWinControl*>(child)) CollectValues(container, values);
+  }
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::string& props) {
+  // The module writes "name=value; " for every control and escapes nothing; a value with "; "
+  // in it cannot be told from the next entry, and no control of the panel holds one.
+  std::vector<std::pair<std::string, std::string>> pairs;
+  size_t at = 0;
+  while (at < props.size()) {
+    size_t end = props.find("; ", at);
+    if (end == std::string::npos) end = props.size();
+    const std::string entry = props.substr(at, end - at);
+    const size_t eq = entry.find('=');
+    if (eq != std::string::npos && eq > 0)
+      pairs.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    at = end + 2;
+  }
+  return pairs;
+}
 
 bool AppendLines(const std::string& path, const std::vector<std::string>& lines) {
   std::error_code ec;
@@ -75,8 +158,7 @@ void HostSession::ResultsCallback(TRN_RESULTS& results) {
   if (session == nullptr) return;
   // The record's strings go with the module's next reset: everything is copied out now.
   session->resultsJson_.push_back(ResultsToJson(results));
-  // The history shows the training once the store has it, selected as the newest one.
-  if (session->form_ != nullptr) session->form_->ShowPatientHistory(results.hostParam1);
+  session->delivered_.push_back(ToStored(results, session->moduleName_));
 }
 
 bool HostSession::StartModule(std::string& error) {
@@ -90,11 +172,14 @@ bool HostSession::StartModule(std::string& error) {
   SCRIPT_INIT info{};
   module_.GetScriptInfo(&info);
   title_.assign(info.title, strnlen(info.title, sizeof info.title));
+  moduleName_ =
+      Cp1250ToUtf8(std::string(info.scriptId, strnlen(info.scriptId, sizeof info.scriptId)));
   form_->SetExerciseTitle(title_);
   module_.SetCallbackFunction(&HostSession::ResultsCallback);
   module_.GetExerFormAddress();
   module_.GetPropFormAddress();
   form_->EmbedSettingsPanel(module_.GetPanelAddress());
+  KeepDefaults();
   if (initFailed_) {
     form_->SetStartEnabled(false);
     form_->SetResultsText(
@@ -115,9 +200,136 @@ bool HostSession::Train(int32_t patient, int32_t visit) {
   if (resultsJson_.size() != before + 1) {
     Report("the training " + std::to_string(patient) + "," + std::to_string(visit) + " delivered " +
            std::to_string(resultsJson_.size() - before) + " results records");
+    StoreDelivered();
     return false;
   }
+  const bool stored = StoreDelivered();
+  // The history shows the training once the store has it, selected as the newest one.
+  if (form_ != nullptr) form_->ShowPatientHistory(patient);
+  return stored;
+}
+
+bool HostSession::StoreDelivered() {
+  std::vector<StoredTraining> delivered;
+  delivered.swap(delivered_);
+  if (store_ == nullptr) return true;
+  bool ok = true;
+  for (StoredTraining& training : delivered) {
+    training.storedAt = WallClockNow();
+    std::string error;
+    if (!store_->Store(training, error)) {
+      Report("the training " + std::to_string(training.patient) + "," +
+             std::to_string(training.visit) + " was not stored in " + store_->Path() + ": " +
+             error);
+      if (!options_.headless)
+        ShowMessage(
+            Utf8ToCp1250("Nie można zapisać treningu w bazie " + store_->Path() + ": " + error));
+      ok = false;
+      continue;
+    }
+    // The panel now holds what this training left there: its settings and the level reached.
+    SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
+  }
+  return ok;
+}
+
+bool HostSession::OpenStore(bool importOld, std::string& error) {
+  const std::string path =
+      options_.databaseFile.empty() ? DefaultDatabaseFile() : options_.databaseFile;
+  store_ = SqliteResultsStore::Open(path, error);
+  if (store_ == nullptr) return false;
+  ImportOldResults(importOld);
   return true;
+}
+
+void HostSession::ImportOldResults(bool import) {
+  // The results file earlier hosts appended to goes into the store once; the note in the store
+  // says it is done. Its lines carry keys of their own, so two hosts importing at once store
+  // each line once. A headless run stores its trainings in the database and appends them to
+  // the results file as well: a database it opened first is marked as having the file already,
+  // or a later import would keep every such training twice.
+  constexpr const char* kImported = "results-jsonl-imported";
+  std::string when;
+  if (store_->Note(kImported, when)) return;
+  std::string error;
+  const double now = WallClockNow();
+  if (!import) {
+    if (!store_->SetNote(kImported, "not imported, " + FormatDateTime("yyyy-mm-dd hh:nn:ss", now),
+                         error))
+      Report(error);
+    return;
+  }
+  const std::string file =
+      options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
+  JsonlImportReport report;
+  if (!ImportResultsLines(file, moduleName_.empty() ? "Quendilorovex" : moduleName_, now, *store_,
+                          report, error)) {
+    Report("the results file " + file + " was not imported: " + error);
+    return;
+  }
+  for (const std::string& skipped : report.skipped)
+    Report("the results file " + file + ", " + std::string(skipped).append(": skipped"));
+  if (report.stored > 0 || !report.skipped.empty())
+    Report("imported " + std::to_string(report.stored) + " trainings from " + file + " into " +
+           store_->Path() +
+           (report.skipped.empty()
+                ? std::string()
+                : ", " + std::to_string(report.skipped.size()) + " lines skipped"));
+  if (!store_->SetNote(kImported, FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error)) Report(error);
+}
+
+void HostSession::KeepDefaults() {
+  defaults_.clear();
+  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, defaults_);
+}
+
+void HostSession::SetNotice(const std::string& utf8) {
+  if (form_ != nullptr) form_->SetSettingsNotice(Utf8ToCp1250(utf8));
+}
+
+void HostSession::RestoreDefaults() {
+  std::string error;
+  for (const auto& [name, value] : defaults_)
+    if (!ApplySetting(name, value, error))
+      Report(std::string("the default of ").append(name).append(": ").append(error));
+  SetNotice("");
+}
+
+bool HostSession::RestoreSettings(int32_t patient) {
+  std::vector<StoredTraining> history;
+  std::string error;
+  if (store_ != nullptr && !store_->History(patient, history, error))
+    Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
+  // Every value first goes back to its default, so that a control the last training's text
+  // does not name (an older module's) does not keep the previous patient's value.
+  RestoreDefaults();
+  if (!history.empty()) {
+    const StoredTraining& last = history.back();
+    for (const auto& [name, value] : ParsePropsText(last.propsText))
+      if (!ApplySetting(name, value, error))
+        Report(std::string("the setting ")
+                   .append(name)
+                   .append(" of the last training was not restored: ")
+                   .append(error));
+    const std::string notice =
+        "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", last.startStamp);
+    SetNotice(notice);
+    // A headless run says it on its output, where the window shows it.
+    if (options_.headless) std::printf("host: patient %d: %s\n", patient, notice.c_str());
+  }
+  return ApplyCommandSettings();
+}
+
+bool HostSession::ApplyCommandSettings() {
+  bool ok = true;
+  std::string error;
+  for (const auto& [name, value] : options_.settings) {
+    if (!ApplySetting(name, value, error)) {
+      Report(std::string("--set ").append(name).append(": ").append(error));
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 void HostSession::StopModule() {
@@ -168,13 +380,24 @@ bool HostSession::ApplySetting(const std::string& name, const std::string& utf8V
     return true;
   }
   if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+    // An item index, or an item's caption as the results record's settings text names it.
     int index = 0;
-    if (!TryStrToInt(value, index) || index < -1 || index >= combo->Items()->Count()) {
+    if (!TryStrToInt(value, index)) index = combo->Items()->IndexOf(value);
+    if (index < -1 || index >= combo->Items()->Count() || (index == -1 && value != "-1")) {
       error = name + " is a drop-down list of " + std::to_string(combo->Items()->Count()) +
               " items: give an item index";
       return false;
     }
     combo->SetItemIndex(index);
+    return true;
+  }
+  if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
+    int position = 0;
+    if (!TryStrToInt(value, position)) {
+      error = name + " is an up-down: give a whole number";
+      return false;
+    }
+    upDown->SetPosition(position);
     return true;
   }
   error = name + " is a " + control->ClassName() + ", which --set cannot change";
@@ -213,6 +436,16 @@ int HostSession::RunWindow() {
     platform::ReleaseBackend();
     return 1;
   }
+  if (!OpenStore(true, error)) {
+    // The trainings still run and still go to the results file; only the history is missing.
+    Report(error);
+    ShowMessage(Utf8ToCp1250("Nie można otworzyć bazy wyników: " + error));
+  }
+  form_->SetResultsStore(store_.get());
+  form_->OnPatientEntered = [this](int32_t patient) { RestoreSettings(patient); };
+  form_->OnRestoreDefaults = [this]() { RestoreDefaults(); };
+  int32_t firstPatient = 0;
+  if (TryStrToInt(Trim(form_->PatientEdit()->Text()), firstPatient)) RestoreSettings(firstPatient);
   const std::string resultsFile =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
   form_->OnStartTraining = [this, resultsFile](int32_t patient, int32_t visit) {
@@ -263,17 +496,30 @@ int HostSession::RunHeadless() {
       Report("InitializeScriptForms failed: the archive or the material could not be loaded");
       ok = false;
     }
-    for (const auto& [name, value] : options_.settings) {
-      if (!ApplySetting(name, value, error)) {
-        Report(std::string("--set ").append(name).append(": ").append(error));
-        ok = false;
-      }
+    // With a database each patient's first training of the run starts from that patient's
+    // last stored settings; the trainings after it go on from what the panel holds.
+    std::optional<int32_t> restoredFor;
+    auto prepare = [&](int32_t patient) {
+      if (store_ == nullptr || restoredFor == patient) return true;
+      restoredFor = patient;
+      return RestoreSettings(patient);
+    };
+    if (!options_.databaseFile.empty() && !OpenStore(false, error)) {
+      Report(error);
+      ok = false;
+    }
+    if (store_ != nullptr) form_->SetResultsStore(store_.get());
+    if (store_ != nullptr && !options_.trainings.empty()) {
+      ok = prepare(options_.trainings.front().patient) && ok;
+    } else {
+      ok = ApplyCommandSettings() && ok;
     }
     ok = SaveScreenshot("host.png") && ok;
     if (ok) {
       int n = 0;
       for (const HostTraining& t : options_.trainings) {
         ++n;
+        ok = prepare(t.patient) && ok;
         ok = Train(t.patient, t.visit) && ok;
         ok = SaveScreenshot("training-" + std::to_string(n) + ".png") && ok;
       }
@@ -315,6 +561,38 @@ int HostSession::RunHeadless() {
         options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
     if (!AppendLines(file, resultsJson_)) {
       Report("could not write the results file " + file);
+      ok = false;
+    }
+  }
+  return ok ? 0 : 1;
+}
+
+int HostSession::RunExport() {
+  std::string error;
+  // The old results file is taken in first, so that an export on a machine that has only
+  // that file already holds its trainings.
+  if (!OpenStore(true, error)) {
+    Report(error);
+    return 1;
+  }
+  bool ok = true;
+  if (!options_.exportCsv.empty()) {
+    std::vector<StoredTraining> rows;
+    const bool read = options_.patient ? store_->History(*options_.patient, rows, error)
+                                       : store_->All(rows, error);
+    if (!read || !WriteWholeFile(options_.exportCsv, TrainingsCsv(rows), error)) {
+      Report(error);
+      ok = false;
+    }
+  }
+  if (!options_.reportFile.empty()) {
+    std::vector<StoredTraining> rows;
+    if (!store_->History(*options_.patient, rows, error) ||
+        !WritePdfReport(
+            options_.reportFile, *options_.patient, rows,
+            rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
+            error)) {
+      Report(error);
       ok = false;
     }
   }

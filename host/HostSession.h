@@ -1,14 +1,19 @@
 #pragma once
 // One run of the reference host: it loads the module, calls its entry points in the order the
 // module expects (initialise, description, callback, forms, panel, trainings, finalise),
-// embeds the settings panel in its own window and keeps every results record it is given.
+// embeds the settings panel in its own window and keeps every results record it is given in
+// the results store, from which a patient's next training takes its settings.
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostForm.h"
 #include "HostOptions.h"
 #include "ModuleLoader.h"
+#include "store/SqliteResultsStore.h"
 
 class HostSession {
  public:
@@ -23,6 +28,9 @@ class HostSession {
   // ran: the module started, every setting applied, every training delivered its results, the
   // screenshots and the results file written).
   int RunHeadless();
+  // The CSV export and the report from the database alone; returns the exit code (0 only when
+  // every file asked for was written).
+  int RunExport();
 
  private:
   // Loads and initialises the module and builds the host window around its panel. False with
@@ -35,6 +43,21 @@ class HostSession {
   // Sets the panel control NAME (with or without the "Quendilorovex" prefix).
   bool ApplySetting(const std::string& name, const std::string& utf8Value, std::string& error);
   bool SaveScreenshot(const std::string& name);
+  // Every --set, in order; false when one could not be applied.
+  bool ApplyCommandSettings();
+  // Opens the results store, importing the old results file into a store that has not had it
+  // yet when `importOld`; false with `error` set when it cannot be opened.
+  bool OpenStore(bool importOld, std::string& error);
+  void ImportOldResults(bool import);
+  // Keeps what the panel holds right after the module started: the defaults.
+  void KeepDefaults();
+  // The patient's settings from the last stored training, or the defaults for a patient
+  // without one, then every --set. False when a --set could not be applied.
+  bool RestoreSettings(int32_t patient);
+  void RestoreDefaults();
+  void SetNotice(const std::string& utf8);
+  // Hands the delivered records to the store; false when one could not be stored.
+  bool StoreDelivered();
 
   static void ResultsCallback(TRN_RESULTS& results);
 
@@ -43,10 +66,19 @@ class HostSession {
   THostForm* form_ = nullptr;
   bool initialised_ = false;
   bool initFailed_ = false;
-  std::string title_;  // Windows-1250
+  std::string title_;       // Windows-1250
+  std::string moduleName_;  // the description record's identifier
   // Each delivered record, as JSON, in order.
   std::vector<std::string> resultsJson_;
+  // Delivered records not yet stored.
+  std::vector<StoredTraining> delivered_;
+  std::unique_ptr<SqliteResultsStore> store_;
+  // The panel's values after the module started (control name, value as --set takes it).
+  std::vector<std::pair<std::string, std::string>> defaults_;
 };
+
+// The settings text of a results record ("name=value; name=value; ") as name/value pairs.
+std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::string& props);
 
 // Appends lines to a file, creating its folder. False when it could not be written.
 bool AppendLines(const std::string& path, const std::vector<std::string>& lines);

@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   HostSession session(options);
+  if (options.Exporting()) return session.RunExport();
   return options.headless ? session.RunHeadless() : session.RunWindow();
 }

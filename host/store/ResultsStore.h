@@ -17,7 +17,7 @@ struct StoredTraining {
   double startStamp = 0.0;  // date-times and durations in days, as the record holds them
   double workTime = 0.0;
   double pauseTime = 0.0;
-  int32_t levelStart = 0;  // 0-based, as in the record
+  int32_t levelStart = 0;  // as the record holds them: the levels the settings panel shows
   int32_t levelStop = 0;
   int32_t correct = 0;
   int32_t incorrect = 0;
@@ -42,7 +42,8 @@ class ResultsStore {
  public:
   virtual ~ResultsStore() = default;
 
-  // Stores one training in one transaction and sets its `id`. False with `error` set when it
+  // Stores one training in one transaction and sets its `id`. A training whose key is stored
+  // already is not stored again: `id` is then the stored one's. False with `error` set when it
   // could not be stored; nothing of it is then kept.
   virtual bool Store(StoredTraining& training, std::string& error) = 0;
   // A patient's trainings in the order they were stored (oldest first).

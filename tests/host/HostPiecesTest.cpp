@@ -79,6 +79,12 @@ TEST(HostOptions, RejectsMalformedArguments) {
       {"--results"},                            // value missing
       {"--sounds-log", "s.log"},                // only a headless run records sounds
       {"--bogus"},
+      {"--train", "1,1", "extra"},                               // one value per --train
+      {"--report", "r.pdf"},                                     // whose report?
+      {"--export-csv", "a.csv", "--patient", "x"},               // not a number
+      {"--patient", "5"},                                        // nothing to export
+      {"--db", ""},                                              // no file
+      {"--headless", "--script", "s", "--export-csv", "a.csv"},  // exports run alone
   };
   for (const auto& args : bad) {
     HostOptions o;
@@ -89,9 +95,25 @@ TEST(HostOptions, RejectsMalformedArguments) {
   }
 }
 
+TEST(HostOptions, ExportAndReportWithTheirPatient) {
+  HostOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseHostOptions(
+      {"--db", "x.db", "--export-csv", "a.csv", "--report", "r.pdf", "--patient", "-3"}, o, error))
+      << error;
+  EXPECT_EQ(o.databaseFile, "x.db");
+  EXPECT_EQ(o.exportCsv, "a.csv");
+  EXPECT_EQ(o.reportFile, "r.pdf");
+  ASSERT_TRUE(o.patient.has_value());
+  EXPECT_EQ(*o.patient, -3);
+  EXPECT_TRUE(o.Exporting());
+  EXPECT_FALSE(o.headless);
+}
+
 TEST(HostOptions, DefaultResultsFileFollowsXdgDataHome) {
   setenv("XDG_DATA_HOME", "/data/home", 1);
   EXPECT_EQ(DefaultResultsFile(), "/data/home/analogie-host/results.jsonl");
+  EXPECT_EQ(DefaultDatabaseFile(), "/data/home/analogie-host/results.sqlite3");
   unsetenv("XDG_DATA_HOME");
   setenv("HOME", "/home/terapeuta", 1);
   EXPECT_EQ(DefaultResultsFile(), "/home/terapeuta/.local/share/analogie-host/results.jsonl");

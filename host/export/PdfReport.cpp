@@ -1,0 +1,328 @@
+#include "export/PdfReport.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "export/CsvExport.h"
+#include "ui/DateTime.h"
+#include "views/ReadableRecord.h"
+
+namespace {
+
+// A4 in points, and the margins of every page.
+constexpr double kPageWidth = 595.28;
+constexpr double kPageHeight = 841.89;
+constexpr double kMargin = 48.0;
+constexpr double kBottom = kPageHeight - kMargin - 24.0;  // above the page number
+constexpr double kRowHeight = 14.0;
+
+// Liberation Sans stands in for Arial, as the host's window uses it; fontconfig finds it, or
+// the nearest font with Polish letters.
+constexpr const char* kFont = "Liberation Sans";
+
+struct TRgb {
+  double r, g, b;
+};
+constexpr TRgb kGreen{0.30, 0.69, 0.31};
+constexpr TRgb kYellow{0.98, 0.80, 0.18};
+constexpr TRgb kRed{0.90, 0.27, 0.24};
+constexpr TRgb kLevelBlue{0.10, 0.25, 0.65};
+constexpr TRgb kGrey{0.55, 0.55, 0.55};
+constexpr TRgb kBlack{0.0, 0.0, 0.0};
+
+TRgb BandColour(double score) {
+  switch (ScoreBand(score)) {
+    case TScoreBand::sbGood:
+      return kGreen;
+    case TScoreBand::sbFair:
+      return kYellow;
+    case TScoreBand::sbPoor:
+      break;
+  }
+  return kRed;
+}
+
+struct TColumn {
+  const char* title;
+  double x;  // left edge
+};
+constexpr TColumn kColumns[] = {
+    {"Data i godzina", 0}, {"Wizyta", 98},       {"Poziom", 140}, {"Poprawne", 190},
+    {"Błędne", 242},       {"Po czasie", 284},   {"Wynik", 338},  {"Procent", 380},
+    {"Czas pracy", 426},   {"Śr. reakcja", 478},
+};
+
+// Draws the pages, or with no context only counts them: the page numbers ("Strona 2 z 5") need
+// the count before the first page is drawn.
+class TReportPainter {
+ public:
+  TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {}
+
+  int Paint(int32_t patient, const std::vector<StoredTraining>& rows,
+            const std::vector<std::string>& settings) {
+    page_ = 1;
+    y_ = kMargin;
+    const double first = rows.front().startStamp;
+    const double last = rows.back().startStamp;
+    Text(kMargin, y_ + 20, 20, true, kBlack, "Raport postępów pacjenta");
+    y_ += 40;
+    Text(kMargin, y_ + 14, 13, true, kBlack, "Pacjent nr " + std::to_string(patient));
+    y_ += 20;
+    Text(kMargin, y_ + 12, 11, false, kBlack,
+         "Okres: " + FormatDateTime("yyyy-mm-dd", first) + " – " +
+             FormatDateTime("yyyy-mm-dd", last) +
+             ", liczba treningów: " + std::to_string(rows.size()));
+    y_ += 34;
+    Heading("Wynik i poziom w kolejnych treningach");
+    Chart(rows);
+    y_ += 16;
+    Heading("Treningi");
+    TableHeader();
+    for (const StoredTraining& t : rows) {
+      if (y_ + kRowHeight > kBottom) {
+        NewPage();
+        TableHeader();
+      }
+      TableRow(t);
+    }
+    y_ += 18;
+    // Settings that were kept but given no readable lines leave the section out rather than
+    // claim there were none.
+    if (settings.empty() && !rows.back().propsText.empty()) {
+      Footer();
+      return page_;
+    }
+    NeedSpace(40);
+    Heading("Ustawienia ostatniego treningu (" +
+            FormatDateTime("yyyy-mm-dd hh:nn", rows.back().startStamp) + ")");
+    if (settings.empty()) {
+      Text(kMargin, y_ + 11, 10, false, kGrey, "Ten trening nie zapisał ustawień.");
+      y_ += kRowHeight;
+    }
+    for (const std::string& line : settings) {
+      NeedSpace(kRowHeight);
+      Text(kMargin, y_ + 11, 10, false, kBlack, line);
+      y_ += kRowHeight;
+    }
+    Footer();
+    return page_;
+  }
+
+ private:
+  void NeedSpace(double height) {
+    if (y_ + height > kBottom) NewPage();
+  }
+
+  void NewPage() {
+    Footer();
+    if (cr_ != nullptr) cairo_show_page(cr_);
+    ++page_;
+    y_ = kMargin;
+  }
+
+  void Footer() {
+    const std::string number =
+        "Strona " + std::to_string(page_) + " z " + std::to_string(pageCount_);
+    Text(kPageWidth / 2 - TextWidth(number, 9) / 2, kPageHeight - kMargin, 9, false, kGrey, number);
+  }
+
+  void Heading(const std::string& text) {
+    NeedSpace(60);
+    Text(kMargin, y_ + 14, 13, true, kBlack, text);
+    y_ += 24;
+  }
+
+  void TableHeader() {
+    for (const TColumn& column : kColumns)
+      Text(kMargin + column.x, y_ + 10, 8.5, true, kBlack, column.title);
+    y_ += kRowHeight;
+    Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
+  }
+
+  void TableRow(const StoredTraining& t) {
+    if (cr_ != nullptr) {
+      const std::string cells[] = {
+          FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+          std::to_string(t.visit),
+          // A training closed before its first task has no levels.
+          t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
+          std::to_string(t.correct),
+          std::to_string(t.incorrect),
+          std::to_string(t.timeExceeded),
+          DecimalComma(t.score, 1),
+          DecimalComma(t.percent, 0) + " %",
+          FormatDateTime("h:nn:ss", t.workTime),
+          DecimalComma(t.reactionAvg, 2) + " s",
+      };
+      for (size_t i = 0; i < std::size(kColumns); ++i)
+        Text(kMargin + kColumns[i].x, y_ + 10, 8.5, false, kBlack, cells[i]);
+    }
+    y_ += kRowHeight;
+  }
+
+  // The chart shows at most the last kChartTrainings trainings: more bars than that on a page
+  // are too thin to read, and the table still lists every training.
+  static constexpr size_t kChartTrainings = 100;
+
+  void Chart(const std::vector<StoredTraining>& all) {
+    const size_t skipped = all.size() > kChartTrainings ? all.size() - kChartTrainings : 0;
+    const std::vector<StoredTraining> rows(all.begin() + static_cast<long>(skipped), all.end());
+    constexpr double kHeight = 210.0;
+    const double left = kMargin + 46;
+    const double right = kPageWidth - kMargin - 40;
+    const double top = y_ + 16;
+    const double bottom = top + kHeight;
+    y_ = bottom + 52;
+    if (cr_ == nullptr) return;
+    double lowest = 0.0;
+    int highestLevel = 1;
+    for (const StoredTraining& t : rows) {
+      lowest = std::min(lowest, static_cast<double>(t.score));
+      highestLevel = std::max({highestLevel, t.levelStop, t.levelStart < 100 ? t.levelStart : 0});
+    }
+    // The score axis runs from 0 (or -50, -100 when a training went below) to 100.
+    const double scoreLow = lowest < 0 ? std::max(-100.0, std::floor(lowest / 50.0) * 50.0) : 0.0;
+    auto scoreY = [&](double score) {
+      return bottom -
+             (std::clamp(score, scoreLow, 100.0) - scoreLow) / (100.0 - scoreLow) * kHeight;
+    };
+    auto levelY = [&](double level) { return bottom - level / highestLevel * kHeight; };
+
+    const double tick = 100.0 - scoreLow > 150.0 ? 50.0 : 25.0;
+    for (double s = scoreLow; s <= 100.0; s += tick) {
+      Line(left, scoreY(s), right, scoreY(s), 0.3, kGrey);
+      const std::string label = DecimalComma(s, 0);
+      Text(left - 6 - TextWidth(label, 8), scoreY(s) + 3, 8, false, kBlack, label);
+    }
+    const int levelStep = std::max(1, highestLevel / 5);
+    for (int level = 0; level <= highestLevel; level += levelStep)
+      Text(right + 6, levelY(level) + 3, 8, false, kLevelBlue, std::to_string(level));
+
+    const double slot = (right - left) / static_cast<double>(rows.size());
+    const double barWidth = std::max(slot * 0.7, 0.05);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const double x = left + slot * static_cast<double>(i) + (slot - barWidth) / 2;
+      const double y0 = scoreY(0.0);
+      const double y1 = scoreY(rows[i].score);
+      const TRgb colour = BandColour(rows[i].score);
+      cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
+      cairo_rectangle(cr_, x, std::min(y0, y1), barWidth, std::max(std::abs(y1 - y0), 0.5));
+      cairo_fill(cr_);
+    }
+    cairo_set_source_rgb(cr_, kLevelBlue.r, kLevelBlue.g, kLevelBlue.b);
+    cairo_set_line_width(cr_, 1.6);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const double x = left + slot * (static_cast<double>(i) + 0.5);
+      if (i == 0)
+        cairo_move_to(cr_, x, levelY(rows[i].levelStop));
+      else
+        cairo_line_to(cr_, x, levelY(rows[i].levelStop));
+    }
+    if (rows.size() == 1) cairo_rel_line_to(cr_, 0.01, 0);
+    cairo_stroke(cr_);
+    Line(left, top, left, bottom, 0.8, kBlack);
+    Line(right, top, right, bottom, 0.8, kLevelBlue);
+    Line(left, scoreY(0.0), right, scoreY(0.0), 0.8, kBlack);
+
+    // Training numbers under the bars, as many as fit.
+    const size_t every = std::max<size_t>(1, static_cast<size_t>(std::ceil(24.0 / slot)));
+    for (size_t i = 0; i < rows.size(); i += every) {
+      const std::string label = std::to_string(skipped + i + 1);
+      Text(left + slot * (static_cast<double>(i) + 0.5) - TextWidth(label, 7.5) / 2, bottom + 11,
+           7.5, false, kBlack, label);
+    }
+    const std::string xTitle =
+        skipped == 0 ? "Kolejne treningi (od najstarszego)"
+                     : "Ostatnie " + std::to_string(rows.size()) + " treningów (od najstarszego)";
+    Text((left + right) / 2 - TextWidth(xTitle, 9) / 2, bottom + 24, 9, false, kBlack, xTitle);
+    Text(kMargin, top - 9, 9, true, kBlack, "Wynik [%]");
+    Text(right - TextWidth("Poziom", 9) + 34, top - 9, 9, true, kLevelBlue, "Poziom");
+
+    // The legend.
+    double x = left;
+    const double legendY = bottom + 38;
+    for (const auto& [colour, label] :
+         {std::pair{kGreen, "wynik ≥ 80 %"}, std::pair{kYellow, "wynik 50–80 %"},
+          std::pair{kRed, "wynik < 50 %"}}) {
+      cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
+      cairo_rectangle(cr_, x, legendY - 7, 9, 9);
+      cairo_fill(cr_);
+      Text(x + 13, legendY + 1, 8.5, false, kBlack, label);
+      x += 26 + TextWidth(label, 8.5);
+    }
+    Line(x, legendY - 3, x + 18, legendY - 3, 1.6, kLevelBlue);
+    Text(x + 22, legendY + 1, 8.5, false, kBlack, "poziom osiągnięty");
+  }
+
+  void Line(double x0, double y0, double x1, double y1, double width, TRgb colour) {
+    if (cr_ == nullptr) return;
+    cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
+    cairo_set_line_width(cr_, width);
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+    cairo_stroke(cr_);
+  }
+
+  void Font(double size, bool bold) {
+    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size);
+  }
+
+  double TextWidth(const std::string& text, double size) {
+    if (cr_ == nullptr) return 0.0;
+    Font(size, false);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text.c_str(), &extents);
+    return extents.x_advance;
+  }
+
+  void Text(double x, double baseline, double size, bool bold, TRgb colour,
+            const std::string& text) {
+    if (cr_ == nullptr) return;
+    Font(size, bold);
+    cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, text.c_str());
+  }
+
+  cairo_t* cr_;
+  int pageCount_;
+  int page_ = 1;
+  double y_ = kMargin;
+};
+
+}  // namespace
+
+bool WritePdfReport(const std::string& path, int32_t patient,
+                    const std::vector<StoredTraining>& trainings,
+                    const std::vector<std::string>& settingsLines, std::string& error) {
+  if (trainings.empty()) {
+    error = "patient " + std::to_string(patient) + " has no trainings to report";
+    return false;
+  }
+  const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines);
+  // The report is drawn into a file beside the target and takes its name only when whole.
+  const std::string temporary = TemporaryBeside(path);
+  cairo_surface_t* surface = cairo_pdf_surface_create(temporary.c_str(), kPageWidth, kPageHeight);
+  cairo_pdf_surface_set_metadata(
+      surface, CAIRO_PDF_METADATA_TITLE,
+      ("Raport postępów pacjenta nr " + std::to_string(patient)).c_str());
+  cairo_t* cr = cairo_create(surface);
+  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = "cannot write " + path + ": " + cairo_status_to_string(status);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+  return MoveIntoPlace(temporary, path, error);
+}

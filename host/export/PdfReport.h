@@ -1,0 +1,19 @@
+#pragma once
+// A patient's printable report: A4 pages with the patient number and the date range, the chart
+// of scores and levels, the table of trainings, the settings of the last training in readable
+// Polish and page numbers. Drawn with cairo; the text in a fontconfig font with Polish letters.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/ResultsStore.h"
+
+// Writes the report of `patient` (its trainings oldest first) to `path` as PDF. `settingsLines`
+// are the last training's settings, one readable Polish line each (UTF-8); without them the
+// section is left out unless the training kept no settings at all. False with `error`
+// set when there is nothing to report or the file could not be written; nothing is left at
+// `path` then.
+bool WritePdfReport(const std::string& path, int32_t patient,
+                    const std::vector<StoredTraining>& trainings,
+                    const std::vector<std::string>& settingsLines, std::string& error);

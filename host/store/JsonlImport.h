@@ -1,0 +1,20 @@
+#pragma once
+// The results file of earlier hosts (one JSON object per line, as ResultsToJson writes it)
+// brought into the results store.
+
+#include <string>
+#include <vector>
+
+#include "store/ResultsStore.h"
+
+struct JsonlImportReport {
+  int stored = 0;                    // lines stored now (or found stored by an earlier import)
+  std::vector<std::string> skipped;  // "line N: why" for every line that could not be read
+};
+
+// Stores every readable line of `path` as one training of `moduleName`, stored at `storedAt`.
+// A damaged line is skipped and named in the report. Each line's key comes from its text, so
+// importing the same file again stores nothing twice. A missing file imports nothing. False
+// with `error` set only when the store failed or the file could not be read.
+bool ImportResultsLines(const std::string& path, const std::string& moduleName, double storedAt,
+                        ResultsStore& store, JsonlImportReport& report, std::string& error);

@@ -1,0 +1,351 @@
+#include "store/SqliteResultsStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+// Several hosts on one file wait for each other this long before a write gives up.
+constexpr int kBusyTimeoutMs = 10000;
+
+// Each step brings the schema from version (index) to version (index + 1). A file is created
+// empty (version 0) and walks the same steps as an old file, so every version stays readable.
+constexpr const char* kMigrations[] = {
+    // 1: one row per training.
+    "CREATE TABLE trainings ("
+    " id INTEGER PRIMARY KEY,"
+    " patient INTEGER NOT NULL,"
+    " visit INTEGER NOT NULL,"
+    " start_stamp REAL NOT NULL,"
+    " work_time REAL NOT NULL,"
+    " pause_time REAL NOT NULL,"
+    " level_start INTEGER NOT NULL,"
+    " level_stop INTEGER NOT NULL,"
+    " correct INTEGER NOT NULL,"
+    " incorrect INTEGER NOT NULL,"
+    " total INTEGER NOT NULL,"
+    " time_exceeded INTEGER NOT NULL,"
+    " pauses INTEGER NOT NULL,"
+    " sound_repeats INTEGER NOT NULL,"
+    " retries INTEGER NOT NULL,"
+    " score REAL NOT NULL,"
+    " reaction_min REAL NOT NULL,"
+    " reaction_max REAL NOT NULL,"
+    " reaction_avg REAL NOT NULL,"
+    " percent REAL NOT NULL,"
+    " user_break INTEGER NOT NULL,"
+    " script_text TEXT NOT NULL,"
+    " props_text TEXT NOT NULL,"
+    " module_name TEXT NOT NULL,"
+    " stored_at REAL NOT NULL);",
+    // 2: a key per training, so that a repeated hand-off or import stores nothing twice (the
+    // rows of version 1 get keys of their own), the patient's history by index, and the
+    // host's notes about the file.
+    "ALTER TABLE trainings ADD COLUMN training_key TEXT;"
+    "UPDATE trainings SET training_key = 'v1-' || id;"
+    "CREATE UNIQUE INDEX trainings_key ON trainings(training_key);"
+    "CREATE INDEX trainings_patient ON trainings(patient, id);"
+    "CREATE TABLE host_notes (name TEXT PRIMARY KEY, value TEXT NOT NULL);",
+};
+static_assert(std::size(kMigrations) == SqliteResultsStore::kSchemaVersion);
+
+constexpr const char* kColumns =
+    "id, training_key, patient, visit, start_stamp, work_time, pause_time, level_start,"
+    " level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats, retries,"
+    " score, reaction_min, reaction_max, reaction_avg, percent, user_break, script_text,"
+    " props_text, module_name, stored_at";
+
+std::string Message(sqlite3* db, const std::string& what) {
+  return what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+}
+
+// One prepared statement, finalised when it goes.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool Ok() const { return stmt_ != nullptr; }
+  sqlite3_stmt* operator*() const { return stmt_; }
+
+  void Bind(int index, int64_t value) const { sqlite3_bind_int64(stmt_, index, value); }
+  void Bind(int index, double value) const { sqlite3_bind_double(stmt_, index, value); }
+  void Bind(int index, const std::string& value) const {
+    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : "";
+  }
+  int32_t Int(int column) const { return sqlite3_column_int(stmt_, column); }
+  double Real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool Execute(sqlite3* db, const char* sql, const std::string& what, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = what + ": " + (message != nullptr ? message : "unknown error");
+  sqlite3_free(message);
+  return false;
+}
+
+int UserVersion(sqlite3* db) {
+  Statement version(db, "PRAGMA user_version");
+  if (!version.Ok() || sqlite3_step(*version) != SQLITE_ROW) return -1;
+  return version.Int(0);
+}
+
+// Creates the file for the user alone before SQLite opens it: SQLite would create it with the
+// process's umask, readable by everyone on most systems.
+bool CreatePrivately(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      error = "cannot create the folder " + folder.string() + ": " + ec.message();
+      return false;
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != EEXIST) {
+    error = "cannot create the database " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+StoredTraining ReadRow(const Statement& row) {
+  StoredTraining t;
+  t.id = sqlite3_column_int64(*row, 0);
+  t.trainingKey = row.Text(1);
+  t.patient = row.Int(2);
+  t.visit = row.Int(3);
+  t.startStamp = row.Real(4);
+  t.workTime = row.Real(5);
+  t.pauseTime = row.Real(6);
+  t.levelStart = row.Int(7);
+  t.levelStop = row.Int(8);
+  t.correct = row.Int(9);
+  t.incorrect = row.Int(10);
+  t.total = row.Int(11);
+  t.timeExceeded = row.Int(12);
+  t.pauses = row.Int(13);
+  t.soundRepeats = row.Int(14);
+  t.retries = row.Int(15);
+  t.score = static_cast<float>(row.Real(16));
+  t.reactionMin = static_cast<float>(row.Real(17));
+  t.reactionMax = static_cast<float>(row.Real(18));
+  t.reactionAvg = static_cast<float>(row.Real(19));
+  t.percent = row.Real(20);
+  t.userBreak = row.Int(21) != 0;
+  t.scriptText = row.Text(22);
+  t.propsText = row.Text(23);
+  t.moduleName = row.Text(24);
+  t.storedAt = row.Real(25);
+  return t;
+}
+
+}  // namespace
+
+std::string NewTrainingKey() {
+  std::random_device device;
+  std::string key;
+  constexpr const char* kHex = "0123456789abcdef";
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t bits = device();
+    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(bits >> shift) & 0xF];
+  }
+  return key;
+}
+
+SqliteResultsStore::SqliteResultsStore(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)) {}
+
+SqliteResultsStore::~SqliteResultsStore() { sqlite3_close(db_); }
+
+std::unique_ptr<SqliteResultsStore> SqliteResultsStore::Open(const std::string& path,
+                                                             std::string& error) {
+  if (!CreatePrivately(path, error)) return nullptr;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    error = Message(db, "cannot open the database " + path);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<SqliteResultsStore> store(new SqliteResultsStore(db, path));
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // The journal mode is the file's own and needs no transaction; a file another host has
+  // already switched stays as it is. The switch takes the file for itself and SQLite does not
+  // wait for that on its own: hosts starting on a new file at once take turns here.
+  for (int waited = 0;; waited += 10) {
+    const int result = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) break;
+    if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || waited >= kBusyTimeoutMs) {
+      error = Message(db, "cannot use the database " + path);
+      return nullptr;
+    }
+    sqlite3_sleep(10);
+  }
+  if (!store->Migrate(error)) return nullptr;
+  return store;
+}
+
+bool SqliteResultsStore::Migrate(std::string& error) {
+  // The version is read again inside the write transaction, so that two hosts opening a new
+  // file at once migrate it only once.
+  if (!Execute(db_, "BEGIN IMMEDIATE", "cannot update the database " + path_, error)) return false;
+  const int version = UserVersion(db_);
+  bool ok = true;
+  if (version < 0) {
+    error = Message(db_, "cannot read the database " + path_);
+    ok = false;
+  } else if (version > kSchemaVersion) {
+    error = "the database " + path_ + " has schema version " + std::to_string(version) +
+            ", newer than this program's " + std::to_string(kSchemaVersion);
+    ok = false;
+  }
+  for (int step = version; ok && step < kSchemaVersion; ++step) {
+    ok = Execute(db_, kMigrations[step],
+                 "cannot update the database " + path_ + " to version " + std::to_string(step + 1),
+                 error);
+    // user_version takes no bound value; the number is the program's own constant.
+    const std::string bump = "PRAGMA user_version = " + std::to_string(step + 1);
+    ok = ok && Execute(db_, bump.c_str(), "cannot update the database " + path_, error);
+  }
+  if (!ok) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return Execute(db_, "COMMIT", "cannot update the database " + path_, error);
+}
+
+bool SqliteResultsStore::Store(StoredTraining& t, std::string& error) {
+  if (t.trainingKey.empty()) t.trainingKey = NewTrainingKey();
+  if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the training", error)) return false;
+  Statement insert(db_,
+                   "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time,"
+                   " pause_time, level_start, level_stop, correct, incorrect, total,"
+                   " time_exceeded, pauses, sound_repeats, retries, score, reaction_min,"
+                   " reaction_max, reaction_avg, percent, user_break, script_text, props_text,"
+                   " module_name, stored_at)"
+                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
+                   " ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25)"
+                   " ON CONFLICT (training_key) DO NOTHING");
+  bool ok = insert.Ok();
+  if (ok) {
+    int i = 0;
+    insert.Bind(++i, t.trainingKey);
+    for (const int32_t value : {t.patient, t.visit}) insert.Bind(++i, int64_t{value});
+    for (const double value : {t.startStamp, t.workTime, t.pauseTime}) insert.Bind(++i, value);
+    for (const int32_t value : {t.levelStart, t.levelStop, t.correct, t.incorrect, t.total,
+                                t.timeExceeded, t.pauses, t.soundRepeats, t.retries})
+      insert.Bind(++i, int64_t{value});
+    for (const float value : {t.score, t.reactionMin, t.reactionMax, t.reactionAvg})
+      insert.Bind(++i, static_cast<double>(value));
+    insert.Bind(++i, t.percent);
+    insert.Bind(++i, int64_t{t.userBreak ? 1 : 0});
+    for (const std::string* value : {&t.scriptText, &t.propsText, &t.moduleName})
+      insert.Bind(++i, *value);
+    insert.Bind(++i, t.storedAt);
+    ok = sqlite3_step(*insert) == SQLITE_DONE;
+  }
+  if (ok && sqlite3_changes(db_) == 1) {
+    t.id = sqlite3_last_insert_rowid(db_);
+  } else if (ok) {
+    // Stored before under the same key: nothing new, the stored row's key is the answer.
+    Statement existing(db_, "SELECT id FROM trainings WHERE training_key = ?1");
+    existing.Bind(1, t.trainingKey);
+    ok = existing.Ok() && sqlite3_step(*existing) == SQLITE_ROW;
+    if (ok) t.id = sqlite3_column_int64(*existing, 0);
+  }
+  if (!ok) {
+    error = Message(db_, "cannot store the training");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return Execute(db_, "COMMIT", "cannot store the training", error);
+}
+
+bool SqliteResultsStore::Select(const char* sql, int32_t patient, bool byPatient,
+                                std::vector<StoredTraining>& rows, std::string& error) {
+  rows.clear();
+  Statement select(db_, sql);
+  if (!select.Ok()) {
+    error = Message(db_, "cannot read the trainings");
+    return false;
+  }
+  if (byPatient) select.Bind(1, int64_t{patient});
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(*select)) == SQLITE_ROW) rows.push_back(ReadRow(select));
+  if (step != SQLITE_DONE) {
+    error = Message(db_, "cannot read the trainings");
+    rows.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SqliteResultsStore::History(int32_t patient, std::vector<StoredTraining>& rows,
+                                 std::string& error) {
+  static const std::string sql =
+      std::string("SELECT ") + kColumns + " FROM trainings WHERE patient = ?1 ORDER BY id";
+  return Select(sql.c_str(), patient, true, rows, error);
+}
+
+bool SqliteResultsStore::All(std::vector<StoredTraining>& rows, std::string& error) {
+  static const std::string sql = std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
+  return Select(sql.c_str(), 0, false, rows, error);
+}
+
+bool SqliteResultsStore::Patients(std::vector<int32_t>& patients, std::string& error) {
+  patients.clear();
+  Statement select(db_, "SELECT DISTINCT patient FROM trainings ORDER BY patient");
+  int step = select.Ok() ? SQLITE_ROW : SQLITE_ERROR;
+  while (select.Ok() && (step = sqlite3_step(*select)) == SQLITE_ROW)
+    patients.push_back(select.Int(0));
+  if (step != SQLITE_DONE) {
+    error = Message(db_, "cannot read the patients");
+    patients.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SqliteResultsStore::Note(const std::string& name, std::string& value) {
+  Statement select(db_, "SELECT value FROM host_notes WHERE name = ?1");
+  if (!select.Ok()) return false;
+  select.Bind(1, name);
+  if (sqlite3_step(*select) != SQLITE_ROW) return false;
+  value = select.Text(0);
+  return true;
+}
+
+bool SqliteResultsStore::SetNote(const std::string& name, const std::string& value,
+                                 std::string& error) {
+  Statement upsert(db_,
+                   "INSERT INTO host_notes (name, value) VALUES (?1, ?2)"
+                   " ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+  if (upsert.Ok()) {
+    upsert.Bind(1, name);
+    upsert.Bind(2, value);
+    if (sqlite3_step(*upsert) == SQLITE_DONE) return true;
+  }
+  error = Message(db_, "cannot write to the database");
+  return false;
+}

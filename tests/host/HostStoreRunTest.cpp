@@ -1,0 +1,141 @@
+// The built host with a results database: a patient's next training takes the settings of
+// the last one (the level reached included), a new patient gets the defaults, --set wins, and
+// the export and the report exit 0 only when their file was written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HostTestSupport.h"
+#include "store/SqliteResultsStore.h"
+#include "ui/DateTime.h"
+
+namespace {
+
+// The folder of the run's own data, so that no real results file of the user is imported.
+std::vector<std::string> DataHome(const std::string& dir) { return {"XDG_DATA_HOME=" + dir}; }
+
+std::vector<StoredTraining> History(const std::string& db, int32_t patient) {
+  std::string error;
+  auto store = SqliteResultsStore::Open(db, error);
+  std::vector<StoredTraining> rows;
+  EXPECT_NE(store, nullptr) << error;
+  if (store != nullptr) {
+    EXPECT_TRUE(store->History(patient, rows, error)) << error;
+  }
+  return rows;
+}
+
+TEST(HostStore, NextVisitStartsWhereTheLastEndedNewPatientGetsDefaultsSetWins) {
+  const std::string dir = FreshFolder("host-restore");
+  const std::string db = dir + "/results.sqlite3";
+  // A task ends by its one-second answer time within each wait, so each record has levels; the
+  // script's time runs on from one training into the next.
+  std::ofstream(dir + "/script.txt")
+      << "wait 120000\nkey Esc\nkey Esc\nwait 120000\nkey Esc\nkey Esc\n"
+         "wait 120000\nkey Esc\nkey Esc\n";
+  const std::vector<std::string> timed = {"--set", "CkCzasReakcji=1", "--set", "ECzasReakcji=1"};
+  auto run = [&](std::vector<std::string> args) {
+    std::vector<std::string> all = {"--headless", "--script",     dir + "/script.txt",  "--db",
+                                    db,           "--start-time", "2026-12-18 10:00:00"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), timed.begin(), timed.end());
+    return RunProgram(HostProgram(), all, DataHome(dir));
+  };
+
+  // The first visit of patient 31 reached level 5: its settings text says so.
+  {
+    std::string error;
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    StoredTraining first;
+    first.patient = 31;
+    first.visit = 1;
+    first.startStamp = EncodeDate(2026, 12, 17) + EncodeTime(9, 30, 0, 0);
+    first.levelStart = 2;
+    first.levelStop = 5;
+    first.total = 12;
+    first.propsText =
+        "QuendilorovexCBSzybkosc=wolne; QuendilorovexEPoziom=5; QuendilorovexUDPoziom=5; ";
+    first.moduleName = "Quendilorovex";
+    ASSERT_TRUE(store->Store(first, error)) << error;
+  }
+  ProgramRun second = run({"--train", "31,2", "--train", "32,1", "--train", "31,3"});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("patient 31: Ustawienia z treningu 2026-12-17 09:30"),
+            std::string::npos)
+      << second.output;
+  std::vector<StoredTraining> p31 = History(db, 31);
+  ASSERT_EQ(p31.size(), 3u);
+  EXPECT_EQ(p31[1].levelStart, 5);
+  EXPECT_NE(p31[1].propsText.find("QuendilorovexCBSzybkosc=wolne;"), std::string::npos)
+      << p31[1].propsText;
+  // Patient 32, never trained, starts from the defaults, not from patient 31's settings.
+  std::vector<StoredTraining> p32 = History(db, 32);
+  ASSERT_EQ(p32.size(), 1u);
+  EXPECT_EQ(p32[0].levelStart, 1);
+  EXPECT_NE(p32[0].propsText.find("QuendilorovexCBSzybkosc=normalne;"), std::string::npos);
+  // Back to patient 31 in the same run: its last training's settings again.
+  EXPECT_EQ(p31[2].levelStart, 5);
+
+  // An explicit --set wins over the restored level.
+  ProgramRun third = run({"--train", "31,4", "--set", "EPoziom=2"});
+  ASSERT_EQ(third.exitCode, 0) << third.output;
+  p31 = History(db, 31);
+  ASSERT_EQ(p31.size(), 4u);
+  EXPECT_EQ(p31[3].levelStart, 2);
+  EXPECT_NE(p31[3].propsText.find("QuendilorovexCBSzybkosc=wolne;"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HostStore, ExportAndReportExitZeroOnlyWithTheirFile) {
+  const std::string dir = FreshFolder("host-export");
+  const std::string db = dir + "/results.sqlite3";
+  {
+    std::string error;
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    for (int visit = 1; visit <= 3; ++visit) {
+      StoredTraining t;
+      t.patient = 8;
+      t.visit = visit;
+      t.startStamp = 46374.0 + visit;
+      t.score = 30.0f * static_cast<float>(visit);
+      t.propsText = "QuendilorovexEPoziom=2; ";
+      ASSERT_TRUE(store->Store(t, error)) << error;
+    }
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string file;  // written when the exit code is 0, absent otherwise
+  };
+  const Case cases[] = {
+      {{"--db", db, "--export-csv", dir + "/all.csv"}, 0, dir + "/all.csv"},
+      {{"--db", db, "--export-csv", dir + "/p8.csv", "--patient", "8"}, 0, dir + "/p8.csv"},
+      {{"--db", db, "--report", dir + "/p8.pdf", "--patient", "8"}, 0, dir + "/p8.pdf"},
+      {{"--db", db, "--report", dir + "/p9.pdf", "--patient", "9"}, 1, dir + "/p9.pdf"},
+      {{"--db", db, "--export-csv", dir + "/none/x.csv"}, 1, dir + "/none/x.csv"},
+      {{"--db", db, "--report", dir + "/r.pdf"}, 2, dir + "/r.pdf"},
+      {{"--db", dir + "/not-a-folder/x/y/../../../", "--export-csv", dir + "/z.csv"},
+       1,
+       dir + "/z.csv"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(HostProgram(), c.args, DataHome(dir));
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args[3] << "\n" << run.output;
+    EXPECT_EQ(std::filesystem::exists(c.file), c.exitCode == 0) << c.file;
+  }
+  const std::string all = ReadFile(dir + "/all.csv");
+  EXPECT_EQ(all.rfind("\xEF\xBB\xBF"
+                      "Data i godzina;Pacjent;",
+                      0),
+            0u);
+  EXPECT_NE(all.find("2026-12-20 00:00:00;8;2;"), std::string::npos) << all;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
