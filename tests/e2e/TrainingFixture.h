@@ -128,6 +128,21 @@ class TrainingFixture : public ::testing::Test {
     Run(10);
   }
 
+  // The shape of the loaded material, read from the engine so that the tests follow whatever
+  // material is shipped: difficulty levels 1..n show four options from material levels 1..n,
+  // levels n+1..2n four pairs from the same material levels (1-based, as the panel shows them).
+  int MaterialLevels() const { return window->engine.GetLevelLimit(1); }
+  int FirstPairsLevel() const { return MaterialLevels() + 1; }
+  int TopLevel() const { return window->engine.GetLevelLimit(0); }
+  // Tasks of one block at a 1-based difficulty level: a whole material level of four-options
+  // tasks, or one four-pairs task for every four tasks of it.
+  int BlockTasks(int level) const {
+    const int n = MaterialLevels();
+    const int material = (level - 1) % n;
+    const int tasks = window->engine.bank.TaskCount(material);
+    return level <= n ? tasks : tasks / 4;
+  }
+
   CCwiczenie& Task() { return window->Task(); }
   int State() { return window->Task().state; }
   bool Closed() { return !window->Visible(); }

@@ -1,5 +1,6 @@
 // Whole trainings through the real event loop on the scripted backend, with the real archive
-// and the shipped material (five material levels, so ten difficulty levels).
+// and the shipped material. The material's shape (how many levels, how many tasks a level) is
+// read from the engine, so the counts below follow the material rather than a copy of it.
 
 #include <filesystem>
 #include <fstream>
@@ -36,9 +37,18 @@ TEST_F(WholeTraining, AllRightClimbsBlockByBlockAndEndsAtTheTopLevel) {
     Run(250);
   }
   ASSERT_TRUE(Closed());
-  EXPECT_EQ(levelsSeen, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  const int top = TopLevel();
+  ASSERT_GE(MaterialLevels(), 2);
+  std::vector<int> climb;
+  int tasks = 0;
+  for (int level = 2; level <= top; ++level) {
+    climb.push_back(level);
+    tasks += BlockTasks(level);
+  }
+  EXPECT_EQ(levelsSeen, climb);
   // Every raised level is announced once, after the first task of its block, for 8 ticks.
-  EXPECT_EQ(levelMessages, std::vector<std::string>(8, "Następne zadania będą trudniejsze."_w));
+  EXPECT_EQ(levelMessages, std::vector<std::string>(static_cast<size_t>(top - 2),
+                                                    "Następne zadania będą trudniejsze."_w));
   for (const auto& run : Runs()) {
     if (run.first == ts::kLevelMessage) {
       EXPECT_EQ(run.second, 8);
@@ -49,21 +59,22 @@ TEST_F(WholeTraining, AllRightClimbsBlockByBlockAndEndsAtTheTopLevel) {
 
   ASSERT_EQ(Delivered().size(), 1u);
   const TRN_RESULTS& r = Delivered()[0];
-  // Four blocks of twenty four-options tasks, then five blocks of five four-pairs tasks; the
-  // last block is the one the top level could not pass beyond, and the one task drawn after it
-  // was never shown.
-  EXPECT_EQ(r.total, 4 * 20 + 5 * 5);
+  // One block at every level from 2 to the top: whole material levels of four-options tasks,
+  // then a quarter as many four-pairs tasks; the last block is the one the top level could not
+  // pass beyond, and the one task drawn after it was never shown.
+  EXPECT_EQ(r.total, tasks);
   EXPECT_EQ(r.correct, r.total);
   EXPECT_EQ(r.incorrect, 0);
   EXPECT_EQ(r.levelStart, 2);
-  EXPECT_EQ(r.levelStop, 10);
+  EXPECT_EQ(r.levelStop, top);
   EXPECT_FLOAT_EQ(r.score, 100.0f);
   EXPECT_EQ(r.userBreak, 0);
   EXPECT_DOUBLE_EQ(r.percent, 99.0);
-  EXPECT_NE(r.propsText.str().find("QuendilorovexEPoziom=10"), std::string::npos)
+  EXPECT_NE(r.propsText.str().find("QuendilorovexEPoziom=" + std::to_string(top) + ";"),
+            std::string::npos)
       << r.propsText.str();
   // The panel shows the level reached.
-  EXPECT_EQ(settings->UDPoziom->Position(), 10);
+  EXPECT_EQ(settings->UDPoziom->Position(), top);
 
   // The sounds: the instruction without waiting, then one signal per answer to its end.
   const auto& sounds = kit.Backend().Sounds();
@@ -76,9 +87,10 @@ TEST_F(WholeTraining, AllRightClimbsBlockByBlockAndEndsAtTheTopLevel) {
   // One block line per closed block and the closing line.
   int blockLines = 0;
   for (const std::string& line : logLines) blockLines += line.rfind("Ustawienia: ", 0) == 0;
-  EXPECT_EQ(blockLines, 9);
+  EXPECT_EQ(blockLines, top - 1);
   ASSERT_FALSE(logLines.empty());
-  EXPECT_EQ(logLines.back().rfind("Zamknięcie: Ekranow=105;"_w, 0), 0u) << logLines.back();
+  EXPECT_EQ(logLines.back().rfind("Zamknięcie: Ekranow="_w + std::to_string(tasks) + ";", 0), 0u)
+      << logLines.back();
   EXPECT_NE(logLines.back().find("UsrBreak=0;"), std::string::npos);
 }
 
@@ -91,9 +103,11 @@ TEST_F(WholeTraining, AllWrongGoesDownAndEndsAtTheLowestLevel) {
   ASSERT_TRUE(Closed());
   ASSERT_EQ(Delivered().size(), 1u);
   const TRN_RESULTS& r = Delivered()[0];
-  EXPECT_EQ(r.total, 40);
+  // One block at level 2 lowers the level; the block at level 1 ends the training.
+  const int tasks = BlockTasks(2) + BlockTasks(1);
+  EXPECT_EQ(r.total, tasks);
   EXPECT_EQ(r.correct, 0);
-  EXPECT_EQ(r.incorrect, 40);
+  EXPECT_EQ(r.incorrect, tasks);
   EXPECT_EQ(r.levelStop, 1);
   EXPECT_FLOAT_EQ(r.score, -100.0f);
   EXPECT_EQ(settings->UDPoziom->Position(), 1);
@@ -157,11 +171,12 @@ TEST_F(WholeTraining, TheClosingLineReachesTheLogFile) {
 }
 
 TEST_F(WholeTraining, ASecondTrainingStartsAtTheLevelTheFirstReached) {
+  const int top = TopLevel();
   Settings s;
-  s.level = 9;  // four-pairs tasks: five tasks a block
+  s.level = top - 1;  // four-pairs tasks: a short block
   Start(s);
-  // Level 9 passed, level 10 begun: stop with Esc twice.
-  Play(By::Keyboard, true, [this] { return window->engine.props.level == 9; });
+  // The level below the top passed, the top level begun: stop with Esc twice.
+  Play(By::Keyboard, true, [this, top] { return window->engine.props.level == top - 1; });
   Key(vk::Escape);
   Run(100);
   Key(vk::Escape);
@@ -169,7 +184,7 @@ TEST_F(WholeTraining, ASecondTrainingStartsAtTheLevelTheFirstReached) {
   ASSERT_TRUE(Closed());
   ASSERT_EQ(Delivered().size(), 1u);
   const int reached = settings->UDPoziom->Position();
-  EXPECT_EQ(reached, 10);
+  EXPECT_EQ(reached, top);
 
   ticks.clear();
   window->Show();
@@ -179,7 +194,7 @@ TEST_F(WholeTraining, ASecondTrainingStartsAtTheLevelTheFirstReached) {
   Play(By::Keyboard, true);
   ASSERT_EQ(Delivered().size(), 2u);
   EXPECT_EQ(Delivered()[1].levelStart, reached);
-  EXPECT_EQ(Delivered()[1].levelStop, 10);
+  EXPECT_EQ(Delivered()[1].levelStop, top);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Checks the archive the build puts beside the host program: every entry the exercise asks
-// for is there, in the form its player or decoder needs, and the material text keeps within
-// the limits of its format (the parser silently cuts what goes beyond them).
+// for is there, in the form its player or decoder needs. The material text in it (and in the
+// second archive) is checked by ShippedMaterialTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -151,78 +151,6 @@ TEST_F(ShippedArchiveTest, SoundsArePcmWavesOfSensibleLength) {
     // the instruction screen.
     EXPECT_GT(seconds, 0.3);
     EXPECT_LT(seconds, 5.5);
-  }
-}
-
-// The material text: every level line "POZIOM", every task line a label, an expression, "-"
-// and four distinct options of which exactly one is marked, within the format's limits, and
-// levels whose tasks serve the four-pairs category without leftovers.
-TEST_F(ShippedArchiveTest, MaterialKeepsWithinTheFormatsLimits) {
-  const std::vector<char> bytes = Entry("yvk_Quendilorovex.txt");
-  const std::string text(bytes.begin(), bytes.end());
-  EXPECT_EQ(std::string::npos, text.find("\xC5")) << "the text is Windows-1250, not UTF-8";
-
-  std::istringstream lines(text);
-  std::string line;
-  std::vector<std::vector<std::string>> levels;  // the correct texts of each level
-  std::set<std::string> expressions;
-  while (std::getline(lines, line)) {
-    SCOPED_TRACE(Cp1250ToUtf8(line));
-    EXPECT_LE(line.size(), 998u);
-    std::istringstream split(line);
-    std::vector<std::string> words;
-    for (std::string word; split >> word;) {
-      EXPECT_LE(word.size(), 31u);
-      words.push_back(word);
-    }
-    EXPECT_LE(words.size(), 40u);
-    if (words.empty()) continue;
-    if (words[0] == "POZIOM") {
-      levels.emplace_back();
-      expressions.clear();
-      continue;
-    }
-    ASSERT_FALSE(levels.empty()) << "a task before the first level is lost";
-    ASSERT_TRUE(words[0].back() == '.') << "a number label";
-    size_t dash = 1;
-    while (dash < words.size() && words[dash][0] != '-') ++dash;
-    ASSERT_EQ("-", words.at(dash));
-    std::string expression;
-    for (size_t i = 1; i < dash; ++i) expression += (i > 1 ? " " : "") + words[i];
-    EXPECT_TRUE(expressions.insert(expression).second) << "expression twice in a level";
-
-    std::vector<std::string> options;
-    std::string correct;
-    std::string current;
-    for (size_t i = dash + 1; i < words.size(); ++i) {
-      current += (current.empty() ? "" : " ") + words[i];
-      if (words[i].find(';') == std::string::npos) continue;
-      EXPECT_EQ(words[i].size() - 1, words[i].find(';')) << "';' closes a word";
-      current.pop_back();
-      if (current.rfind("<ca>", 0) == 0) {
-        EXPECT_TRUE(correct.empty()) << "one option marked";
-        current.erase(0, 4);
-        correct = current;
-      }
-      EXPECT_EQ(std::string::npos, current.find("<ca>"));
-      options.push_back(current);
-      current.clear();
-    }
-    EXPECT_TRUE(current.empty()) << "words after the last option";
-    ASSERT_EQ(4u, options.size());
-    EXPECT_EQ(4u, std::set<std::string>(options.begin(), options.end()).size());
-    EXPECT_FALSE(correct.empty());
-    levels.back().push_back(correct);
-  }
-  EXPECT_GE(levels.size(), 5u);
-  for (size_t level = 0; level < levels.size(); ++level) {
-    SCOPED_TRACE("level " + std::to_string(level + 1));
-    const std::vector<std::string>& answers = levels[level];
-    EXPECT_EQ(0u, answers.size() % 4);
-    EXPECT_GE(answers.size(), 16u);
-    EXPECT_LE(answers.size(), 24u);
-    // Four-pairs tasks match expressions to answers by text: no answer may serve two.
-    EXPECT_EQ(answers.size(), std::set<std::string>(answers.begin(), answers.end()).size());
   }
 }
 

@@ -14,7 +14,7 @@ uint32_t Rgb(TColor colour) { return ColorToPixel(colour); }
 
 TEST_F(Board, GeometryAt1024x768) {
   Settings s;
-  s.level = 6;  // four pairs
+  s.level = FirstPairsLevel();  // four pairs
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   EXPECT_EQ(window->ClientWidth(), 1024);
@@ -61,7 +61,7 @@ TEST_F(Board, GeometryAt1024x768) {
 
 TEST_F(Board, OptionsLayoutAndTheSwitchToPairsRunTheResize) {
   Settings s;
-  s.level = 5;  // the last four-options level: its block leads to four pairs
+  s.level = MaterialLevels();  // the last four-options level: its block leads to four pairs
   s.levelInfo = false;
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
@@ -101,7 +101,7 @@ TEST_F(Board, BigFrameColoursOnFramePixels) {
                        Case{true, false, Rgb(kFrameYellow)}}) {
     SCOPED_TRACE(testing::Message() << c.analysis << c.right);
     Settings s;
-    s.level = 6;
+    s.level = FirstPairsLevel();
     s.errorAnalysis = c.analysis;
     Start(s);
     ASSERT_TRUE(RunUntilState(ts::kAnswering));
@@ -152,7 +152,7 @@ TEST_F(Board, FourOptionsKeysPlaceSwapAndTakeBack) {
 
 TEST_F(Board, FourPairsInsertDeleteAndSteps) {
   Settings s;
-  s.level = 6;
+  s.level = FirstPairsLevel();
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   const std::string answer = Label(2, 0)->Caption();
@@ -254,7 +254,7 @@ TEST_F(Board, DebounceKeyboardOffAndMouseOff) {
 
 TEST_F(Board, MouseOnLabelsPlacesAndRightClicksOnlyTheSlot) {
   Settings s;
-  s.level = 6;
+  s.level = FirstPairsLevel();
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   const std::string answer = Label(2, 2)->Caption();

@@ -105,7 +105,7 @@ TEST_F(Controller, WrongAnswerWithCorrectionsLeftOffersACorrection) {
     SCOPED_TRACE(analysis ? "error analysis" : "error detection");
     Settings s;
     s.errorAnalysis = analysis;
-    s.level = 6;  // four pairs
+    s.level = FirstPairsLevel();  // four pairs
     Start(s);
     ASSERT_TRUE(RunUntilState(ts::kAnswering));
     ASSERT_TRUE(window->IsPairsTask());
@@ -236,7 +236,7 @@ TEST_F(Controller, EscOnceEndsAfterTheMessageEscTwiceAtOnce) {
 TEST_F(Controller, WithoutSoundFeedbackNothingIsPlayed) {
   Settings s;
   s.sound = false;
-  s.level = 6;
+  s.level = FirstPairsLevel();
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   AnswerOnce(false);
