@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/Cp1250.h"
 #include "log/Log.h"
 #include "panels/Infopanel.h"
 #include "panels/UntCleverLabel.h"
@@ -15,7 +16,6 @@
 #include "training/QuendilorovexForm.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

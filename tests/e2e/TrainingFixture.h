@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "panels/ControlButton.h"
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
@@ -20,7 +21,6 @@
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

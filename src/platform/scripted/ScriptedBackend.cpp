@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace platform {
 
