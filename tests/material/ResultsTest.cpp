@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "module/TrnResults.h"
+#include "record/TrnResults.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/Cp1250.h"
-#include "module/TrnResults.h"
 #include "panels/Infopanel.h"
 #include "platform/Regional.h"
 #include "platform/scripted/TestKit.h"
+#include "record/TrnResults.h"
 #include "ui/Form.h"
 #include "ui/GroupBox.h"
 #include "ui/Label.h"
