@@ -7,11 +7,11 @@
 
 #include "base/Cp1250.h"
 #include "log/Log.h"
+#include "material/Mytime.h"
 #include "panels/Infopanel.h"
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
 #include "platform/Files.h"
-#include "settings/Mytime.h"
 #include "settings/Panelcont.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Application.h"
