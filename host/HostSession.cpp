@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "ResultsText.h"
@@ -12,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "scripting/DialogAnswers.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -251,6 +253,7 @@ int HostSession::RunHeadless() {
   platform::ScriptedBackend* scripted = backend.get();
   platform::InstallBackend(std::move(backend));
   InitializeToolkit();
+  auto answers = std::make_unique<scripting::DialogAnswers>(*scripted);
 
   bool ok = true;
   std::string error;
@@ -285,6 +288,7 @@ int HostSession::RunHeadless() {
   }
   // The recorded sounds go with the backend: they are copied out first.
   const std::vector<platform::RecordedSound> sounds = scripted->Sounds();
+  answers.reset();
   FinalizeToolkit();
   platform::ReleaseBackend();
 

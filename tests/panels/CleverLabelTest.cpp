@@ -9,7 +9,7 @@
 
 #include "base/Cp1250.h"
 #include "panels/UntCleverLabel.h"
-#include "platform/scripted/TestKit.h"
+#include "support/TestKit.h"
 #include "ui/Form.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/Cp1250.h"
-#include "platform/scripted/TestKit.h"
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
+#include "support/TestKit.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"

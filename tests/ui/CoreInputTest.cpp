@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Cp1250.h"
-#include "platform/scripted/TestKit.h"
+#include "support/TestKit.h"
 #include "ui/Control.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"

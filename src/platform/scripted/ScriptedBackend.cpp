@@ -318,21 +318,22 @@ void ScriptedBackend::Touch(int x, int y) {
 
 void ScriptedBackend::Move(int x, int y) { Enqueue(PointerEvent(EventKind::MouseMove, x, y)); }
 
-void ScriptedBackend::Screenshot(const std::string& path) {
+void ScriptedBackend::EnqueueCommand(Command::Kind kind, std::string text) {
   scriptTime_ = std::max(scriptTime_, now_);
   Command c;
-  c.kind = Command::Kind::Screenshot;
+  c.kind = kind;
   c.at = scriptTime_;
-  c.path = path;
+  c.text = std::move(text);
   queue_.push_back(std::move(c));
   quitSent_ = false;
 }
 
+void ScriptedBackend::Screenshot(const std::string& path) {
+  EnqueueCommand(Command::Kind::Screenshot, path);
+}
+
 void ScriptedBackend::AnswerDialog(const std::string& utf8Caption) {
-  InputEvent e;
-  e.kind = EventKind::DialogAnswer;
-  e.text = Utf8ToCp1250(utf8Caption);
-  Enqueue(e);
+  EnqueueCommand(Command::Kind::DialogAnswer, Utf8ToCp1250(utf8Caption));
 }
 
 void ScriptedBackend::Resize(int width, int height) {
@@ -352,6 +353,7 @@ void ScriptedBackend::Quit() {
 bool ScriptedBackend::ScriptDone() const { return queue_.empty(); }
 
 std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> deadlineMs) {
+  if (answerer_ != nullptr) answerer_->BeforeWait();
   for (;;) {
     if (!queue_.empty()) {
       Command& next = queue_.front();
@@ -365,8 +367,14 @@ std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> dead
       Command c = std::move(next);
       queue_.pop_front();
       if (c.kind == Command::Kind::Screenshot) {
-        if (!SavePng(lastFrame_, c.path)) failedScreenshots_.push_back(c.path);
+        if (!SavePng(lastFrame_, c.text)) failedScreenshots_.push_back(c.text);
         continue;
+      }
+      if (c.kind == Command::Kind::DialogAnswer) {
+        if (answerer_ != nullptr) answerer_->Answer(c.text);
+        // The program looks at its forms again before it waits on: a pressed button may have
+        // ended a modal showing.
+        return std::nullopt;
       }
       if (c.event.kind == EventKind::Resize) {
         width_ = c.event.width;
