@@ -134,6 +134,22 @@ struct ScriptCommand {
   void (*run)(const ScriptLine& line, ScriptedBackend& backend);
 };
 
+// Commands that queue one key, one point or one text as they are.
+template <void (ScriptedBackend::*Queue)(int, uint32_t)>
+void KeyCommand(const ScriptLine& line, ScriptedBackend& b) {
+  const auto [vk, mods] = line.Key();
+  (b.*Queue)(vk, mods);
+}
+template <void (ScriptedBackend::*Queue)(int, int)>
+void PointCommand(const ScriptLine& line, ScriptedBackend& b) {
+  const auto [x, y] = line.Point();
+  (b.*Queue)(x, y);
+}
+template <void (ScriptedBackend::*Queue)(const std::string&)>
+void TextCommand(const ScriptLine& line, ScriptedBackend& b) {
+  (b.*Queue)(line.Text());
+}
+
 // Every command of the script language (see ScriptedBackend.h), by its first word.
 constexpr ScriptCommand kScriptCommands[] = {
     {"wait", "wait MS",
@@ -146,22 +162,10 @@ constexpr ScriptCommand kScriptCommands[] = {
        if (ms > kMaxScriptWaitMs) line.Fail("a wait cannot be longer than a day (86400000 ms)");
        b.Wait(ms);
      }},
-    {"key", "key NAME",
-     [](const ScriptLine& line, ScriptedBackend& b) {
-       const auto [vk, mods] = line.Key();
-       b.Key(vk, mods);
-     }},
-    {"down", "down NAME",
-     [](const ScriptLine& line, ScriptedBackend& b) {
-       const auto [vk, mods] = line.Key();
-       b.KeyDown(vk, mods);
-     }},
-    {"up", "up NAME",
-     [](const ScriptLine& line, ScriptedBackend& b) {
-       const auto [vk, mods] = line.Key();
-       b.KeyUp(vk, mods);
-     }},
-    {"type", "type TEXT", [](const ScriptLine& line, ScriptedBackend& b) { b.Type(line.Text()); }},
+    {"key", "key NAME", KeyCommand<&ScriptedBackend::Key>},
+    {"down", "down NAME", KeyCommand<&ScriptedBackend::KeyDown>},
+    {"up", "up NAME", KeyCommand<&ScriptedBackend::KeyUp>},
+    {"type", "type TEXT", TextCommand<&ScriptedBackend::Type>},
     {"click", "click X Y",
      [](const ScriptLine& line, ScriptedBackend& b) {
        const auto [x, y] = line.Point();
@@ -172,36 +176,18 @@ constexpr ScriptCommand kScriptCommands[] = {
        const auto [x, y] = line.Point();
        b.Click(x, y, MouseButton::Right);
      }},
-    {"press", "press X Y",
-     [](const ScriptLine& line, ScriptedBackend& b) {
-       const auto [x, y] = line.Point();
-       b.Press(x, y);
-     }},
-    {"release", "release X Y",
-     [](const ScriptLine& line, ScriptedBackend& b) {
-       const auto [x, y] = line.Point();
-       b.Release(x, y);
-     }},
-    {"touch", "touch X Y",
-     [](const ScriptLine& line, ScriptedBackend& b) {
-       const auto [x, y] = line.Point();
-       b.Touch(x, y);
-     }},
-    {"move", "move X Y",
-     [](const ScriptLine& line, ScriptedBackend& b) {
-       const auto [x, y] = line.Point();
-       b.Move(x, y);
-     }},
+    {"press", "press X Y", PointCommand<&ScriptedBackend::Press>},
+    {"release", "release X Y", PointCommand<&ScriptedBackend::Release>},
+    {"touch", "touch X Y", PointCommand<&ScriptedBackend::Touch>},
+    {"move", "move X Y", PointCommand<&ScriptedBackend::Move>},
     {"resize", "resize W H",
      [](const ScriptLine& line, ScriptedBackend& b) {
        const auto [w, h] = line.Point();
        if (w <= 0 || h <= 0) line.Fail("a screen size must be positive");
        b.Resize(w, h);
      }},
-    {"screenshot", "screenshot FILE",
-     [](const ScriptLine& line, ScriptedBackend& b) { b.Screenshot(line.Text()); }},
-    {"dialog", "dialog BUTTON",
-     [](const ScriptLine& line, ScriptedBackend& b) { b.AnswerDialog(line.Text()); }},
+    {"screenshot", "screenshot FILE", TextCommand<&ScriptedBackend::Screenshot>},
+    {"dialog", "dialog BUTTON", TextCommand<&ScriptedBackend::AnswerDialog>},
     {"quit", "quit",
      [](const ScriptLine& line, ScriptedBackend& b) {
        line.NeedArgs(0);
