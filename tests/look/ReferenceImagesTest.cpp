@@ -139,6 +139,13 @@ class ReferenceImages : private FixedArchive, public e2e::TrainingFixture {
     }
   }
 
+  // Starts a training at `level` and runs until its first task is on the board a second.
+  void StartAtFirstTask(int level) {
+    Start(FixedSettings(level));
+    ASSERT_TRUE(RunUntilState(ts::kAnswering));
+    Run(1000);
+  }
+
   e2e::Settings FixedSettings(int level) {
     e2e::Settings s;
     s.level = level;
@@ -149,24 +156,19 @@ class ReferenceImages : private FixedArchive, public e2e::TrainingFixture {
 };
 
 TEST_F(ReferenceImages, FourOptionsTask) {
-  Start(FixedSettings(1));
-  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  StartAtFirstTask(1);
   ASSERT_FALSE(window->IsPairsTask());
-  Run(1000);
   ExpectScreen("four_options");
 }
 
 TEST_F(ReferenceImages, FourPairsTask) {
-  Start(FixedSettings(3));
-  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  StartAtFirstTask(3);
   ASSERT_TRUE(window->IsPairsTask());
-  Run(1000);
   ExpectScreen("four_pairs");
 }
 
 TEST_F(ReferenceImages, PauseSummary) {
-  Start(FixedSettings(1));
-  ASSERT_TRUE(RunUntilState(ts::kAnswering));
+  StartAtFirstTask(1);
   AnswerOnce(true);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   Key(vk::Pause);
