@@ -55,10 +55,13 @@ constexpr int kChannelTolerance = 32;
 constexpr int kMaxOffPixels = 40;
 
 // The archive folder of the test, standing for the host program's folder while the forms
-// exist (a base class, so that it is there before the fixture builds them).
+// exist (a base class, so that it is there before the fixture builds them). Each test has a
+// folder of its own: CTest runs them side by side.
 class FixedArchive {
  public:
-  FixedArchive() : folder_(std::string(TEST_OUT_DIR) + "/look-archive") {
+  FixedArchive()
+      : folder_(std::string(TEST_OUT_DIR) + "/look-archive-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     std::ofstream out(folder_ + "/yvk_Quendilorovex.dat", std::ios::binary);
