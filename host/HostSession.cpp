@@ -4,20 +4,22 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "ResultsText.h"
 #include "SoundsLog.h"
+#include "base/Cp1250.h"
 #include "export/CsvExport.h"
 #include "export/PdfReport.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "scripting/DialogAnswers.h"
 #include "store/JsonlImport.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"
@@ -340,8 +342,7 @@ void HostSession::StopModule() {
     initialised_ = false;
   }
   module_.Unload();
-  delete form_;
-  form_ = nullptr;
+  FreeAndNil(form_);
 }
 
 bool HostSession::ApplySetting(const std::string& name, const std::string& utf8Value,
@@ -485,6 +486,7 @@ int HostSession::RunHeadless() {
   platform::ScriptedBackend* scripted = backend.get();
   platform::InstallBackend(std::move(backend));
   InitializeToolkit();
+  auto answers = std::make_unique<scripting::DialogAnswers>(*scripted);
 
   bool ok = true;
   std::string error;
@@ -532,6 +534,7 @@ int HostSession::RunHeadless() {
   }
   // The recorded sounds go with the backend: they are copied out first.
   const std::vector<platform::RecordedSound> sounds = scripted->Sounds();
+  answers.reset();
   FinalizeToolkit();
   platform::ReleaseBackend();
 

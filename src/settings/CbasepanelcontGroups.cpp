@@ -3,10 +3,10 @@
 
 #include "settings/Cbasepanelcont.h"
 
+#include "base/Cp1250.h"
 #include "settings/PanelLayout.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
@@ -189,10 +189,8 @@ void CBasePanelCont::BuildButtons(TPanel* panel, TForm* form) {
   form->SetBorderWidth(8);
   form->SetColor(clBtnFace);
 
-  delete BZastosuj;
-  BZastosuj = nullptr;
-  delete BAnuluj;
-  BAnuluj = nullptr;
+  FreeAndNil(BZastosuj);
+  FreeAndNil(BAnuluj);
 
   const int top = panel->Top() + panel->Height() + 8;
   auto makeButton = [form, top](const std::string& caption, int left, TModalResult result) {

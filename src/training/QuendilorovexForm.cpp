@@ -3,6 +3,7 @@
 
 #include "training/QuendilorovexForm.h"
 
+#include "base/Cp1250.h"
 #include "panels/Infopanel.h"
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
@@ -10,11 +11,11 @@
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
 #include "ui/Application.h"
-#include "ui/Cp1250.h"
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/Shape.h"
+#include "ui/SysUtils.h"
 #include "ui/Timer.h"
 
 namespace {
@@ -224,10 +225,7 @@ void TQuendilorovexMainForm::CreateTaskLabels() {
 }
 
 void TQuendilorovexMainForm::DestroyTaskLabels() {
-  for (TCleverLabel*& label : taskLabels) {
-    delete label;
-    label = nullptr;
-  }
+  for (TCleverLabel*& label : taskLabels) FreeAndNil(label);
 }
 
 void TQuendilorovexMainForm::ShowTrainingEnd(const std::string& message) {

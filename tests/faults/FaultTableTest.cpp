@@ -14,18 +14,16 @@
 #include <vector>
 
 #include "FaultFixture.h"
+#include "base/Cp1250.h"
 #include "module/ScriptInit.h"
 #include "platform/sdl/SdlAudio.h"
 #include "training/QuendilorovexForm.h"
-#include "ui/Cp1250.h"
 #include "ui/Timer.h"
 
 namespace faults {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kMaterialName = "yvk_quendilorovex.txt";
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
@@ -43,14 +41,6 @@ std::vector<ArchiveEntry> MaterialLast() {
 std::vector<ArchiveEntry> Without(const std::string& extension) {
   std::vector<ArchiveEntry> entries = ShippedEntries();
   std::erase_if(entries, [&](const ArchiveEntry& e) { return EndsWith(e.name, extension); });
-  return entries;
-}
-
-std::vector<ArchiveEntry> WithMaterial(const std::string& utf8Text) {
-  std::vector<ArchiveEntry> entries = ShippedEntries();
-  for (ArchiveEntry& e : entries) {
-    if (e.name == kMaterialName) e.bytes = Utf8ToCp1250(utf8Text);
-  }
   return entries;
 }
 
