@@ -17,9 +17,9 @@
 
 #include <unistd.h>
 
+#include "base/Cp1250.h"
 #include "material/Resdatfile.h"
 #include "platform/Files.h"
-#include "ui/Cp1250.h"
 
 namespace {
 

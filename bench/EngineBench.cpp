@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "base/Cp1250.h"
 #include "material/Quendilorovex.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
-#include "ui/Cp1250.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "base/Cp1250.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "ui/Application.h"
-#include "ui/Cp1250.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

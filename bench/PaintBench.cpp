@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/Graphics.h"
 
 namespace {

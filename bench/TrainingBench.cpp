@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/scripted/TestKit.h"
 #include "settings/Panelcont.h"
+#include "support/TestKit.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "base/Cp1250.h"
 #include "material/ResdatDirectory.h"
-#include "ui/Cp1250.h"
 
 namespace {
 

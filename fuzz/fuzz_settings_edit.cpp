@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/TestKit.h"
 #include "settings/Panelcont.h"
+#include "support/TestKit.h"
 #include "ui/Application.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"

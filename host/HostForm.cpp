@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Cp1250.h"
 #include "ui/Button.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"

@@ -4,17 +4,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "ResultsText.h"
 #include "SoundsLog.h"
+#include "base/Cp1250.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "scripting/DialogAnswers.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"
@@ -252,6 +254,7 @@ int HostSession::RunHeadless() {
   platform::ScriptedBackend* scripted = backend.get();
   platform::InstallBackend(std::move(backend));
   InitializeToolkit();
+  auto answers = std::make_unique<scripting::DialogAnswers>(*scripted);
 
   bool ok = true;
   std::string error;
@@ -286,6 +289,7 @@ int HostSession::RunHeadless() {
   }
   // The recorded sounds go with the backend: they are copied out first.
   const std::vector<platform::RecordedSound> sounds = scripted->Sounds();
+  answers.reset();
   FinalizeToolkit();
   platform::ReleaseBackend();
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 

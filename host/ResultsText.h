@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "module/TrnResults.h"
+#include "record/TrnResults.h"
 
 // One line of JSON, no newline. Every field of the record under its own name; the three
 // date-time values also as readable text and the two durations also in seconds.

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <map>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace {
 

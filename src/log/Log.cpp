@@ -1,7 +1,7 @@
 #include "log/Log.h"
 
+#include "base/Cp1250.h"
 #include "platform/Files.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 
 namespace {

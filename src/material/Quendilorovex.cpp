@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/Cp1250.h"
 #include "log/Log.h"
 #include "material/MaterialText.h"
 #include "material/SettingsPanelLink.h"
 #include "material/TrainingWindowLink.h"
-#include "ui/Cp1250.h"
 #include "ui/SysUtils.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "material/Quendilorovexclasses.h"
 #include "material/Random.h"
 #include "material/Resdatfile.h"
-#include "module/TrnResults.h"
+#include "record/TrnResults.h"
 #include "ui/DateTime.h"
 
 class CSettingsPanelLink;

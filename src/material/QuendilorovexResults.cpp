@@ -2,8 +2,8 @@
 // finishing of the training record from the block records, and the closing report.
 #include <algorithm>
 
+#include "material/Mytime.h"
 #include "material/Quendilorovex.h"
-#include "settings/Mytime.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/Cp1250.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
-#include "ui/Cp1250.h"
 #include "ui/Graphics.h"
 #include "ui/Image.h"
 

@@ -8,16 +8,12 @@
 #include <type_traits>
 
 #include "module/ScriptInit.h"
-#include "module/TrnResults.h"
+#include "record/TrnResults.h"
 
 class TApplication;
 class TScreen;
 class TForm;
 class TPanel;
-
-// The host's results callback: called once at the end of every training, during the closing
-// of the exercise window. The record is only valid during the call.
-using TResultsCallback = void (*)(TRN_RESULTS& results);
 
 // Installs the host's application and screen, creates the settings form and the exercise
 // window. 0 on success, -1 when the archive or the material could not be loaded, or when

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "base/Cp1250.h"
 #include "material/Resdatfile.h"
 #include "panels/Clock.h"
 #include "panels/ControlButton.h"
 #include "panels/UntControlPanel.h"
-#include "ui/Cp1250.h"
 #include "ui/Image.h"
 
 namespace {

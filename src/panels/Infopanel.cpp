@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/Cp1250.h"
 #include "ui/Application.h"
-#include "ui/Cp1250.h"
 #include "ui/GroupBox.h"
 #include "ui/Label.h"
 #include "ui/SysUtils.h"

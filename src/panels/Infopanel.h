@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "module/TrnResults.h"
+#include "record/TrnResults.h"
 #include "ui/DateTime.h"
 #include "ui/Panel.h"
 

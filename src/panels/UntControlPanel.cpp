@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/Cp1250.h"
 #include "material/Resdatfile.h"
 #include "panels/Clock.h"
 #include "panels/ControlButton.h"
 #include "ui/Button.h"
-#include "ui/Cp1250.h"
 #include "ui/Form.h"
 #include "ui/GroupBox.h"
 #include "ui/Image.h"

@@ -37,15 +37,14 @@ enum ModifierBits : uint32_t {
 };
 
 enum class EventKind {
-  KeyDown,       // key = Windows virtual-key code
-  KeyUp,         // key = Windows virtual-key code
-  Text,          // text = typed characters, already converted to Windows-1250
-  MouseDown,     // x, y in screen (window) pixels; button
-  MouseUp,       // x, y; button
-  MouseMove,     // x, y
-  Resize,        // width, height = the new size of the screen
-  DialogAnswer,  // text = the caption (Windows-1250) of the button to press on the top modal form
-  Quit,          // the user closed the window, or a script has run out
+  KeyDown,    // key = Windows virtual-key code
+  KeyUp,      // key = Windows virtual-key code
+  Text,       // text = typed characters, already converted to Windows-1250
+  MouseDown,  // x, y in screen (window) pixels; button
+  MouseUp,    // x, y; button
+  MouseMove,  // x, y
+  Resize,     // width, height = the new size of the screen
+  Quit,       // the user closed the window, or a script has run out
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -89,7 +88,8 @@ class Backend {
 
   // Waits for the next input event until deadlineMs (a Millis() value; nullopt waits without a
   // limit). Returns nullopt when the deadline passed first. The scripted backend never sleeps:
-  // it moves its clock to the next event or to the deadline.
+  // it moves its clock to the next event or to the deadline; it also returns nullopt early
+  // after a step of its script that is not input (a dialog answered).
   virtual std::optional<InputEvent> WaitEvent(std::optional<int64_t> deadlineMs) = 0;
 
   // The size of the screen (the one window).

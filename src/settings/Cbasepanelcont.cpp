@@ -4,10 +4,10 @@
 
 #include <functional>
 
+#include "base/Cp1250.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"

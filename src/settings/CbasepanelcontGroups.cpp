@@ -3,10 +3,10 @@
 
 #include "settings/Cbasepanelcont.h"
 
+#include "base/Cp1250.h"
 #include "settings/PanelLayout.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

@@ -1,8 +1,8 @@
 #include "settings/Controlvalues.h"
 
+#include "base/Cp1250.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/RadioButton.h"
 #include "ui/SysUtils.h"

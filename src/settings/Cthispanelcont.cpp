@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

@@ -3,6 +3,7 @@
 
 #include "training/QuendilorovexForm.h"
 
+#include "base/Cp1250.h"
 #include "panels/Infopanel.h"
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
@@ -10,7 +11,6 @@
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
 #include "ui/Application.h"
-#include "ui/Cp1250.h"
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

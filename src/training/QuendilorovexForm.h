@@ -19,7 +19,7 @@
 
 #include "material/Quendilorovex.h"
 #include "material/TrainingWindowLink.h"
-#include "module/Exports.h"
+#include "record/TrnResults.h"
 #include "ui/Form.h"
 
 class ControlPanel;

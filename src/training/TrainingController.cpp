@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/Cp1250.h"
 #include "log/Log.h"
+#include "material/Mytime.h"
 #include "panels/Infopanel.h"
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
 #include "platform/Files.h"
-#include "settings/Mytime.h"
 #include "settings/Panelcont.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

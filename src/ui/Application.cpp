@@ -99,7 +99,6 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 
 void TApplication::ProcessMessages() {
   FreeReleasedForms();
-  ApplyPendingAnswer();
   if (!platform::HasBackend()) return;
   platform::Backend& backend = platform::CurrentBackend();
   // Only what is already due: the deadline is now, so the clock does not move.
@@ -115,7 +114,6 @@ void TApplication::HandleMessageUntil(int64_t limitMs) { Turn(limitMs); }
 
 void TApplication::Turn(std::optional<int64_t> limitMs) {
   FreeReleasedForms();
-  ApplyPendingAnswer();
   if (needsPaint_) PaintScreen();
   if (!platform::HasBackend()) return;
   std::optional<int64_t> deadline = NextDeadline();
@@ -215,9 +213,6 @@ void TApplication::Dispatch(const platform::InputEvent& event) {
             Screen->Forms(i)->ScreenResized(event.width, event.height);
         InvalidateScreen();
         break;
-      case platform::EventKind::DialogAnswer:
-        AnswerDialog(event.text);
-        break;
       case platform::EventKind::Quit:
         Terminate();
         break;
@@ -315,20 +310,16 @@ void TApplication::DispatchMouse(const platform::InputEvent& event) {
 
 void TApplication::ControlGone(TControl* control) {
   if (capture_ != nullptr && Contains(control, capture_)) capture_ = nullptr;
-  if (answerTarget_ == control) answerTarget_ = nullptr;
   released_.erase(std::remove(released_.begin(), released_.end(), control), released_.end());
 }
 
 void TApplication::BeginModal(TForm* form) {
   ++modalGeneration_;
   capture_ = nullptr;
-  if (!pendingAnswers_.empty()) answerTarget_ = form;
+  if (TNotifyEvent handler = OnModalBegin) handler(form);
 }
 
-void TApplication::EndModal(TForm* form) {
-  ++modalGeneration_;
-  if (answerTarget_ == form) answerTarget_ = nullptr;
-}
+void TApplication::EndModal(TForm*) { ++modalGeneration_; }
 
 void TApplication::ReleaseForm(TForm* form) {
   if (std::find(released_.begin(), released_.end(), form) == released_.end())
@@ -345,33 +336,15 @@ void TApplication::FreeReleasedForms() {
   }
 }
 
+TControl* TApplication::CaptionedControl(TForm* form, const std::string& caption) {
+  return form != nullptr ? FindCaptioned(form, caption) : nullptr;
+}
+
 bool TApplication::PressButton(TForm* form, const std::string& caption) {
-  if (form == nullptr) return false;
-  TControl* button = FindCaptioned(form, caption);
+  TControl* button = CaptionedControl(form, caption);
   if (button == nullptr) return false;
   button->Click();
   return true;
-}
-
-void TApplication::AnswerDialog(const std::string& caption) {
-  if (Screen != nullptr && PressButton(Screen->ModalForm(), caption)) return;
-  // No dialog to answer yet: the answer waits for the next modal form.
-  pendingAnswers_.push_back(caption);
-}
-
-void TApplication::ApplyPendingAnswer() {
-  if (answerTarget_ == nullptr || pendingAnswers_.empty() || Screen == nullptr) return;
-  TForm* target = answerTarget_;
-  if (target != Screen->ModalForm()) return;
-  answerTarget_ = nullptr;
-  // The oldest answer this form has a button for; the others wait for later dialogs.
-  for (auto it = pendingAnswers_.begin(); it != pendingAnswers_.end(); ++it) {
-    if (FindCaptioned(target, *it) == nullptr) continue;
-    const std::string caption = *it;
-    pendingAnswers_.erase(it);
-    PressButton(target, caption);
-    return;
-  }
 }
 
 // --- TScreen --------------------------------------------------------------------------------

@@ -78,18 +78,22 @@ class TApplication : public TComponent {
 
   // Fires when HandleMessage found nothing to handle before the next timer deadline.
   TNotifyEvent OnIdle;
+  // Fires when a form's modal showing begins, before the form is shown; the sender is the
+  // form. The scripted dialog answers of tests and headless runs hook in here.
+  TNotifyEvent OnModalBegin;
 
   // --- called by the toolkit --------------------------------------------------------------
   // A control is destroyed, hidden, disabled or unparented: the mouse capture and other
   // pointers into it are dropped.
   void ControlGone(TControl* control);
-  // A modal showing begins (the mouse capture ends; a dialog answer that came too early is
-  // kept for this form) or ends.
+  // A modal showing begins (the mouse capture ends) or ends.
   void BeginModal(TForm* form);
   void EndModal(TForm* form);
   // Frees a form at the top of the next loop iteration.
   void ReleaseForm(TForm* form);
-  // Presses the visible, enabled control of `form` whose caption without '&' is `caption`.
+  // The visible, enabled control of `form` whose caption without '&' is `caption`, or null.
+  static TControl* CaptionedControl(TForm* form, const std::string& caption);
+  // Presses that control; false when there is none.
   static bool PressButton(TForm* form, const std::string& caption);
 
  private:
@@ -98,8 +102,6 @@ class TApplication : public TComponent {
   void DispatchKey(const platform::InputEvent& event);
   void DispatchText(const std::string& text);
   void DispatchMouse(const platform::InputEvent& event);
-  void AnswerDialog(const std::string& caption);
-  void ApplyPendingAnswer();
   void FreeReleasedForms();
   std::optional<int64_t> NextDeadline() const;
   void FireDueTimers();
@@ -107,8 +109,6 @@ class TApplication : public TComponent {
   TControl* capture_ = nullptr;
   TMouseButton captureButton_ = TMouseButton::mbLeft;
   int modalGeneration_ = 0;
-  std::vector<std::string> pendingAnswers_;
-  TForm* answerTarget_ = nullptr;
   std::vector<TForm*> released_;
   bool terminated_ = false;
   bool needsPaint_ = true;

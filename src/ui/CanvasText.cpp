@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/FontEngine.h"
 #include "ui/Graphics.h"
 

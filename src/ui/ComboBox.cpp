@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Cp1250.h"
 #include "ui/Application.h"
-#include "ui/Cp1250.h"
 #include "ui/Form.h"
 #include "ui/WidgetPaint.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/Cp1250.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
-#include "ui/Cp1250.h"
 #include "ui/SysUtils.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/Cp1250.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
 

@@ -1,6 +1,6 @@
 #include "ui/Strings.h"
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/SysUtils.h"
 
 void TStrings::CheckIndex(int index, int count) const {

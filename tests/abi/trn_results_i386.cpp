@@ -2,7 +2,7 @@
 // record must have exactly the byte layout the 32-bit host reads.
 #include <cstddef>
 
-#include "module/TrnResults.h"
+#include "record/TrnResults.h"
 
 static_assert(sizeof(void*) == 4, "compile this file for 32-bit x86 (-m32)");
 static_assert(sizeof(TRN_RESULTS) == 112);

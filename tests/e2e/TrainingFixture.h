@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "panels/ControlButton.h"
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
-#include "platform/scripted/TestKit.h"
 #include "settings/Panelcont.h"
+#include "support/TestKit.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

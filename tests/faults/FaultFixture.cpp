@@ -9,10 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/Cp1250.h"
 #include "material/ResdatDirectory.h"
 #include "platform/Files.h"
 #include "ui/CheckBox.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"

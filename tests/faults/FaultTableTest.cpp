@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "FaultFixture.h"
+#include "base/Cp1250.h"
 #include "module/ScriptInit.h"
 #include "platform/sdl/SdlAudio.h"
 #include "training/QuendilorovexForm.h"
-#include "ui/Cp1250.h"
 #include "ui/Timer.h"
 
 namespace faults {

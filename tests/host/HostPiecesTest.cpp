@@ -12,7 +12,7 @@
 #include "ModuleLoader.h"
 #include "ResultsText.h"
 #include "SoundsLog.h"
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/DateTime.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/Cp1250.h"
 #include "log/Log.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
 #include "support/FakeClock.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "material/Quendilorovex.h"
 #include "material/SettingsPanelLink.h"
 #include "material/TrainingWindowLink.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
-#include "ui/Cp1250.h"
 
 namespace enginetest {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "base/Cp1250.h"
 #include "log/Log.h"
 #include "material/MaterialText.h"
-#include "ui/Cp1250.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "base/Cp1250.h"
 #include "material/MaterialText.h"
-#include "ui/Cp1250.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "material/Resdatfile.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
-#include "ui/Cp1250.h"
 #include "ui/Image.h"
 
 namespace {

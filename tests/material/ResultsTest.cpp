@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "module/TrnResults.h"
+#include "record/TrnResults.h"
 
 namespace {
 

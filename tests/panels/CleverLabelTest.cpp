@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "panels/UntCleverLabel.h"
-#include "platform/scripted/TestKit.h"
-#include "ui/Cp1250.h"
+#include "support/TestKit.h"
 #include "ui/Form.h"
 
 namespace {

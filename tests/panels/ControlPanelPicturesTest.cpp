@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "PanelsTestSupport.h"
+#include "base/Cp1250.h"
 #include "panels/Clock.h"
 #include "panels/ControlButton.h"
 #include "panels/UntControlPanel.h"
-#include "platform/scripted/TestKit.h"
-#include "ui/Cp1250.h"
+#include "support/TestKit.h"
 #include "ui/Form.h"
 #include "ui/Image.h"
 #include "ui/Label.h"

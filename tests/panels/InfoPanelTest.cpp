@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "module/TrnResults.h"
+#include "base/Cp1250.h"
 #include "panels/Infopanel.h"
 #include "platform/Regional.h"
-#include "platform/scripted/TestKit.h"
-#include "ui/Cp1250.h"
+#include "record/TrnResults.h"
+#include "support/TestKit.h"
 #include "ui/Form.h"
 #include "ui/GroupBox.h"
 #include "ui/Label.h"

@@ -99,8 +99,25 @@ TEST(ScriptedBackend, KeyNames) {
     EXPECT_THROW(ScriptedBackend::ParseKeyName(bad, vk, mods), std::invalid_argument) << bad;
 }
 
+// Records the dialog answers that come due, with the virtual time they came at.
+class RecordingAnswerer : public platform::DialogAnswerer {
+ public:
+  explicit RecordingAnswerer(ScriptedBackend& backend) : backend_(backend) {}
+  void Answer(const std::string& caption) override {
+    answers.emplace_back(caption, backend_.Millis());
+  }
+  void BeforeWait() override { ++waits; }
+  std::vector<std::pair<std::string, int64_t>> answers;
+  int waits = 0;
+
+ private:
+  ScriptedBackend& backend_;
+};
+
 TEST(ScriptedBackend, ScriptBecomesTimedEvents) {
   ScriptedBackend b(kStart, 640, 480);
+  RecordingAnswerer answerer(b);
+  b.SetDialogAnswerer(&answerer);
   b.LoadScript(
       "key ctrl+F8\n"
       "wait 250\n"
@@ -115,13 +132,18 @@ TEST(ScriptedBackend, ScriptBecomesTimedEvents) {
     int64_t at;
   };
   const Expected expected[] = {
-      {EventKind::KeyDown, 0},     {EventKind::KeyUp, 0},           {EventKind::Text, 250},
-      {EventKind::MouseDown, 250}, {EventKind::MouseUp, 250},       {EventKind::MouseDown, 1250},
-      {EventKind::MouseUp, 1250},  {EventKind::DialogAnswer, 1250}, {EventKind::Resize, 1250},
-      {EventKind::Quit, 1250},
+      {EventKind::KeyDown, 0},     {EventKind::KeyUp, 0},     {EventKind::Text, 250},
+      {EventKind::MouseDown, 250}, {EventKind::MouseUp, 250}, {EventKind::MouseDown, 1250},
+      {EventKind::MouseUp, 1250},  {EventKind::Resize, 1250}, {EventKind::Quit, 1250},
   };
   std::vector<InputEvent> events;
   for (const Expected& e : expected) {
+    // The dialog answer is no input event: it goes to the answerer, and that wait returns
+    // empty-handed at the answer's time.
+    if (e.kind == EventKind::Resize) {
+      EXPECT_FALSE(b.WaitEvent(std::nullopt).has_value());
+      EXPECT_EQ(b.Millis(), 1250);
+    }
     const auto got = b.WaitEvent(std::nullopt);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->kind, e.kind);
@@ -134,7 +156,8 @@ TEST(ScriptedBackend, ScriptBecomesTimedEvents) {
   EXPECT_EQ(events[3].x, 10);
   EXPECT_EQ(events[3].y, 20);
   EXPECT_TRUE(events[5].fromTouch);
-  EXPECT_EQ(events[7].text, "Anuluj");
+  EXPECT_EQ(answerer.answers, (std::vector<std::pair<std::string, int64_t>>{{"Anuluj", 1250}}));
+  EXPECT_EQ(answerer.waits, 10);
   EXPECT_EQ(b.ScreenWidth(), 800);
   EXPECT_EQ(b.ScreenHeight(), 600);
   EXPECT_TRUE(b.ScriptDone());

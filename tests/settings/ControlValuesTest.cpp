@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/scripted/TestKit.h"
 #include "settings/Controlvalues.h"
+#include "support/TestKit.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"

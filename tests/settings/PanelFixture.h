@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/TestKit.h"
+#include "base/Cp1250.h"
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
+#include "support/TestKit.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

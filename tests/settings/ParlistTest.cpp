@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "settings/Parlist.h"
-#include "ui/Cp1250.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../../tools/picgen/ClockNames.h"
+#include "base/Cp1250.h"
 #include "material/Resdatfile.h"
-#include "ui/Cp1250.h"
 #include "ui/Graphics.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // out, retries and the solution, pause, Esc, the training time limit.
 
 #include "../e2e/TrainingFixture.h"
+#include "material/Mytime.h"
 #include "panels/Clock.h"
 #include "panels/Infopanel.h"
-#include "settings/Mytime.h"
 
 namespace e2e {
 namespace {

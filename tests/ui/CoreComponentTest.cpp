@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/TestKit.h"
+#include "support/TestKit.h"
 #include "ui/Control.h"
 #include "ui/Form.h"
 #include "ui/WinControl.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/TestKit.h"
+#include "base/Cp1250.h"
+#include "support/TestKit.h"
 #include "ui/Button.h"
-#include "ui/Cp1250.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
 #include "ui/Label.h"

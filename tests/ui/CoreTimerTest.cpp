@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/TestKit.h"
+#include "support/TestKit.h"
 #include "ui/Timer.h"
 
 namespace {

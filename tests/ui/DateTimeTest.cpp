@@ -7,10 +7,10 @@
 #include <cmath>
 #include <memory>
 
+#include "base/Cp1250.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
 #include "support/FakeClock.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 

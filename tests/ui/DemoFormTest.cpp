@@ -6,10 +6,10 @@
 #include <string>
 
 #include "DemoForm.h"
+#include "base/Cp1250.h"
 #include "platform/Platform.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "ui/Application.h"
-#include "ui/Cp1250.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/Graphics.h"
 
 namespace {

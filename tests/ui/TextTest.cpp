@@ -9,9 +9,9 @@
 #include <cstring>
 #include <cwctype>
 
+#include "base/Cp1250.h"
 #include "platform/Regional.h"
 #include "ui/AnsiString.h"
-#include "ui/Cp1250.h"
 #include "ui/SysUtils.h"
 
 namespace {

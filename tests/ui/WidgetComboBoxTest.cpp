@@ -1,8 +1,8 @@
 // The drop-down list and its popup through clicks and keys.
 
 #include "WidgetFixture.h"
+#include "base/Cp1250.h"
 #include "ui/ComboBox.h"
-#include "ui/Cp1250.h"
 #include "ui/Edit.h"
 #include "ui/Timer.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "WidgetFixture.h"
+#include "base/Cp1250.h"
 #include "ui/Button.h"
-#include "ui/Cp1250.h"
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
 #include "ui/Timer.h"

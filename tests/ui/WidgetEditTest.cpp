@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/Edit.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "platform/Platform.h"
 #include "platform/scripted/ScriptedBackend.h"
+#include "scripting/DialogAnswers.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 
@@ -19,6 +20,7 @@ class WidgetFixture : public ::testing::Test {
     script = backend.get();
     platform::InstallBackend(std::move(backend));
     InitializeToolkit();
+    answers = std::make_unique<scripting::DialogAnswers>(*script);
     form = new TForm(Application);
     form->SetBorderStyle(TFormBorderStyle::bsNone);
     form->SetBounds(0, 0, 400, 300);
@@ -26,6 +28,7 @@ class WidgetFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    answers.reset();
     FinalizeToolkit();
     platform::ReleaseBackend();
   }
@@ -54,5 +57,6 @@ class WidgetFixture : public ::testing::Test {
   }
 
   platform::ScriptedBackend* script = nullptr;
+  std::unique_ptr<scripting::DialogAnswers> answers;
   TForm* form = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "WidgetFixture.h"
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/GroupBox.h"
 #include "ui/Image.h"
 #include "ui/Label.h"

@@ -1,6 +1,6 @@
 #include "DemoForm.h"
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/SysUtils.h"
 
 template <class T>

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace {
 

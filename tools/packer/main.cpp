@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Packer.h"
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace {
 

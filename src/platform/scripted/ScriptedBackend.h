@@ -22,6 +22,9 @@
 //   screenshot FILE         save the current frame as PNG
 //   dialog BUTTON           answer the next modal dialog by pressing the button with that caption
 // An unknown command or a malformed line is an error naming the line number.
+//
+// Dialogs are forms of the toolkit, which this layer knows nothing of: a "dialog" line comes
+// due as a call of the installed DialogAnswerer, never as an input event.
 
 #include <deque>
 #include <stdexcept>
@@ -40,6 +43,18 @@ class ScriptError : public std::runtime_error {
 
  private:
   int line_;
+};
+
+// Answers the script's "dialog" lines. Whoever runs the toolkit over this backend installs one
+// (the test kit and the headless host do); without one, the answers are dropped.
+class DialogAnswerer {
+ public:
+  virtual ~DialogAnswerer() = default;
+  // A "dialog" line came due; caption is Windows-1250 text.
+  virtual void Answer(const std::string& caption) = 0;
+  // The program is about to wait for input: an answer that came before its dialog may apply
+  // now.
+  virtual void BeforeWait() = 0;
 };
 
 class ScriptedBackend : public Backend {
@@ -63,6 +78,8 @@ class ScriptedBackend : public Backend {
   void Move(int x, int y);
   void Screenshot(const std::string& path);
   void AnswerDialog(const std::string& utf8Caption);
+  // Not owned; null drops the answers that come due.
+  void SetDialogAnswerer(DialogAnswerer* answerer) { answerer_ = answerer; }
   void Resize(int width, int height);
   void Quit();
   // Whether every queued command was delivered.
@@ -100,12 +117,13 @@ class ScriptedBackend : public Backend {
 
  private:
   struct Command {
-    enum class Kind { Event, Screenshot } kind = Kind::Event;
+    enum class Kind { Event, Screenshot, DialogAnswer } kind = Kind::Event;
     int64_t at = 0;  // virtual time to deliver
     InputEvent event;
-    std::string path;
+    std::string text;  // the screenshot's path, or the dialog answer's caption (Windows-1250)
   };
   void Enqueue(InputEvent e);
+  void EnqueueCommand(Command::Kind kind, std::string text);
   double start_;
   int width_;
   int height_;
@@ -119,6 +137,7 @@ class ScriptedBackend : public Backend {
   bool cursorVisible_ = true;
   std::vector<std::string> failedScreenshots_;
   int stopCount_ = 0;
+  DialogAnswerer* answerer_ = nullptr;
 };
 
 }  // namespace platform

@@ -7,9 +7,9 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "base/Cp1250.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlKeys.h"
-#include "ui/Cp1250.h"
 
 namespace platform {
 

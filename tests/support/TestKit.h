@@ -1,8 +1,8 @@
 #pragma once
 // A scripted toolkit for tests: one object that installs a ScriptedBackend (virtual clock,
-// scripted input, off-screen frames, recorded sound), creates Application and Screen, and on
-// destruction frees them (with every form the application owns) and puts back the backend
-// that was installed before.
+// scripted input, off-screen frames, recorded sound), creates Application and Screen, answers
+// the script's dialogs, and on destruction frees them (with every form the application owns)
+// and puts back the backend that was installed before.
 //
 //   testkit::ScriptedToolkit kit;            // 800 x 600 screen, 4 March 2024, 10:00:00
 //   auto* form = Application->CreateForm<TForm>();
@@ -21,6 +21,7 @@
 
 #include "platform/Platform.h"
 #include "platform/scripted/ScriptedBackend.h"
+#include "scripting/DialogAnswers.h"
 #include "ui/Application.h"
 
 namespace testkit {
@@ -36,8 +37,10 @@ class ScriptedToolkit {
     backend_ = backend.get();
     platform::InstallBackend(std::move(backend));
     InitializeToolkit();
+    answers_ = std::make_unique<scripting::DialogAnswers>(*backend_);
   }
   ~ScriptedToolkit() {
+    answers_.reset();
     FinalizeToolkit();
     platform::InstallBackend(std::move(previous_));
   }
@@ -66,6 +69,7 @@ class ScriptedToolkit {
  private:
   std::unique_ptr<platform::Backend> previous_;
   platform::ScriptedBackend* backend_ = nullptr;
+  std::unique_ptr<scripting::DialogAnswers> answers_;
 };
 
 }  // namespace testkit

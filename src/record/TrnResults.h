@@ -64,3 +64,7 @@ struct TRN_RESULTS {
     propsText = AnsiString();
   }
 };
+
+// The host's results callback: called once at the end of every training, during the closing
+// of the exercise window. The record is only valid during the call.
+using TResultsCallback = void (*)(TRN_RESULTS& results);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "material/Mytime.h"
 #include "platform/Regional.h"
-#include "settings/Mytime.h"
 #include "ui/SysUtils.h"
 
 namespace {

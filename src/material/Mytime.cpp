@@ -1,4 +1,4 @@
-#include "settings/Mytime.h"
+#include "material/Mytime.h"
 
 #include <cstdint>
 
