@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ui/Chart.h"
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Label.h"
 #include "ui/ListGrid.h"

@@ -5,7 +5,7 @@
 
 #include "../e2e/TrainingFixture.h"
 #include "panels/Infopanel.h"
-#include "settings/Mytime.h"
+#include "material/Mytime.h"
 #include "ui/DateTime.h"
 
 namespace e2e {
