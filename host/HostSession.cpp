@@ -130,8 +130,7 @@ void HostSession::StopModule() {
     initialised_ = false;
   }
   module_.Unload();
-  delete form_;
-  form_ = nullptr;
+  FreeAndNil(form_);
 }
 
 bool HostSession::ApplySetting(const std::string& name, const std::string& utf8Value,

@@ -28,10 +28,8 @@ TQuendilorovexPanelForm* QuendilorovexPanelForm = nullptr;
 TQuendilorovexMainForm* QuendilorovexMainForm = nullptr;
 
 void DestroyForms() {
-  delete QuendilorovexPanelForm;
-  QuendilorovexPanelForm = nullptr;
-  delete QuendilorovexMainForm;
-  QuendilorovexMainForm = nullptr;
+  FreeAndNil(QuendilorovexPanelForm);
+  FreeAndNil(QuendilorovexMainForm);
 }
 
 // Runs when the library is unloaded: the module's own application and screen go back into

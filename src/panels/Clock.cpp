@@ -4,6 +4,7 @@
 
 #include "material/Resdatfile.h"
 #include "ui/Image.h"
+#include "ui/SysUtils.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ CClock::CClock(TComponent* owner, RESDATFILE& archive) : TPanel(owner), archive_
 }
 
 CClock::~CClock() {
-  for (TImage* piece : pieces_) delete piece;
+  for (TImage*& piece : pieces_) FreeAndNil(piece);
 }
 
 void CClock::SetSide(int side) {

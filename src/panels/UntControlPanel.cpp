@@ -12,6 +12,7 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/RadioButton.h"
+#include "ui/SysUtils.h"
 
 namespace {
 
@@ -67,7 +68,10 @@ void ControlPanel::SetInfoMode(int mode) {
 void ControlPanel::ClearLayout() {
   // Forget first: freeing the clock or the info box frees controls the bar keeps pointers to.
   ForgetChildren();
-  while (ControlCount() > 0) delete Controls(ControlCount() - 1);
+  while (ControlCount() > 0) {
+    TControl* last = Controls(ControlCount() - 1);
+    FreeAndNil(last);
+  }
   Invalidate();
 }
 
@@ -138,10 +142,8 @@ void ControlPanel::SetClickHandler(int id, TNotifyEvent handler) {
 
 void ControlPanel::RemoveFeedback() {
   if (feedback_ == nullptr) return;
-  TLabel* word = feedback_;
-  feedback_ = nullptr;
-  word->Hide();
-  delete word;
+  feedback_->Hide();
+  FreeAndNil(feedback_);
 }
 
 void ControlPanel::ShowFeedback(int kind) {

@@ -189,10 +189,8 @@ void CBasePanelCont::BuildButtons(TPanel* panel, TForm* form) {
   form->SetBorderWidth(8);
   form->SetColor(clBtnFace);
 
-  delete BZastosuj;
-  BZastosuj = nullptr;
-  delete BAnuluj;
-  BAnuluj = nullptr;
+  FreeAndNil(BZastosuj);
+  FreeAndNil(BAnuluj);
 
   const int top = panel->Top() + panel->Height() + 8;
   auto makeButton = [form, top](const std::string& caption, int left, TModalResult result) {

@@ -15,6 +15,7 @@
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/Shape.h"
+#include "ui/SysUtils.h"
 #include "ui/Timer.h"
 
 namespace {
@@ -224,10 +225,7 @@ void TQuendilorovexMainForm::CreateTaskLabels() {
 }
 
 void TQuendilorovexMainForm::DestroyTaskLabels() {
-  for (TCleverLabel*& label : taskLabels) {
-    delete label;
-    label = nullptr;
-  }
+  for (TCleverLabel*& label : taskLabels) FreeAndNil(label);
 }
 
 void TQuendilorovexMainForm::ShowTrainingEnd(const std::string& message) {

@@ -71,7 +71,7 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
 
 void TQuendilorovexMainForm::CreateControlBar() {
   // A new control bar for every showing; the one of the last showing goes first.
-  delete controlBar;
+  FreeAndNil(controlBar);
   controlBar = new ControlPanel(Owner(), platform::ExecutableFolder() + "/yvk_Quendilorovex.dat");
   controlBar->SetParent(this);
 }

@@ -40,3 +40,13 @@ std::string FormatFloat(const std::string& format, double value);
 // The shortest decimal form that reads back as the same double ("99" for 99.0, "0,5" for 0.5
 // with the Polish settings), in exponent form only for very large or small magnitudes.
 std::string FloatToStr(double value);
+
+// Frees an object before its owner would and clears the pointer that held it. The pointer is
+// cleared first, so that nothing reached from the destructor finds a half-destroyed object
+// through it. Code outside the toolkit frees what must go early only through this.
+template <class T>
+void FreeAndNil(T*& object) {
+  T* doomed = object;
+  object = nullptr;
+  delete doomed;
+}

@@ -5,12 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <span>
 #include <sstream>
 #include <stdexcept>
 
 #include "base/Cp1250.h"
-#include "material/ResdatDirectory.h"
 #include "platform/Files.h"
 #include "ui/CheckBox.h"
 #include "ui/DateTime.h"
@@ -35,16 +33,6 @@ std::string ReadAll(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-void PutLe32(std::string& bytes, size_t at, int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void AppendLe32(std::string& bytes, int32_t value) {
-  bytes.append(4, '\0');
-  PutLe32(bytes, bytes.size() - 4, value);
 }
 
 // What the callback of the current training saw.
@@ -79,43 +67,6 @@ TControl* FindControl(TWinControl* container, const std::string& name) {
 }  // namespace
 
 bool FaultFixture::callbackThrows = false;
-
-std::vector<ArchiveEntry> ShippedEntries() {
-  const std::string bytes = ReadAll(std::string(TEST_OUT_DIR) + "/yvk_Quendilorovex.dat");
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  const ParsedDirectory directory =
-      ParseDirectory(std::span<const uint8_t>(data, std::min(bytes.size(), kDirectoryReadLimit)));
-  std::vector<ArchiveEntry> entries;
-  for (const FILEENTRY& e : directory.entries) {
-    const int64_t available =
-        AvailableEntryBytes(e.offset, e.size, static_cast<int64_t>(bytes.size()));
-    entries.push_back(
-        {e.name, bytes.substr(static_cast<size_t>(e.offset), static_cast<size_t>(available))});
-  }
-  return entries;
-}
-
-std::string PackArchive(const std::vector<ArchiveEntry>& entries,
-                        std::vector<size_t>* offsetFields) {
-  std::string bytes;
-  AppendLe32(bytes, static_cast<int32_t>(entries.size()));
-  std::vector<size_t> fields;
-  for (const ArchiveEntry& e : entries) {
-    AppendLe32(bytes, 0);
-    bytes += e.name;
-    bytes += '\0';
-    fields.push_back(bytes.size());
-    AppendLe32(bytes, 0);  // the offset, known once the directory is complete
-    AppendLe32(bytes, static_cast<int32_t>(e.bytes.size()));
-    AppendLe32(bytes, 255);
-  }
-  for (size_t i = 0; i < entries.size(); ++i) {
-    PutLe32(bytes, fields[i], static_cast<int32_t>(bytes.size()));
-    bytes += entries[i].bytes;
-  }
-  if (offsetFields != nullptr) *offsetFields = fields;
-  return bytes;
-}
 
 bool Module::Load(std::string& error) {
   const std::string path = std::string(TEST_OUT_DIR) + "/" + m::kModuleFileName;

@@ -16,27 +16,19 @@
 
 #include "module/Exports.h"
 #include "platform/scripted/ScriptedBackend.h"
+#include "support/Archive.h"
 #include "ui/Application.h"
 
 class TForm;
 
 namespace faults {
 
-// One archive entry: its name (Windows-1250) and its bytes.
-struct ArchiveEntry {
-  std::string name;
-  std::string bytes;
-};
-
-// The entries of the archive the build packed, read back through the module's own directory
-// parser.
-std::vector<ArchiveEntry> ShippedEntries();
-
-// Archive bytes in the module's format: the count, the directory (reserved word 0, the name,
-// offset, size, type 255), then the data in the given order. `offsets` receives where each
-// entry's offset field lies in the bytes, for tests that damage it.
-std::string PackArchive(const std::vector<ArchiveEntry>& entries,
-                        std::vector<size_t>* offsetFields = nullptr);
+// Archives are made with the shared helpers of tests/support.
+using testarchive::ArchiveEntry;
+using testarchive::kMaterialName;
+using testarchive::PackArchive;
+using testarchive::ShippedEntries;
+using testarchive::WithMaterial;
 
 // A dialog seen while it was open.
 struct SeenDialog {

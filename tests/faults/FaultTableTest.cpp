@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMaterialName = "yvk_quendilorovex.txt";
-
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -43,14 +41,6 @@ std::vector<ArchiveEntry> MaterialLast() {
 std::vector<ArchiveEntry> Without(const std::string& extension) {
   std::vector<ArchiveEntry> entries = ShippedEntries();
   std::erase_if(entries, [&](const ArchiveEntry& e) { return EndsWith(e.name, extension); });
-  return entries;
-}
-
-std::vector<ArchiveEntry> WithMaterial(const std::string& utf8Text) {
-  std::vector<ArchiveEntry> entries = ShippedEntries();
-  for (ArchiveEntry& e : entries) {
-    if (e.name == kMaterialName) e.bytes = Utf8ToCp1250(utf8Text);
-  }
   return entries;
 }
 
