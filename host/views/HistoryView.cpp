@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "base/Cp1250.h"
 #include "ui/Chart.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Label.h"
 #include "ui/ListGrid.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 

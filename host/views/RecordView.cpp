@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/Cp1250.h"
+#include "base/Cp1250.h"
 #include "ui/Label.h"
 #include "ui/ListGrid.h"
 #include "views/ReadableRecord.h"

@@ -43,7 +43,7 @@ bool TQuendilorovexMainForm::MouseAllowed() const {
 
 bool TQuendilorovexMainForm::Debounce() {
   if (TimerOpoznienie->Enabled()) return false;
-  TimerOpoznienie->SetInterval(200);
+  TimerOpoznienie->SetInterval(kDelayIntervalMs);
   TimerOpoznienie->SetEnabled(true);
   return true;
 }
@@ -111,7 +111,7 @@ void TQuendilorovexMainForm::FormKeyDown(TObject*, int& key, TShiftState shift) 
     case kKeyF8:
       if (CtrlAlone(shift)) {
         signalMode = signalMode == 0 ? 1 : 0;
-        TimerSignal->SetInterval(200);
+        TimerSignal->SetInterval(kDelayIntervalMs);
         TimerSignal->SetEnabled(true);
       }
       break;
@@ -427,6 +427,5 @@ void TQuendilorovexMainForm::SwitchColumn() {
 void TQuendilorovexMainForm::Submit() {
   ShowAnswerButtons(false);
   SKursor->Hide();
-  Task().state = ts::kSubmitted;
-  Task().countdown = 1 / tempo;
+  machine_.Submit();
 }

@@ -7,11 +7,11 @@
 #include "training/QuendilorovexForm.h"
 #include "ui/Label.h"
 
-void TQuendilorovexMainForm::PlayFeedbackSound(const std::string& entry, bool sync) {
+void TQuendilorovexMainForm::PlayFeedbackSound(const std::string& entry, platform::SoundMode mode) {
   if (engine.props.soundFeedback == 0) return;
   // A missing entry plays nothing and is not reported. The archive stops a sound still
   // playing first, so the first feedback cuts off an unfinished spoken instruction.
-  engine.archive.PlayWave(entry, sync ? SND_SYNC : SND_ASYNC, false);
+  engine.archive.PlayWave(entry, mode == platform::SoundMode::Sync ? SND_SYNC : SND_ASYNC, false);
 }
 
 int TQuendilorovexMainForm::MessageFontSize() const {

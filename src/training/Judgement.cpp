@@ -10,8 +10,6 @@
 #include "ui/Shape.h"
 #include "ui/SysUtils.h"
 
-namespace ts = training_state;
-
 bool TQuendilorovexMainForm::CheckAnswer(bool withFrame) {
   const CCwiczenie& task = Task();
   rowOk.fill(true);
@@ -128,10 +126,8 @@ void TQuendilorovexMainForm::SetUpCorrection() {
   }
 }
 
-void TQuendilorovexMainForm::ShowSolution(int ticks) {
+void TQuendilorovexMainForm::ShowSolution() {
   CCwiczenie& task = Task();
-  task.countdown = ticks / tempo;
-  task.state = ts::kShowingSolution;
   if (taskLabels[0] != nullptr) {
     if (IsPairsTask()) {
       const int fields = std::clamp(task.fieldCount, 0, 4);

@@ -194,10 +194,10 @@ void TQuendilorovexMainForm::BuildDesignedControls() {
   };
   TimerSec = makeTimer("TimerSec", 1000);
   TimerSec->OnTimer = [this](TObject* sender) { TimerSecTimer(sender); };
-  TimerOpoznienie = makeTimer("TimerOpoznienie", 200);
+  TimerOpoznienie = makeTimer("TimerOpoznienie", kDelayIntervalMs);
   TimerOpoznienie->SetEnabled(false);
   TimerOpoznienie->OnTimer = [this](TObject* sender) { TimerOpoznienieTimer(sender); };
-  TimerSignal = makeTimer("TimerSignal", 200);
+  TimerSignal = makeTimer("TimerSignal", kDelayIntervalMs);
   TimerSignal->SetEnabled(false);
   TimerSignal->OnTimer = [this](TObject* sender) { TimerSignalTimer(sender); };
   TimerTics = makeTimer("TimerTics", 10);
@@ -232,10 +232,8 @@ void TQuendilorovexMainForm::ShowTrainingEnd(const std::string& message) {
   LInfo->SetCaption(message);
   LSecInfo->SetCaption("");
   CenterPanel->Hide();
-  if (controlBar != nullptr) {
-    controlBar->ShowFeedback(5);
-    controlBar->Hide();
-  }
+  ShowFeedback(FeedbackKind::None);
+  if (controlBar != nullptr) controlBar->Hide();
 }
 
 void TQuendilorovexMainForm::ShowErrorMessage(const std::string& message) {

@@ -7,7 +7,9 @@
 //
 // The work is split by concern over several sources:
 //   QuendilorovexForm.cpp   construction of the designed controls, the engine's view of the window
-//   TrainingController.cpp  showing, the state machine, pause, Esc, the readouts and the closing
+//   TrainingShowing.cpp     showing, the next task, the answer records and the closing
+//   TrainingStates.cpp      the window's side of the state machine (model/TrainingMachine),
+//                           pause, Esc and the readouts
 //   Board.cpp               the geometry of both task categories, the cursor, frames, the task
 //   AnswerInput.cpp         keyboard, mouse, touch and control-bar input, the board operations
 //   Judgement.cpp           judging, marking, the correction set-up and the solution
@@ -19,7 +21,12 @@
 
 #include "material/Quendilorovex.h"
 #include "material/TrainingWindowLink.h"
+#include "platform/Platform.h"
 #include "record/TrnResults.h"
+#include "training/model/FeedbackKind.h"
+#include "training/model/TrainingMachine.h"
+#include "training/model/TrainingScreen.h"
+#include "training/model/TrainingState.h"
 #include "ui/Form.h"
 
 class ControlPanel;
@@ -30,24 +37,6 @@ class TPanel;
 class TShape;
 class TTimer;
 class TQuendilorovexPanelForm;
-
-// The window's state codes (the exercise state's `state`).
-namespace training_state {
-constexpr int32_t kAnswering = 0;
-constexpr int32_t kPaused = 1;
-constexpr int32_t kJudgedFramed = 2;
-constexpr int32_t kJudgedPlain = 3;
-constexpr int32_t kTaskDone = 4;
-constexpr int32_t kSubmitted = 5;
-constexpr int32_t kShowingSolution = 6;
-constexpr int32_t kAnswerTimeOver = 7;
-constexpr int32_t kEnding = 8;
-constexpr int32_t kRetry = 9;
-constexpr int32_t kFailed = 10;
-constexpr int32_t kInstruction = 11;
-constexpr int32_t kTimeLimitReached = 12;
-constexpr int32_t kLevelMessage = 15;
-}  // namespace training_state
 
 // Board colours.
 constexpr TColor kBoardColour = RgbHex(0x7DD2A4);  // the window, the centre panel, the cells
@@ -60,7 +49,10 @@ constexpr TColor kCursorYellow = RgbHex(0xFFFF00);
 inline constexpr const char* kEmptySlot = ".......................";
 inline constexpr const char* kUnknownAnswer = "???";
 
-class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink {
+// The 200 ms delay that debounces the keys and the diagnostic signal's period.
+constexpr unsigned kDelayIntervalMs = 200;
+
+class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public TrainingScreen {
  public:
   // Creates the engine and the board, seeds the generator and loads the material. The
   // settings form must exist already (it is found among the screen's forms): the engine reads
@@ -136,15 +128,42 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink {
   void TimerTicsTimer(TObject* sender);
 
   // --- the controller --------------------------------------------------------------------
-  void StartNextTask();
+  void StartNextTask() override;
   void RecordAndContinue();
-  void EnterTaskDone(const std::string& text, int ticks);
-  void ShowSolution(int ticks);
-  void BeginAnswerTimeOver();
+  void BeginAnswerTimeOver() { machine_.BeginAnswerTimeOver(); }
   bool IsPairsTask() const { return engine.IsPairsTask(); }
   TDateTime TrainingTimeCap() const;
   void PauseKey();
   void EscapeKey();
+
+  // --- TrainingScreen: what the state machine shows --------------------------------------
+  bool ErrorsFramed() const override;
+  bool ErrorsAnalysed() const override;
+  bool AnswerRight() const override;
+  bool CountWrongAttempt() override;
+  bool TrainingTimeOver() const override;
+  bool LevelChangePending() const override;
+  void AnsweringTick() override;
+  void CountPausedSecond(PausedSecond whose) override;
+  void ShowFeedback(FeedbackKind kind) override;
+  void PlayCue(Cue cue) override;
+  void Judge() override;
+  void ShowRetry(training_state::TrainingState judgedIn) override;
+  void ShowCorrection() override;
+  void ShowTaskDone() override;
+  void RecordAnswer() override;
+  void ShowLevelChange() override;
+  void ShowTimeLimitEnding() override;
+  void ShowEnding() override;
+  void StartClockSweep() override;
+  void StopClockSweep() override;
+  void ShowSolution() override;
+  void ShowPauseSummary() override;
+  void HidePauseSummary() override;
+  void ShowBoard() override;
+  void HideBoard() override;
+  void RestoreBarControls(BarControls which) override;
+  void CloseTraining() override;
 
   // --- the board -------------------------------------------------------------------------
   void ShowCursor(int column, int row, bool visible, TColor colour);
@@ -166,14 +185,14 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink {
   void SwitchColumn();
   void Submit();
   bool CheckAnswer(bool withFrame);
-  void MarkAnswers();
+  void MarkAnswers() override;
   void MarkSolution();
   void ClearWrongAnswers();
   void SetUpCorrection();
 
   // --- feedback --------------------------------------------------------------------------
-  // Plays an archive sound when sound feedback is on; `sync` waits for its end.
-  void PlayFeedbackSound(const std::string& entry, bool sync);
+  // Plays an archive sound when sound feedback is on; Sync waits for its end.
+  void PlayFeedbackSound(const std::string& entry, platform::SoundMode mode);
   // The messages' font size: the smaller of client height / 24 and client width / 32.
   int MessageFontSize() const;
   void SetMessage(const std::string& first, const std::string& second);
@@ -193,21 +212,16 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink {
   TShape* MakeShape(TWinControl* parent, const std::string& name, TColor brush, TColor pen,
                     int penWidth);
   void ConnectSettingsForm();
-  // The state machine's per-state work; the countdown was already decremented.
-  void TickState();
-  void AnsweringTick();
-  void JudgeAnswer();
-  void JudgedExit(bool framed);
-  void RetryExit();
-  void TaskDoneExit();
+  // FormShow's steps: a new control bar, its layout, the level the training starts at and the
+  // instruction screen.
+  void CreateControlBar();
+  void SetUpControlBar();
+  void ReadStartLevel();
+  void ShowInstruction();
   void AppendAnswerRecord();
   void UpdateReadouts();
-  // Whether the training time (with the paused time added) is over.
-  bool TrainingTimeOver() const;
   // Whether the patient has put an answer on the board of the task being answered.
   bool AnswerOnBoard() const;
-  // "MINĄŁ CZAS TRENINGU": the ending of a training whose time is over.
-  void BeginTimeLimitEnding();
   // The 1-based level of the mode in force (difficulty level or material level).
   int32_t CurrentLevel() const;
   // Whether an input other than Esc and Pause may act now.
@@ -236,4 +250,10 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink {
   TCursor savedScreenCursor_ = crDefault;
   bool screenCursorHidden_ = false;
   bool closing_ = false;
+  // The training's states; it works on the exercise state's counters and shows through this
+  // window.
+  TrainingMachine machine_{
+      {engine.exercise.state, engine.exercise.countdown, engine.exercise.savedState,
+       engine.exercise.savedCountdown, engine.exercise.soundPending, endShown, tempo},
+      *this};
 };

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "HostForm.h"
-#include "platform/scripted/TestKit.h"
+#include "base/Cp1250.h"
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
 #include "support/MemoryResultsStore.h"
+#include "support/TestKit.h"
 #include "ui/Chart.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/TestKit.h"
+#include "base/Cp1250.h"
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
+#include "support/TestKit.h"
 #include "ui/CheckBox.h"
-#include "ui/Cp1250.h"
 #include "ui/DateTime.h"
 #include "ui/Edit.h"
 #include "ui/Panel.h"

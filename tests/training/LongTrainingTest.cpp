@@ -4,8 +4,8 @@
 // level modes, and a start level beyond the material.
 
 #include "../e2e/TrainingFixture.h"
+#include "material/Mytime.h"
 #include "panels/Infopanel.h"
-#include "settings/Mytime.h"
 #include "ui/DateTime.h"
 
 namespace e2e {
