@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "material/Resdatfile.h"
-#include "ui/Cp1250.h"
 
 namespace {
 
