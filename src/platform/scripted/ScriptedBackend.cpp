@@ -402,11 +402,13 @@ void ScriptedBackend::Present(const Frame& frame) {
 bool ScriptedBackend::PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) {
   RecordedSound s;
   if (data != nullptr) s.bytes.assign(data, data + size);
-  const int64_t duration = WaveDurationMs(data, size);
+  WaveCheck wave = CheckWave(data, size);
+  const int64_t duration = wave.durationMs;
   s.durationMs = std::max<int64_t>(duration, 0);
   s.sync = mode == SoundMode::Sync;
   s.startedAtMs = now_;
   s.played = duration >= 0;
+  s.refusal = std::move(wave.refusal);
   sounds_.push_back(std::move(s));
   // Playing to the end holds the program up for the sound's length.
   if (mode == SoundMode::Sync && duration > 0) now_ += duration;
@@ -419,11 +421,14 @@ bool ScriptedBackend::PlaySoundFile(const std::string& path, SoundMode mode) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-  const int64_t duration = in || in.eof() ? WaveDurationMs(bytes.data(), bytes.size()) : -1;
+  WaveCheck wave = in || in.eof() ? CheckWave(bytes.data(), bytes.size())
+                                   : WaveCheck{-1, "cannot be read"};
+  const int64_t duration = wave.durationMs;
   s.durationMs = std::max<int64_t>(duration, 0);
   s.sync = mode == SoundMode::Sync;
   s.startedAtMs = now_;
   s.played = duration >= 0;
+  s.refusal = std::move(wave.refusal);
   sounds_.push_back(std::move(s));
   if (mode == SoundMode::Sync && duration > 0) now_ += duration;
   return duration >= 0;
