@@ -47,6 +47,3 @@ class HostSession {
   // Each delivered record, as JSON, in order.
   std::vector<std::string> resultsJson_;
 };
-
-// Appends lines to a file, creating its folder. False when it could not be written.
-bool AppendLines(const std::string& path, const std::vector<std::string>& lines);

@@ -167,6 +167,7 @@ void ScriptedBackend::LoadScript(const std::string& text) {
   try {
     while (std::getline(in, line)) {
       ++lineNo;
+      loadingLine_ = lineNo;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const size_t first = line.find_first_not_of(" \t");
       if (first == std::string::npos || line[first] == '#') continue;
@@ -262,8 +263,10 @@ void ScriptedBackend::LoadScript(const std::string& text) {
     queue_ = savedQueue;
     scriptTime_ = savedTime;
     quitSent_ = savedQuit;
+    loadingLine_ = 0;
     throw;
   }
+  loadingLine_ = 0;
 }
 
 void ScriptedBackend::Enqueue(InputEvent e) {
@@ -271,6 +274,7 @@ void ScriptedBackend::Enqueue(InputEvent e) {
   scriptTime_ = std::max(scriptTime_, now_);
   Command c;
   c.at = scriptTime_;
+  c.line = loadingLine_;
   c.event = std::move(e);
   queue_.push_back(std::move(c));
   quitSent_ = false;
@@ -323,6 +327,7 @@ void ScriptedBackend::Screenshot(const std::string& path) {
   Command c;
   c.kind = Command::Kind::Screenshot;
   c.at = scriptTime_;
+  c.line = loadingLine_;
   c.path = path;
   queue_.push_back(std::move(c));
   quitSent_ = false;
@@ -351,6 +356,15 @@ void ScriptedBackend::Quit() {
 
 bool ScriptedBackend::ScriptDone() const { return queue_.empty(); }
 
+int ScriptedBackend::FirstUndeliveredLine() const {
+  for (const Command& c : queue_) {
+    // The rest of a line already begun (the release of a key whose press closed the window)
+    // is not a line left out.
+    if (c.line != 0 && c.line != lastDeliveredLine_) return c.line;
+  }
+  return 0;
+}
+
 std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> deadlineMs) {
   for (;;) {
     if (!queue_.empty()) {
@@ -364,6 +378,7 @@ std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> dead
       }
       Command c = std::move(next);
       queue_.pop_front();
+      lastDeliveredLine_ = c.line;
       if (c.kind == Command::Kind::Screenshot) {
         if (!SavePng(lastFrame_, c.path)) failedScreenshots_.push_back(c.path);
         continue;
