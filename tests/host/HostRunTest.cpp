@@ -128,6 +128,8 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
   };
   const std::string missingModule = dir + "/nowhere/yvk_Quendilorovex.so";
   std::ofstream(dir + "/bad.txt") << "wait 10\nfly 3 4\n";
+  const std::string leftover = dir + "/leftover.txt";
+  std::ofstream(leftover) << "# the patient leaves at once\nwait 7000\nkey Esc\nkey Esc\n";
   const Case cases[] = {
       {{"--headless", "--script", good, "--module", missingModule, "--train", "1,1"},
        1,
@@ -139,6 +141,24 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
        "NoSuchControl"},
       {{"--headless", "--script", good, "--set", "CkMysz=5", "--train", "1,1"}, 1, "0 or 1"},
       {{"--headless"}, 2, "--script"},
+      // --set is checked as typing is: the panel's own messages, nothing reaches the log.
+      {{"--headless", "--script", good, "--set", "EPoziom=-2147483648", "--train", "1,1"},
+       1,
+       "--set EPoziom: Nieprawidłowa wartość: -2147483648. Musi być wprowadzona wartość "
+       "numeryczna dodatnia."},
+      {{"--headless", "--script", good, "--set", "ELiczbaPoprawek=99999999999", "--train", "1,1"},
+       1,
+       "Wartość poza zakresem: 99999999999. Dopuszczalny zakres to: "},
+      {{"--headless", "--script", good, "--set", "EPoziom=150", "--train", "1,1"},
+       1,
+       "Wartość poza zakresem: 150. Dopuszczalny zakres to: 1 - 100."},
+      {{"--headless", "--script", good, "--set",
+        "ECzasReakcji=1\n10:00:00 > Zamknięcie: \x1b[2J", "--train", "1,1"},
+       1,
+       "control character cannot be typed into an edit: 1\\x0a10:00:00"},
+      // Script lines no training took did not run: the run is not whole.
+      {{"--headless", "--script", leftover}, 1, "line 3: did not run"},
+      {{"--headless", "--script", leftover, "--train", "1,1"}, 0, ""},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram(HostProgram(), c.args);
