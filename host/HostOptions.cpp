@@ -74,10 +74,8 @@ bool CheckStartTime(const std::string& text, double& value, std::string& error) 
                      static_cast<unsigned short>(day), encodedDate)) {
     error = "--start-time: there is no day " + date;
     if (month >= 1 && month <= 12 && day >= 1) {
-      error += " (" + std::to_string(year) + "-" + (month < 10 ? "0" : "") +
-               std::to_string(month) + " has " +
-               std::to_string(DaysInMonth(year, month)) +
-               " days)";
+      error += " (" + std::to_string(year) + "-" + (month < 10 ? "0" : "") + std::to_string(month) +
+               " has " + std::to_string(DaysInMonth(year, month)) + " days)";
     }
     return false;
   }
@@ -159,11 +157,14 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
     } else if (arg == "--module") {
-      if (!value(options.modulePath) || !CheckPathValue(arg, options.modulePath, error)) return false;
+      if (!value(options.modulePath) || !CheckPathValue(arg, options.modulePath, error))
+        return false;
     } else if (arg == "--results") {
-      if (!value(options.resultsFile) || !CheckPathValue(arg, options.resultsFile, error)) return false;
+      if (!value(options.resultsFile) || !CheckPathValue(arg, options.resultsFile, error))
+        return false;
     } else if (arg == "--script") {
-      if (!value(options.scriptFile) || !CheckPathValue(arg, options.scriptFile, error)) return false;
+      if (!value(options.scriptFile) || !CheckPathValue(arg, options.scriptFile, error))
+        return false;
     } else if (arg == "--start-time") {
       if (!value(options.startTime)) return false;
       double ignored = 0.0;
@@ -192,9 +193,11 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
       }
       options.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (arg == "--screenshots") {
-      if (!value(options.screenshotsDir) || !CheckPathValue(arg, options.screenshotsDir, error)) return false;
+      if (!value(options.screenshotsDir) || !CheckPathValue(arg, options.screenshotsDir, error))
+        return false;
     } else if (arg == "--results-json") {
-      if (!value(options.resultsJson) || !CheckPathValue(arg, options.resultsJson, error)) return false;
+      if (!value(options.resultsJson) || !CheckPathValue(arg, options.resultsJson, error))
+        return false;
     } else if (arg == "--sounds-log") {
       if (!value(options.soundsLog) || !CheckPathValue(arg, options.soundsLog, error)) return false;
     } else {

@@ -247,7 +247,8 @@ int HostSession::RunWindow() {
 
 int HostSession::RunHeadless() {
   double start = WallClockNow();
-  if (std::string why; !options_.startTime.empty() && !CheckStartTime(options_.startTime, start, why)) {
+  if (std::string why;
+      !options_.startTime.empty() && !CheckStartTime(options_.startTime, start, why)) {
     Report(why);
     return 2;
   }

@@ -61,11 +61,11 @@ bool AppendResultsLine(const std::string& path, const std::string& line, std::st
   if (written == static_cast<ssize_t>(record.size())) return true;
 
   const int writeErrno = errno;
-  error = path + ": " +
-          (written < 0 ? std::string(std::strerror(writeErrno))
-                       : "only " + std::to_string(written) + " of " +
-                             std::to_string(record.size()) +
-                             " bytes could be written (is the disk full?)");
+  error =
+      path + ": " +
+      (written < 0 ? std::string(std::strerror(writeErrno))
+                   : "only " + std::to_string(written) + " of " + std::to_string(record.size()) +
+                         " bytes could be written (is the disk full?)");
   // Half a record would glue the next one onto it: the file goes back to what it was.
   if (written > 0 && ftruncate(file.Fd(), before.st_size) != 0)
     error += "; cutting the file back failed too: " + std::string(std::strerror(errno));

@@ -39,8 +39,9 @@ bool CheckTypedSetting(const TEdit& edit, const std::string& text, std::string& 
   }
   int value = 0;
   if (!TryStrToInt(trimmed, value) || value < upDown->Min() || value > upDown->Max()) {
-    message = "Wartość poza zakresem: "_w + trimmed + "." + "\nDopuszczalny zakres to: " +
-              IntToStr(upDown->Min()) + " - " + IntToStr(upDown->Max()) + ".";
+    message = "Wartość poza zakresem: "_w + trimmed + "." +
+              "\nDopuszczalny zakres to: " + IntToStr(upDown->Min()) + " - " +
+              IntToStr(upDown->Max()) + ".";
     return false;
   }
   return true;

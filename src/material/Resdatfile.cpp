@@ -146,8 +146,8 @@ int RESDATFILE::PlayWaveEntry(int index, int flags) {
         platform::CheckWave(soundBuffer->data(), static_cast<size_t>(read));
     if (!wave.refusal.empty()) {
       std::fprintf(stderr, "Sound \"%s\" of %s not played: %s.\n",
-                   EscapeControls(Cp1250ToUtf8(entries[static_cast<size_t>(index)].name)).c_str(), EscapeControls(path).c_str(),
-                   wave.refusal.c_str());
+                   EscapeControls(Cp1250ToUtf8(entries[static_cast<size_t>(index)].name)).c_str(),
+                   EscapeControls(path).c_str(), wave.refusal.c_str());
     }
   }
   return played ? 1 : 0;

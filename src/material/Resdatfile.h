@@ -57,9 +57,9 @@ class RESDATFILE {
 
   std::string path;
   std::vector<FILEENTRY> entries;
-  int fd = -1;          // the archive file, open for reading from construction to destruction
-  int32_t status = 0;   // 0 opened, -1 could not be opened
-  std::string error;    // why it could not be opened (the system's words), when status is -1
+  int fd = -1;         // the archive file, open for reading from construction to destruction
+  int32_t status = 0;  // 0 opened, -1 could not be opened
+  std::string error;   // why it could not be opened (the system's words), when status is -1
   // The one buffer every sound of this reader is loaded into, made only when the file was
   // opened. It is only resized, so after the longest sound no sound allocates.
   std::unique_ptr<std::vector<uint8_t>> soundBuffer;

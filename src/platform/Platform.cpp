@@ -116,6 +116,8 @@ WaveCheck CheckWave(const uint8_t* data, size_t size) {
   return refuse("no data chunk");
 }
 
-int64_t WaveDurationMs(const uint8_t* data, size_t size) { return CheckWave(data, size).durationMs; }
+int64_t WaveDurationMs(const uint8_t* data, size_t size) {
+  return CheckWave(data, size).durationMs;
+}
 
 }  // namespace platform

@@ -410,7 +410,8 @@ TEST_F(FaultFixture, ARefusedSoundIsNamedWithItsReason) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(t.callbacks, 1);
   EXPECT_LT(t.durationMs, 60000);
-  EXPECT_NE(said.find(".wav\" of " + Folder() + "/yvk_Quendilorovex.dat not played: sample rate "
+  EXPECT_NE(said.find(".wav\" of " + Folder() +
+                      "/yvk_Quendilorovex.dat not played: sample rate "
                       "1 Hz outside 1000 to 384000 Hz."),
             std::string::npos)
       << said;

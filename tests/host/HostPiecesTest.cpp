@@ -96,8 +96,7 @@ TEST(HostOptions, StartTimesAndFileNamesSayWhatIsWrong) {
     std::vector<std::string> args;
     const char* said;
   } cases[] = {
-      {{"--start-time", "2026-02-29 10:00:00"},
-       "there is no day 2026-02-29 (2026-02 has 28 days)"},
+      {{"--start-time", "2026-02-29 10:00:00"}, "there is no day 2026-02-29 (2026-02 has 28 days)"},
       {{"--start-time", "2024-13-01 10:00:00"}, "there is no day 2024-13-01"},
       {{"--start-time", "1899-12-31 23:00:00"}, "1899-12-31 is before 1900-01-01"},
       {{"--start-time", "2024-03-01 24:00:00"}, "there is no time of day 24:00:00"},

@@ -152,8 +152,8 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
       {{"--headless", "--script", good, "--set", "EPoziom=150", "--train", "1,1"},
        1,
        "Wartość poza zakresem: 150. Dopuszczalny zakres to: 1 - 100."},
-      {{"--headless", "--script", good, "--set",
-        "ECzasReakcji=1\n10:00:00 > Zamknięcie: \x1b[2J", "--train", "1,1"},
+      {{"--headless", "--script", good, "--set", "ECzasReakcji=1\n10:00:00 > Zamknięcie: \x1b[2J",
+        "--train", "1,1"},
        1,
        "control character cannot be typed into an edit: 1\\x0a10:00:00"},
       // Script lines no training took did not run: the run is not whole.

@@ -113,10 +113,13 @@ TEST(ResultsFile, TheReaderSkipsAndNamesDamagedLines) {
   const std::string path = dir + "/results.jsonl";
   // What two-write appends left behind: a body glued to the next one, an empty line, and a
   // body without its line feed at the end.
-  std::ofstream(path, std::ios::binary) << R"({"a":1})" << "\n"
-                                        << R"({"b":2}{"c":3})" << "\n"
+  std::ofstream(path, std::ios::binary) << R"({"a":1})"
                                         << "\n"
-                                        << R"({"d":4})" << "\n"
+                                        << R"({"b":2}{"c":3})"
+                                        << "\n"
+                                        << "\n"
+                                        << R"({"d":4})"
+                                        << "\n"
                                         << R"({"e":)";
   ResultsFileContents contents;
   std::string error;

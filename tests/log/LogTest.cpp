@@ -175,11 +175,10 @@ TEST_F(LogTest, PurgeDeletesDayFilesOlderThan92Days) {
     const char* name;
     bool remains;
   } expected[] = {
-      {"2026-09-17.log", true},       {"2026-12-17.log", true},
-      {"2026-12-18.log", true},       {"2026-09-16.log", false},
-      {"2026-9-1.log", false},        {"2025-12-18.log", false},
-      {"therapist-notes.log", true},  {"2025-01-01 notes.log", true},
-      {"2025-01-01.txt", true},       {"2025-01-01.log.bak", true},
+      {"2026-09-17.log", true},      {"2026-12-17.log", true},       {"2026-12-18.log", true},
+      {"2026-09-16.log", false},     {"2026-9-1.log", false},        {"2025-12-18.log", false},
+      {"therapist-notes.log", true}, {"2025-01-01 notes.log", true}, {"2025-01-01.txt", true},
+      {"2025-01-01.log.bak", true},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.name);

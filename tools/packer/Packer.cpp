@@ -145,7 +145,8 @@ std::string BuildArchive(const std::vector<ManifestEntry>& entries) {
       }
       // The material reader splits lines at LF only: a text whose
       // lines end in CR alone would load as one long line that holds no task.
-      for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+      for (size_t cr = text.find('\r'); cr != std::string_view::npos;
+           cr = text.find('\r', cr + 1)) {
         if (cr + 1 == text.size() || text[cr + 1] != '\n') {
           throw PackError(entry.where + ": " + entry.source.string() +
                           " has a line that ends in a carriage return alone (byte " +

@@ -436,8 +436,8 @@ bool ScriptedBackend::PlaySoundFile(const std::string& path, SoundMode mode) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-  WaveCheck wave = in || in.eof() ? CheckWave(bytes.data(), bytes.size())
-                                   : WaveCheck{-1, "cannot be read"};
+  WaveCheck wave =
+      in || in.eof() ? CheckWave(bytes.data(), bytes.size()) : WaveCheck{-1, "cannot be read"};
   const int64_t duration = wave.durationMs;
   s.durationMs = std::max<int64_t>(duration, 0);
   s.sync = mode == SoundMode::Sync;
