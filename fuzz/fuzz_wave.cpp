@@ -54,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (platform::WaveDurationMs(image.data(), image.size()) != duration) std::abort();
   }
 
-  // The real player. A short sound is played to its end, as the feedback signals are (the
-  // silent device takes its real length); a longer one asynchronously, so that no input waits
-  // long. Either way a refused sound returns at once.
+  // The real player. Every refused sound goes the synchronous way, as the feedback signals
+  // do, and must return at once; of the accepted ones only a few very short ones do, since the
+  // silent device takes a sound's real length plus its buffer (about 50 ms) to drain.
+  const bool waitable = duration >= 0 && duration <= 5 && size % 64 == 0;
   const platform::SoundMode mode =
-      duration >= 0 && duration <= 20 ? platform::SoundMode::Sync : platform::SoundMode::Async;
+      duration < 0 || waitable ? platform::SoundMode::Sync : platform::SoundMode::Async;
   Player().PlayMemory(data, size, mode);
   Player().Stop();
   return 0;

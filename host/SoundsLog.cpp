@@ -63,7 +63,7 @@ std::multimap<size_t, Entry> ReadDirectory(const std::string& head, uint64_t fil
 // Whether the archive holds exactly `bytes` at `offset`, read a piece at a time: a sound is
 // matched against the few entries of its size, never against the whole archive in memory.
 bool SameBytes(int fd, uint64_t offset, const std::vector<uint8_t>& bytes) {
-  constexpr size_t kPiece = 64 * 1024;
+  constexpr size_t kPiece = size_t{64} << 10;
   std::vector<uint8_t> piece(std::min(kPiece, bytes.size()));
   for (size_t done = 0; done < bytes.size();) {
     const size_t want = std::min(piece.size(), bytes.size() - done);
