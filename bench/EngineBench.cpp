@@ -27,6 +27,8 @@ std::string ShippedMaterial() {
 }
 
 // One engine for the whole program, with its log folder in a scratch folder and no log lines.
+// The program folder is put back once it is made: the other benchmarks of the program open the
+// real archive beside it. The clock stays for the engine's own dates.
 CQuendilorovex& Engine() {
   static CQuendilorovex* engine = [] {
     if (!platform::HasBackend())
@@ -36,6 +38,7 @@ CQuendilorovex& Engine() {
     platform::SetExecutableFolder(folder.string());
     auto* created = new CQuendilorovex((folder / "none.dat").string());
     created->writeLog = nullptr;
+    platform::SetExecutableFolder("");
     return created;
   }();
   return *engine;

@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "settings/Panelcont.h"
 #include "support/TestKit.h"
@@ -45,10 +47,19 @@ struct Training {
   }
 };
 
+// Why a training cannot be measured, or empty when it can: without the archive beside the
+// program the window closes at once and there is no board to measure.
+std::string NotMeasurable(const Training& t) {
+  if (t.window->engine.archive.status != 0)
+    return "no archive at " + t.window->engine.archive.path + ": " + t.window->engine.archive.error;
+  if (t.window->Task().state != training_state::kAnswering) return "the training is not answering";
+  return {};
+}
+
 void BM_KeyToPresentedFrame(benchmark::State& state) {
   Training t;
-  if (t.window->Task().state != training_state::kAnswering) {
-    state.SkipWithError("the training is not answering");
+  if (const std::string why = NotMeasurable(t); !why.empty()) {
+    state.SkipWithError(why.c_str());
     return;
   }
   platform::ScriptedBackend& backend = t.kit.Backend();
@@ -57,13 +68,25 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
     const int before = backend.PresentCount();
     backend.Key(placed ? vk::Delete : vk::Insert);
     placed = !placed;
-    while (backend.PresentCount() == before) Application->HandleMessageUntil(backend.ScriptEnd());
+    // A frame comes within the key's delay; a second of virtual time without one is a fault,
+    // not a reason to wait for ever.
+    const int64_t giveUp = backend.Millis() + 1000;
+    while (backend.PresentCount() == before && backend.Millis() < giveUp)
+      Application->HandleMessageUntil(std::max(backend.ScriptEnd(), giveUp));
+    if (backend.PresentCount() == before) {
+      state.SkipWithError("no frame came after the key");
+      break;
+    }
   }
 }
 BENCHMARK(BM_KeyToPresentedFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FullBoardRepaint(benchmark::State& state) {
   Training t;
+  if (const std::string why = NotMeasurable(t); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
   for (auto _ : state) {
     Application->InvalidateScreen();
     Application->PaintScreen();

@@ -2,7 +2,8 @@
 // sound layer. The duration reader must stay inside the bytes; the scripted backend records
 // the sound and advances its clock by exactly that duration; the SDL backend's player (on
 // SDL's silent driver) parses, converts and queues whatever the duration reader accepts, and
-// refuses the rest without harm.
+// refuses the rest without harm. Run with a large -max_len (tools/run-fuzzers.sh gives it
+// 256 KiB), so that headers declaring big sizes meet bytes that are really there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,8 +28,12 @@ platform::SdlAudio& Player() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const platform::WaveCheck check = platform::CheckWave(data, size);
   const int64_t duration = platform::WaveDurationMs(data, size);
-  if (duration < -1) std::abort();
+  if (duration != check.durationMs || duration < -1 || duration > platform::kMaxWaveMs)
+    std::abort();
+  // A refusal always says why; an accepted sound has nothing to say.
+  if ((duration < 0) == check.refusal.empty()) std::abort();
   // A second reading of the same bytes gives the same answer: nothing depends on hidden state.
   if (platform::WaveDurationMs(data, size) != duration) std::abort();
 
@@ -49,8 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (platform::WaveDurationMs(image.data(), image.size()) != duration) std::abort();
   }
 
-  // The real player: asynchronous, so the run never waits for the silent device to drain.
-  Player().PlayMemory(data, size, platform::SoundMode::Async);
+  // The real player. Every refused sound goes the synchronous way, as the feedback signals
+  // do, and must return at once; of the accepted ones only a few very short ones do, since the
+  // silent device takes a sound's real length plus its buffer (about 50 ms) to drain.
+  const bool waitable = duration >= 0 && duration <= 5 && size % 64 == 0;
+  const platform::SoundMode mode =
+      duration < 0 || waitable ? platform::SoundMode::Sync : platform::SoundMode::Async;
+  Player().PlayMemory(data, size, mode);
   Player().Stop();
   return 0;
 }

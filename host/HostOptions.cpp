@@ -1,9 +1,13 @@
 #include "HostOptions.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -13,16 +17,14 @@
 namespace {
 
 // $XDG_DATA_HOME/analogie-host, or ~/.local/share/analogie-host: where the host keeps its data.
+// Never a relative folder (the results would land wherever the program was started): empty
+// when there is no home.
 std::string DataFolder() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    base = dataHome;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : ".") + "/.local/share";
-  }
-  return base + "/analogie-host";
+  if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/analogie-host";
+  const std::string home = UserHome();
+  if (home.empty()) return {};
+  return home + "/.local/share/analogie-host";
 }
 
 bool ParseInt32(const std::string& text, int32_t& value) {
@@ -50,6 +52,12 @@ bool ParseTraining(const std::string& text, HostTraining& training) {
          ParseInt32(text.substr(comma + 1), training.visit);
 }
 
+unsigned DaysInMonth(unsigned year, unsigned month) {
+  constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = IsLeapYear(static_cast<unsigned short>(year));
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 }  // namespace
 
 std::string HostUsage() {
@@ -74,21 +82,49 @@ std::string HostUsage() {
          "                     when no entry holds exactly its bytes\n";
 }
 
-bool ParseStartTime(const std::string& text, double& value) {
+bool CheckStartTime(const std::string& text, double& value, std::string& error) {
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute,
-                  &second, &tail) != 6)
+                  &second, &tail) != 6) {
+    error = "--start-time wants \"YYYY-MM-DD hh:mm:ss\", not \"" + text + "\"";
     return false;
-  TDateTime date = 0.0, time = 0.0;
+  }
+  const std::string date = text.substr(0, text.find(' '));
+  TDateTime encodedDate = 0.0, time = 0.0;
   if (!TryEncodeDate(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
-                     static_cast<unsigned short>(day), date))
+                     static_cast<unsigned short>(day), encodedDate)) {
+    error = "--start-time: there is no day " + date;
+    if (month >= 1 && month <= 12 && day >= 1) {
+      error += " (" + std::to_string(year) + "-" + (month < 10 ? "0" : "") + std::to_string(month) +
+               " has " + std::to_string(DaysInMonth(year, month)) + " days)";
+    }
     return false;
+  }
+  // The log's clock counts days from 30 December 1899; before it, the time of day would run
+  // backwards.
+  if (year < 1900) {
+    error = "--start-time: " + date + " is before 1900-01-01, the earliest date the clock takes";
+    return false;
+  }
   if (!TryEncodeTime(static_cast<unsigned short>(hour), static_cast<unsigned short>(minute),
-                     static_cast<unsigned short>(second), 0, time))
+                     static_cast<unsigned short>(second), 0, time)) {
+    error = "--start-time: there is no time of day " + text.substr(text.find(' ') + 1);
     return false;
-  value = static_cast<double>(date) + static_cast<double>(time);
+  }
+  value = static_cast<double>(encodedDate) + static_cast<double>(time);
   return true;
+}
+
+bool ParseStartTime(const std::string& text, double& value) {
+  std::string ignored;
+  return CheckStartTime(text, value, ignored);
+}
+
+bool CheckPathValue(const std::string& option, const std::string& value, std::string& error) {
+  if (!value.empty()) return true;
+  error = option + " wants a file name, not an empty text";
+  return false;
 }
 
 double WallClockNow() {
@@ -99,9 +135,28 @@ double WallClockNow() {
   return 25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0;
 }
 
-std::string DefaultResultsFile() { return DataFolder() + "/results.jsonl"; }
+std::string UserHome() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  // Without HOME (a service, a cleared environment) the password database knows the home.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
+}
 
-std::string DefaultDatabaseFile() { return DataFolder() + "/results.sqlite3"; }
+std::string DefaultResultsFile() {
+  const std::string folder = DataFolder();
+  return folder.empty() ? folder : folder + "/results.jsonl";
+}
+
+std::string DefaultDatabaseFile() {
+  const std::string folder = DataFolder();
+  return folder.empty() ? folder : folder + "/results.sqlite3";
+}
 
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
                       std::string& error) {
@@ -157,12 +212,18 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     return false;
   }
 
-  if (!options.startTime.empty()) {
+  if (app.count("--start-time") > 0) {
     double ignored = 0.0;
-    if (!ParseStartTime(options.startTime, ignored)) {
-      error = "--start-time wants \"YYYY-MM-DD hh:mm:ss\", not \"" + options.startTime + "\"";
-      return false;
-    }
+    if (!CheckStartTime(options.startTime, ignored, error)) return false;
+  }
+  // A file name that is given must name something: an empty one would silently mean "none".
+  for (const auto& [name, given] :
+       {std::pair{"--module", &options.modulePath}, std::pair{"--results", &options.resultsFile},
+        std::pair{"--script", &options.scriptFile},
+        std::pair{"--screenshots", &options.screenshotsDir},
+        std::pair{"--results-json", &options.resultsJson},
+        std::pair{"--sounds-log", &options.soundsLog}}) {
+    if (app.count(name) > 0 && !CheckPathValue(name, *given, error)) return false;
   }
   if (app.count("--screen") > 0) {
     if (!ParseScreen(screen, options.screenWidth, options.screenHeight)) {

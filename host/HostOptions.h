@@ -51,14 +51,24 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
 // The usage text printed by --help and after an error.
 std::string HostUsage();
 
-// "YYYY-MM-DD hh:mm:ss" as a local date-time (days since 30 December 1899).
+// "YYYY-MM-DD hh:mm:ss" as a local date-time (days since 30 December 1899), from 1900-01-01 on.
 bool ParseStartTime(const std::string& text, double& value);
+// The same, with `error` naming what is wrong: the format, a day the calendar does not have
+// (2026-02-29), or a date before 1900-01-01.
+bool CheckStartTime(const std::string& text, double& value, std::string& error);
+
+// An option's file or folder name must not be empty ("--results-json ''" would write nowhere).
+bool CheckPathValue(const std::string& option, const std::string& value, std::string& error);
+
+// The user's home folder: $HOME when it is an absolute path, else the password database's;
+// empty when neither has one.
+std::string UserHome();
 
 // The local wall-clock date-time now (the headless clock's default start).
 double WallClockNow();
 
 // The results file used when --results is not given: $XDG_DATA_HOME/analogie-host/results.jsonl,
-// or ~/.local/share/analogie-host/results.jsonl.
+// or ~/.local/share/analogie-host/results.jsonl (UserHome); empty when there is no home.
 std::string DefaultResultsFile();
 
 // The database used when --db is not given, in the same folder: results.sqlite3.

@@ -7,8 +7,10 @@
 #include <memory>
 #include <utility>
 
+#include "ResultsFile.h"
 #include "ResultsText.h"
 #include "SoundsLog.h"
+#include "TypedSetting.h"
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
 #include "export/PdfReport.h"
@@ -45,6 +47,10 @@ TControl* FindControl(TWinControl* parent, const std::string& name) {
   }
   return nullptr;
 }
+
+constexpr const char* kNoHome =
+    "no results file: HOME is not set and the password database has no home folder for this "
+    "user; give --results FILE";
 
 void Report(const std::string& text) { std::fprintf(stderr, "host: %s\n", text.c_str()); }
 
@@ -133,17 +139,6 @@ std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::strin
     at = end + 2;
   }
   return pairs;
-}
-
-bool AppendLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  for (const std::string& line : lines) out << line << '\n';
-  out.flush();
-  return static_cast<bool>(out);
 }
 
 HostSession::HostSession(HostOptions options) : options_(std::move(options)) {
@@ -289,10 +284,22 @@ void HostSession::SetNotice(const std::string& utf8) {
   if (form_ != nullptr) form_->SetSettingsNotice(Utf8ToCp1250(utf8));
 }
 
+bool HostSession::RestoreSetting(const std::string& name, const std::string& utf8Value,
+                                 std::string& error) {
+  // A read-only edit shows what the other controls hold (the current threshold band, the
+  // chosen set); it is nothing to type into, and it follows when they are restored.
+  TPanel* panel = module_.GetPanelAddress();
+  TControl* control = panel == nullptr ? nullptr : FindControl(panel, kPanelPrefix + name);
+  if (control == nullptr && panel != nullptr) control = FindControl(panel, name);
+  if (const auto* edit = dynamic_cast<TEdit*>(control); edit != nullptr && edit->ReadOnly())
+    return true;
+  return ApplySetting(name, utf8Value, error);
+}
+
 void HostSession::RestoreDefaults() {
   std::string error;
   for (const auto& [name, value] : defaults_)
-    if (!ApplySetting(name, value, error))
+    if (!RestoreSetting(name, value, error))
       Report(std::string("the default of ").append(name).append(": ").append(error));
   SetNotice("");
 }
@@ -308,7 +315,7 @@ bool HostSession::RestoreSettings(int32_t patient) {
   if (!history.empty()) {
     const StoredTraining& last = history.back();
     for (const auto& [name, value] : ParsePropsText(last.propsText))
-      if (!ApplySetting(name, value, error))
+      if (!RestoreSetting(name, value, error))
         Report(std::string("the setting ")
                    .append(name)
                    .append(" of the last training was not restored: ")
@@ -360,7 +367,17 @@ bool HostSession::ApplySetting(const std::string& name, const std::string& utf8V
   }
   const std::string value = Utf8ToCp1250(utf8Value);
   if (auto* edit = dynamic_cast<TEdit*>(control)) {
-    edit->SetText(value);
+    // Exactly as typing: what the panel would refuse when the edit loses the focus is refused
+    // here with its message, and never reaches the settings or the log.
+    std::string refusal;
+    if (!CheckTypedSetting(*edit, value, refusal)) {
+      error = Cp1250ToUtf8(refusal);
+      for (char& c : error) {
+        if (c == '\n') c = ' ';
+      }
+      return false;
+    }
+    TypeSetting(*edit, value);
     return true;
   }
   const bool isFlag = value == "0" || value == "1";
@@ -449,14 +466,22 @@ int HostSession::RunWindow() {
   if (TryStrToInt(Trim(form_->PatientEdit()->Text()), firstPatient)) RestoreSettings(firstPatient);
   const std::string resultsFile =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
+  if (resultsFile.empty()) {
+    Report(kNoHome);
+    MessageDlg(Utf8ToCp1250(kNoHome), TMsgDlgType::mtError, mbOK);
+    StopModule();
+    FinalizeToolkit();
+    platform::ReleaseBackend();
+    return 1;
+  }
   form_->OnStartTraining = [this, resultsFile](int32_t patient, int32_t visit) {
     const size_t before = resultsJson_.size();
     Train(patient, visit);
     const std::vector<std::string> fresh(resultsJson_.begin() + static_cast<long>(before),
                                          resultsJson_.end());
-    if (!fresh.empty() && !AppendLines(resultsFile, fresh)) {
-      Report("could not write the results file " + resultsFile);
-      ShowMessage(Utf8ToCp1250("Nie można zapisać wyników w pliku " + resultsFile));
+    if (std::string why; !fresh.empty() && !AppendResultsLines(resultsFile, fresh, why)) {
+      Report("could not write the results file " + why);
+      ShowMessage(Utf8ToCp1250("Nie można zapisać wyników w pliku " + why));
     }
   };
   Application->Run();
@@ -469,7 +494,11 @@ int HostSession::RunWindow() {
 
 int HostSession::RunHeadless() {
   double start = WallClockNow();
-  if (!options_.startTime.empty()) ParseStartTime(options_.startTime, start);
+  if (std::string why;
+      !options_.startTime.empty() && !CheckStartTime(options_.startTime, start, why)) {
+    Report(why);
+    return 2;
+  }
   std::string script;
   if (!ReadText(options_.scriptFile, script)) {
     Report("cannot read the script " + options_.scriptFile);
@@ -495,7 +524,9 @@ int HostSession::RunHeadless() {
     ok = false;
   } else {
     if (initFailed_) {
-      Report("InitializeScriptForms failed: the archive or the material could not be loaded");
+      Report("InitializeScriptForms failed: the archive " + platform::ExecutableFolder() +
+             "/yvk_Quendilorovex.dat or its material could not be loaded (the module's line "
+             "above says why)");
       ok = false;
     }
     // With a database each patient's first training of the run starts from that patient's
@@ -525,6 +556,13 @@ int HostSession::RunHeadless() {
         ok = Train(t.patient, t.visit) && ok;
         ok = SaveScreenshot("training-" + std::to_string(n) + ".png") && ok;
       }
+    }
+    // The script's input goes to the trainings; what none of them took did not happen, and
+    // a run that left it out must not pass for a whole one.
+    if (const int line = scripted->FirstUndeliveredLine(); line != 0) {
+      Report("script " + options_.scriptFile + ", line " + std::to_string(line) +
+             ": did not run (no training was left to take it; give another --train)");
+      ok = false;
     }
   }
   StopModule();
@@ -562,8 +600,11 @@ int HostSession::RunHeadless() {
   } else if (!resultsJson_.empty()) {
     const std::string file =
         options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
-    if (!AppendLines(file, resultsJson_)) {
-      Report("could not write the results file " + file);
+    if (file.empty()) {
+      Report(kNoHome);
+      ok = false;
+    } else if (std::string why; !AppendResultsLines(file, resultsJson_, why)) {
+      Report("could not write the results file " + why);
       ok = false;
     }
   }

@@ -42,6 +42,9 @@ class HostSession {
   void StopModule();
   // Sets the panel control NAME (with or without the "Quendilorovex" prefix).
   bool ApplySetting(const std::string& name, const std::string& utf8Value, std::string& error);
+  // As ApplySetting, for a value the host restores (a default, a stored training's setting):
+  // read-only edits, which only show what other controls hold, are passed over.
+  bool RestoreSetting(const std::string& name, const std::string& utf8Value, std::string& error);
   bool SaveScreenshot(const std::string& name);
   // Every --set, in order; false when one could not be applied.
   bool ApplyCommandSettings();
@@ -79,6 +82,3 @@ class HostSession {
 
 // The settings text of a results record ("name=value; name=value; ") as name/value pairs.
 std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::string& props);
-
-// Appends lines to a file, creating its folder. False when it could not be written.
-bool AppendLines(const std::string& path, const std::vector<std::string>& lines);

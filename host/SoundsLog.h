@@ -10,7 +10,9 @@
 //   START_MS sync|async DURATION_MS WHAT
 // WHAT is the archive entry whose bytes the sound was (its name in UTF-8), the file name of a
 // sound played by name, or "(N bytes)" when no entry of the archive at `archivePath` holds
-// exactly those bytes (or the archive cannot be read). A sound the backend could not decode
-// ends in " undecoded".
+// exactly those bytes (or the archive cannot be read). Control characters in names are
+// written as \xNN. A sound the player refused ends in " refused: " and the reason; one it could
+// not decode otherwise in " undecoded". Only the archive's directory and the entries of a
+// sound's size are read, so the log costs no more memory than the sounds themselves.
 std::vector<std::string> SoundsLogLines(const std::vector<platform::RecordedSound>& sounds,
                                         const std::string& archivePath);

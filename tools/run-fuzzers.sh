@@ -41,8 +41,12 @@ for target in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work" "$artifacts"
   # New inputs go to a scratch folder, so the run never changes the seeds in the tree.
+  # Wave headers declare sizes far beyond libFuzzer's default 4 KiB inputs; let the bytes be
+  # there too.
+  extra=()
+  if [ "$target" = fuzz_wave ]; then extra=(-max_len=262144); fi
   echo "== $target: ${seconds}s over $seeds"
-  if ! (cd "$work" && "$root/$build/bin/$target" -max_total_time="$seconds" -timeout=10 \
+  if ! (cd "$work" && "$root/$build/bin/$target" "${extra[@]}" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
         -artifact_prefix="$root/$artifacts/" . "$root/$seeds" >"$root/$artifacts/log.txt" 2>&1); then
     failed+=("$target")

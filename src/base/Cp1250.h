@@ -24,5 +24,10 @@ unsigned char Cp1250ToUpper(unsigned char byte);
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
 
+// The text with every control character (bytes 0x00 to 0x1F and 0x7F) written as \xNN, so
+// that a name or a value from outside can never start a new line or steer a terminal in a
+// log. Works on Windows-1250 and on UTF-8 alike: neither uses these bytes inside a character.
+std::string EscapeControls(std::string_view text);
+
 // "Poziom trudności"_w: a UTF-8 source literal as Windows-1250 text.
 std::string operator""_w(const char* utf8, size_t length);

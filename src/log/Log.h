@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ui/DateTime.h"
+
 // Log files older than this many days are deleted when the engine is created.
 constexpr double kLogKeepDays = 92.0;
 
@@ -14,11 +16,16 @@ std::string LogFolder(const std::string& stem);
 // Creates Log and Log/<stem>, one level each; failures are ignored.
 void CreateLogFolders(const std::string& stem);
 
-// Deletes the *.log files of Log/<stem> last written more than kLogKeepDays before today's
-// midnight. Other files are left alone; failed deletions are ignored.
+// Deletes the day files of Log/<stem> (names that are a date in the short date format, then
+// ".log") last written more than kLogKeepDays before today's midnight, by the program's clock
+// and by the wall clock alike. Other files are left alone; failed deletions are ignored.
 void PurgeOldLogs(const std::string& stem);
+// The same with the wall clock's date given (midnight of it), for tests.
+void PurgeOldLogs(const std::string& stem, TDateTime wallClockToday);
 
 // Appends one line to today's file. "; " becomes ";" and the stem without its first four
-// characters is removed in any letter case. Nothing is written when the folder is missing, or
-// when the short date would make a file name that leaves the folder (a "/", "\" or "..").
+// characters is removed in any letter case; control characters are written as \xNN. Nothing
+// is written when the folder is missing, when today's file is not a regular file (a FIFO would
+// hold the program), or when the short date would make a file name that leaves the folder
+// (a "/", "\" or "..").
 void WriteLog(const std::string& stem, const std::string& text);

@@ -1,6 +1,7 @@
 #include "material/Quendilorovex.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "base/Cp1250.h"
@@ -14,6 +15,12 @@ namespace {
 
 // The generator's values run 0..32767: a level's tasks past this count can never be drawn.
 constexpr int32_t kReachableTasks = CRandom::kMax + 1;
+
+// The day log says only that the loading failed; whoever starts the program learns on its
+// error output which file and what is wrong with it.
+void ReportLoadFailure(const std::string& text) {
+  std::fprintf(stderr, "%s: %s.\n", kLogStem, EscapeControls(text).c_str());
+}
 
 }  // namespace
 
@@ -41,6 +48,14 @@ void CQuendilorovex::Log(const std::string& text) const {
 bool CQuendilorovex::LoadMaterial() {
   if (archive.FindEntry(kMaterialEntry) < 0) {
     Log("Wystąpił błąd przy ładowaniu zasobów."_w);
+    if (archive.status != 0) {
+      ReportLoadFailure("cannot open the archive " + archive.path + ": " + archive.error);
+    } else if (archive.fileSize == 0) {
+      ReportLoadFailure("the archive " + archive.path + " is an empty file");
+    } else {
+      ReportLoadFailure("the archive " + archive.path + " has no entry " + kMaterialEntry +
+                        (archive.directoryComplete ? "" : " (its directory is damaged)"));
+    }
     return false;
   }
   Log("Rozpoczęcie ładowania zasobów."_w);
@@ -50,12 +65,19 @@ bool CQuendilorovex::LoadMaterial() {
   } catch (const std::exception&) {
     // What was stored before the error stays in the bank.
     Log("Wystąpił błąd przy ładowaniu zasobów."_w);
+    ReportLoadFailure(std::string("the material text ") + kMaterialEntry + " in " + archive.path +
+                      " could not be read");
     return false;
   }
   // A text without a single task (empty, or with no level line above its tasks) would let
   // every training show only its instruction and end: that is a failed load, not a success.
   if (!HasAnyTask()) {
     Log("Wystąpił błąd przy ładowaniu zasobów."_w);
+    const int index = archive.FindEntry(kMaterialEntry);
+    ReportLoadFailure(std::string("the material text ") + kMaterialEntry + " in " + archive.path +
+                      (archive.AvailableBytes(index) == 0
+                           ? " is empty or lies outside the file"
+                           : " holds no task (no \"POZIOM\" line above a task line)"));
     return false;
   }
   Log("Ładowanie zasobów zakończone pomyślnie."_w);

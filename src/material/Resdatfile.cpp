@@ -1,7 +1,12 @@
 #include "material/Resdatfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
 
 #include "base/Cp1250.h"
 #include "platform/Files.h"
@@ -12,28 +17,20 @@
 std::string ArchivePath() { return platform::ExecutableFolder() + "/yvk_Quendilorovex.dat"; }
 
 RESDATFILE::RESDATFILE(const std::string& path) : path(path) {
-  // A folder opens for reading on this platform but yields no bytes; it is no archive.
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+  // Only a regular file is an archive: a folder yields no bytes, and a FIFO would hold the
+  // program in the open until something wrote into it.
+  fd = platform::OpenRegularFile(path, O_RDONLY, error);
+  if (fd < 0) {
     status = -1;
     return;
   }
-  file.open(path, std::ios::binary | std::ios::in);
-  if (!file.is_open()) {
-    status = -1;
-    return;
-  }
-  file.seekg(0, std::ios::end);
-  std::streamoff end = file.tellg();
-  fileSize = end > 0 ? static_cast<int64_t>(end) : 0;
+  struct stat st {};
+  fileSize = fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 
   // One read of at most the directory limit; the directory must lie within it.
   std::vector<uint8_t> scratch(
       static_cast<size_t>(std::min<int64_t>(fileSize, kDirectoryReadLimit)));
-  file.clear();
-  file.seekg(0, std::ios::beg);
-  file.read(reinterpret_cast<char*>(scratch.data()), static_cast<std::streamsize>(scratch.size()));
-  scratch.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  scratch.resize(static_cast<size_t>(ReadAt(0, scratch.data(), scratch.size())));
   ParsedDirectory directory = ParseDirectory(scratch);
   entries = std::move(directory.entries);
   directoryComplete = directory.complete;
@@ -41,10 +38,23 @@ RESDATFILE::RESDATFILE(const std::string& path) : path(path) {
   soundBuffer = std::make_unique<std::vector<uint8_t>>();
 }
 
+int64_t RESDATFILE::ReadAt(int64_t offset, void* dest, size_t length) const {
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = pread(fd, static_cast<char*>(dest) + done, length - done,
+                            static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
 RESDATFILE::~RESDATFILE() {
   // The system may still be reading an asynchronous sound out of soundBuffer; it must stop
   // before the buffer is freed.
   if (asyncSoundStarted && platform::HasBackend()) platform::CurrentBackend().StopSound();
+  if (fd >= 0) close(fd);
 }
 
 int RESDATFILE::FindEntry(const std::string& name) const {
@@ -72,12 +82,9 @@ int64_t RESDATFILE::AvailableBytes(int index) const {
 
 int64_t RESDATFILE::ReadEntry(int index, void* dest) {
   int64_t length = AvailableBytes(index);
-  if (length == 0 || !file.is_open()) return 0;
-  // The position is never kept between reads: another read may have moved it.
-  file.clear();
-  file.seekg(entries[static_cast<size_t>(index)].offset, std::ios::beg);
-  file.read(static_cast<char*>(dest), static_cast<std::streamsize>(length));
-  return std::max<int64_t>(file.gcount(), 0);
+  if (length == 0 || fd < 0) return 0;
+  // Every read names its position: no position is kept between reads.
+  return ReadAt(entries[static_cast<size_t>(index)].offset, dest, static_cast<size_t>(length));
 }
 
 namespace {
@@ -133,6 +140,16 @@ int RESDATFILE::PlayWaveEntry(int index, int flags) {
       (flags & SND_ASYNC) != 0 ? platform::SoundMode::Async : platform::SoundMode::Sync;
   bool played = backend.PlaySoundMemory(soundBuffer->data(), static_cast<size_t>(read), mode);
   asyncSoundStarted = played && mode == platform::SoundMode::Async;
+  if (!played) {
+    // The training goes on without the sound; whoever runs it learns once per play why.
+    const platform::WaveCheck wave =
+        platform::CheckWave(soundBuffer->data(), static_cast<size_t>(read));
+    if (!wave.refusal.empty()) {
+      std::fprintf(stderr, "Sound \"%s\" of %s not played: %s.\n",
+                   EscapeControls(Cp1250ToUtf8(entries[static_cast<size_t>(index)].name)).c_str(),
+                   EscapeControls(path).c_str(), wave.refusal.c_str());
+    }
+  }
   return played ? 1 : 0;
 }
 

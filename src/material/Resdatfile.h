@@ -5,7 +5,6 @@
 // from memory, and input streams over an entry's bytes.
 
 #include <cstdint>
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <streambuf>
@@ -58,8 +57,9 @@ class RESDATFILE {
 
   std::string path;
   std::vector<FILEENTRY> entries;
-  std::ifstream file;
+  int fd = -1;         // the archive file, open for reading from construction to destruction
   int32_t status = 0;  // 0 opened, -1 could not be opened
+  std::string error;   // why it could not be opened (the system's words), when status is -1
   // The one buffer every sound of this reader is loaded into, made only when the file was
   // opened. It is only resized, so after the longest sound no sound allocates.
   std::unique_ptr<std::vector<uint8_t>> soundBuffer;
@@ -67,6 +67,8 @@ class RESDATFILE {
   bool directoryComplete = true;  // false when the directory was damaged
 
  private:
+  // Reads up to `length` bytes at `offset`; returns how many there were.
+  int64_t ReadAt(int64_t offset, void* dest, size_t length) const;
   // Set when this reader started an asynchronous sound, which may still be reading from
   // soundBuffer: the destructor stops it before the buffer goes.
   bool asyncSoundStarted = false;

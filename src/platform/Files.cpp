@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
@@ -104,8 +105,34 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& m
 
 bool DeleteFile(const std::string& path) { return FileExists(path) && unlink(path.c_str()) == 0; }
 
+int OpenRegularFile(const std::string& path, int flags, std::string& error, unsigned mode) {
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISFIFO(st.st_mode)  ? "not a regular file (a FIFO)"
+            : S_ISDIR(st.st_mode) ? "not a regular file (a folder)"
+                                  : "not a regular file (a device or socket)";
+    close(fd);
+    return -1;
+  }
+  // Reads and writes of a regular file never block anyway; the flag only kept the open from
+  // waiting for the other end of a FIFO.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool AppendToFile(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  std::string error;
+  const int fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, error);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, bytes.data(), bytes.size());
   const bool closed = close(fd) == 0;
@@ -113,13 +140,9 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string error;
+  const int fd = OpenRegularFile(path, O_RDONLY, error);
   if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
   std::string result;
   char buffer[65536];
   for (;;) {

@@ -29,11 +29,18 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& m
 
 bool DeleteFile(const std::string& path);
 
+// Opens `path` with the open(2) `flags` (plus O_NONBLOCK and O_CLOEXEC; `mode` when it
+// creates) only when it is a regular file: a FIFO, a device or a folder would block a reader
+// or writer for ever or feed it endless bytes. Returns the descriptor, or -1 with `error` set
+// to the cause ("No such file or directory", "not a regular file (a FIFO)", ...).
+int OpenRegularFile(const std::string& path, int flags, std::string& error, unsigned mode = 0644);
+
 // Appends bytes to a file, creating it when missing. False when the file could not be opened
-// or the write was refused (a full disk, a read-only folder).
+// or the write was refused (a full disk, a read-only folder), or the path is not a regular
+// file.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace platform

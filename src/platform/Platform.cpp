@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -52,16 +53,17 @@ bool SavePng(const Frame& frame, const std::string& path) {
   return saved;
 }
 
-int64_t WaveDurationMs(const uint8_t* data, size_t size) {
-  if (data == nullptr || size < 12) return -1;
-  if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return -1;
+WaveCheck CheckWave(const uint8_t* data, size_t size) {
+  auto refuse = [](std::string why) { return WaveCheck{-1, std::move(why)}; };
+  if (data == nullptr || size < 12) return refuse("too short for a wave header");
+  if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    return refuse("not a RIFF/WAVE image");
   // The RIFF size may claim more than we were given; never look past what we have.
   size_t end = static_cast<size_t>(ReadU32(data + 4)) + 8;
   if (end > size || end < 12) end = size;
 
   bool haveFormat = false;
-  uint16_t channels = 0, bitsPerSample = 0;
-  uint32_t byteRate = 0;
+  uint64_t byteRate = 0;
   size_t pos = 12;
   while (end - pos >= 8) {
     const uint8_t* chunk = data + pos;
@@ -69,34 +71,53 @@ int64_t WaveDurationMs(const uint8_t* data, size_t size) {
     const size_t bodyStart = pos + 8;
     const size_t available = end - bodyStart;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (chunkSize < 16 || available < 16) return -1;
+      if (chunkSize < 16 || available < 16) return refuse("format chunk cut short");
       const uint8_t* fmt = data + bodyStart;
       const uint16_t formatTag = ReadU16(fmt);
-      channels = ReadU16(fmt + 2);
+      const uint64_t channels = ReadU16(fmt + 2);
+      const uint64_t sampleRate = ReadU32(fmt + 4);
       byteRate = ReadU32(fmt + 8);
-      const uint16_t blockAlign = ReadU16(fmt + 12);
-      bitsPerSample = ReadU16(fmt + 14);
-      const uint32_t sampleRate = ReadU32(fmt + 4);
-      if (formatTag != 1) return -1;
-      if (channels != 1 && channels != 2) return -1;
-      if (bitsPerSample != 8 && bitsPerSample != 16) return -1;
-      if (sampleRate == 0 || byteRate != sampleRate * blockAlign ||
-          blockAlign != channels * bitsPerSample / 8)
-        return -1;
+      const uint64_t blockAlign = ReadU16(fmt + 12);
+      const uint64_t bitsPerSample = ReadU16(fmt + 14);
+      if (formatTag != 1) return refuse("not PCM (format " + std::to_string(formatTag) + ")");
+      if (channels != 1 && channels != 2)
+        return refuse(std::to_string(channels) + " channels (1 or 2 play)");
+      if (bitsPerSample != 8 && bitsPerSample != 16)
+        return refuse(std::to_string(bitsPerSample) + " bits per sample (8 or 16 play)");
+      // No real wave has a rate outside this range; one far outside it either divides by
+      // nothing or asks the converter for gigabytes.
+      if (sampleRate < kMinWaveSampleRate || sampleRate > kMaxWaveSampleRate)
+        return refuse("sample rate " + std::to_string(sampleRate) + " Hz outside " +
+                      std::to_string(kMinWaveSampleRate) + " to " +
+                      std::to_string(kMaxWaveSampleRate) + " Hz");
+      // All in 64 bits: the header's fields must agree with each other exactly.
+      if (blockAlign != channels * bitsPerSample / 8 || byteRate != sampleRate * blockAlign)
+        return refuse("block align " + std::to_string(blockAlign) + " and byte rate " +
+                      std::to_string(byteRate) + " disagree with " + std::to_string(channels) +
+                      " channels of " + std::to_string(bitsPerSample) + " bits at " +
+                      std::to_string(sampleRate) + " Hz");
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!haveFormat) return -1;
+      if (!haveFormat) return refuse("data before the format chunk");
       // A data chunk cut short by the end of the image plays what is there.
       const uint64_t bytes = chunkSize < available ? chunkSize : available;
-      return static_cast<int64_t>(bytes * 1000 / byteRate);
+      const uint64_t ms = bytes * 1000 / byteRate;
+      if (ms > static_cast<uint64_t>(kMaxWaveMs))
+        return refuse("lasts " + std::to_string(ms / 1000) + " s, longer than the " +
+                      std::to_string(kMaxWaveMs / 1000) + " s a sound may last");
+      return WaveCheck{static_cast<int64_t>(ms), {}};
     }
-    if (chunkSize > available) return -1;
+    if (chunkSize > available) return refuse("a chunk runs past the end of the image");
     // Chunks are padded to an even size.
     const size_t advance = 8 + static_cast<size_t>(chunkSize) + (chunkSize & 1u);
     if (advance > end - pos) break;
     pos += advance;
   }
-  return -1;
+  return refuse("no data chunk");
+}
+
+int64_t WaveDurationMs(const uint8_t* data, size_t size) {
+  return CheckWave(data, size).durationMs;
 }
 
 }  // namespace platform

@@ -75,6 +75,7 @@ struct RecordedSound {
   bool sync = false;
   int64_t startedAtMs = 0;  // virtual time when the sound was started
   bool played = false;      // false when the wave image could not be decoded
+  std::string refusal;      // why it was not played (CheckWave), when it was not
 };
 
 class Backend {
@@ -119,8 +120,24 @@ std::unique_ptr<Backend> ReleaseBackend();
 // Saves a frame as a PNG file. Returns false on failure.
 bool SavePng(const Frame& frame, const std::string& path);
 
-// Duration of a PCM wave image in milliseconds, or -1 when it is not a wave this platform can
-// play (RIFF/WAVE, PCM, 8 or 16 bits, 1 or 2 channels).
+// What a sound may be: the longest of the exercise's own sounds lasts a few seconds, and a
+// header far outside these bounds is damaged or hostile (a rate of 1 Hz would hold a training
+// up for hours, or have the converter ask for gigabytes).
+constexpr int64_t kMaxWaveMs = 60000;
+constexpr uint64_t kMinWaveSampleRate = 1000;
+constexpr uint64_t kMaxWaveSampleRate = 384000;
+
+// A wave image as the players see it: its duration, or why it is not played.
+struct WaveCheck {
+  int64_t durationMs = -1;  // -1 when refused
+  std::string refusal;      // a few words, empty when the wave plays
+};
+
+// Reads a PCM wave header (RIFF/WAVE, PCM, 8 or 16 bits, 1 or 2 channels, a rate from
+// kMinWaveSampleRate to kMaxWaveSampleRate, block align and byte rate that agree with them, at
+// most kMaxWaveMs long) without looking past `size` bytes.
+WaveCheck CheckWave(const uint8_t* data, size_t size);
+// CheckWave's duration in milliseconds, or -1.
 int64_t WaveDurationMs(const uint8_t* data, size_t size);
 
 }  // namespace platform

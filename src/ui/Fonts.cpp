@@ -106,8 +106,12 @@ class Engine {
     int h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) w = 0;
     // Captions repeat, so the cache stays small in practice; a program that measures endless
-    // distinct texts only starts it over.
-    if (widths_.size() >= kWidthCacheSize) widths_.clear();
+    // distinct texts (every prefix of a long typed text, for its caret) only starts it over.
+    if (widths_.size() >= kWidthCacheSize || widthBytes_ + utf8.size() > kWidthCacheBytes) {
+      widths_.clear();
+      widthBytes_ = 0;
+    }
+    widthBytes_ += utf8.size();
     widths_.emplace(std::move(key), w);
     return w;
   }
@@ -140,10 +144,17 @@ class Engine {
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    if (masks_.size() >= kMaskCacheSize) {
-      masks_.erase(order_.back());
+    // Bounded by count and by bytes: a few hundred long typed texts would otherwise keep
+    // hundreds of megabytes of pixels.
+    const size_t bytes = mask.alpha.size();
+    while (!order_.empty() &&
+           (masks_.size() >= kMaskCacheSize || maskBytes_ + bytes > kMaskCacheBytes)) {
+      const auto oldest = masks_.find(order_.back());
+      maskBytes_ -= oldest->second.mask.alpha.size();
+      masks_.erase(oldest);
       order_.pop_back();
     }
+    maskBytes_ += bytes;
     order_.push_front(key);
     auto inserted = masks_.emplace(key, Cached{std::move(mask), order_.begin()});
     return &inserted.first->second.mask;
@@ -156,7 +167,11 @@ class Engine {
     std::list<MaskKey>::iterator age;
   };
   static constexpr size_t kMaskCacheSize = 512;
+  static constexpr size_t kMaskCacheBytes = 8u << 20;  // every caption of a screen many times
   static constexpr size_t kWidthCacheSize = 8192;
+  static constexpr size_t kWidthCacheBytes = 1u << 20;
+  size_t maskBytes_ = 0;
+  size_t widthBytes_ = 0;
 
   Engine() {
     ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;

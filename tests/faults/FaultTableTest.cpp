@@ -44,6 +44,51 @@ std::vector<ArchiveEntry> Without(const std::string& extension) {
   return entries;
 }
 
+// A PCM header with the given fields, followed by `dataBytes` of silence.
+std::string WaveBytes(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t byteRate,
+                      uint16_t blockAlign, uint32_t dataBytes) {
+  std::string w;
+  auto u32 = [&w](uint32_t v) {
+    for (int k = 0; k < 4; ++k) w += static_cast<char>(v >> (8 * k));
+  };
+  auto u16 = [&w](uint16_t v) {
+    w += static_cast<char>(v);
+    w += static_cast<char>(v >> 8);
+  };
+  w += "RIFF";
+  u32(36 + dataBytes);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(channels);
+  u32(rate);
+  u32(byteRate);
+  u16(blockAlign);
+  u16(bits);
+  w += "data";
+  u32(dataBytes);
+  w.append(dataBytes, bits == 8 ? '\x80' : '\0');
+  return w;
+}
+
+// The shipped archive with every sound replaced by `wave`.
+std::vector<ArchiveEntry> WithEverySound(const std::string& wave) {
+  std::vector<ArchiveEntry> entries = ShippedEntries();
+  for (ArchiveEntry& e : entries) {
+    if (EndsWith(e.name, ".wav")) e.bytes = wave;
+  }
+  return entries;
+}
+
+// A rate of 2^31 with block align 2 makes rate * block align wrap to 0 in 32 bits, the byte
+// rate it is compared with; the duration then divides by it.
+const std::string kWrappingWave = WaveBytes(0x80000000u, 1, 16, 0, 2, 64);
+// A valid header at 1 Hz: 30 kB of data last 8.3 hours, and SDL's converter to the device's
+// 44.1 kHz would ask for 21 GB.
+const std::string kOneHertzWave = WaveBytes(1, 1, 8, 1, 1, 30000);
+
+void SoundsOn(FaultFixture& f) { f.SetControl("CkInformacjaSluchowa", "1"); }
+
 // Where a training ends up.
 enum class Seen {
   ClosesAtOnce,  // the window closes as soon as it is shown: no task, total 0
@@ -92,6 +137,7 @@ TEST_P(FaultTable, EveryTrainingEndsWithOneCallbackAndOneClosingLine) {
       EXPECT_LT(t.durationMs, 1000);
     } else {
       EXPECT_GE(t.durationMs, 150000) << "the training ran until the patient left it";
+      EXPECT_LT(t.durationMs, 300000) << "no sound held the training up";
     }
     if (c.seen == Seen::Tasks) {
       EXPECT_GE(t.total, 1) << "two and a half minutes hold at least one timed-out task";
@@ -190,6 +236,25 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::create_symlink("/dev/full", f.TodaysLogFile());
                   },
                   0, nullptr, Seen::Tasks, 0, false, nullptr},
+        FaultCase{"archive_is_a_fifo",
+                  [](FaultFixture& f) {
+                    // Opening a FIFO for reading waits for a writer for ever.
+                    ASSERT_EQ(mkfifo((f.Folder() + "/yvk_Quendilorovex.dat").c_str(), 0600), 0);
+                  },
+                  -1, nullptr, Seen::ClosesAtOnce, 0, true, nullptr},
+        FaultCase{"log_day_file_is_a_fifo",
+                  [](FaultFixture& f) {
+                    WriteShipped(f);
+                    fs::create_directories(f.LogFolder());
+                    ASSERT_EQ(mkfifo(f.TodaysLogFile().c_str(), 0600), 0);
+                  },
+                  0, nullptr, Seen::Tasks, 0, false, nullptr},
+        FaultCase{"sound_rate_wraps_the_byte_rate_to_0",
+                  [](FaultFixture& f) { f.WriteArchive(PackArchive(WithEverySound(kWrappingWave))); },
+                  0, SoundsOn, Seen::Tasks, 0, true, nullptr},
+        FaultCase{"sound_of_1_hz",
+                  [](FaultFixture& f) { f.WriteArchive(PackArchive(WithEverySound(kOneHertzWave))); },
+                  0, SoundsOn, Seen::Tasks, 0, true, nullptr},
         FaultCase{"level_not_a_number", WriteShipped, 0,
                   [](FaultFixture& f) {
                     f.SetControl("CkPoziom", "1");
@@ -290,6 +355,58 @@ TEST_F(FaultFixture, ThrowingCallbackStillClosesTheTraining) {
   EXPECT_EQ(t.hostParam1, 3);
   EXPECT_EQ(t.closingLines, 1);
   EXPECT_TRUE(t.dialogs.empty());
+}
+
+// Whoever starts the program learns on its error output which file failed and why.
+TEST_F(FaultFixture, AFailedLoadNamesTheFileAndTheCause) {
+  const std::string archive = Folder() + "/yvk_Quendilorovex.dat";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::string expected;
+  } cases[] = {
+      {"missing", [] {}, "cannot open the archive " + archive + ": No such file or directory"},
+      {"a folder", [&] { fs::create_directory(archive); },
+       "cannot open the archive " + archive + ": not a regular file (a folder)"},
+      {"a FIFO", [&] { mkfifo(archive.c_str(), 0600); },
+       "cannot open the archive " + archive + ": not a regular file (a FIFO)"},
+      {"empty", [&] { WriteArchive(""); }, "the archive " + archive + " is an empty file"},
+      {"no material", [&] { WriteArchive(PackArchive(Without(".txt"))); },
+       "the archive " + archive + " has no entry yvk_Quendilorovex.txt"},
+      {"material without a task",
+       [&] { WriteArchive(PackArchive(WithMaterial("nic tu nie ma\r\n"))); },
+       "the material text yvk_Quendilorovex.txt in " + archive + " holds no task"},
+      {"material empty", [&] { WriteArchive(PackArchive(WithMaterial(""))); },
+       "the material text yvk_Quendilorovex.txt in " + archive + " is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(archive);
+    c.arrange();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(module.InitializeScriptForms(Application, Screen), -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.expected), std::string::npos) << said;
+  }
+}
+
+// A refused sound is not played and the training goes on; one line says which and why.
+TEST_F(FaultFixture, ARefusedSoundIsNamedWithItsReason) {
+  WriteArchive(PackArchive(WithEverySound(kOneHertzWave)));
+  ASSERT_EQ(module.InitializeScriptForms(Application, Screen), 0);
+  SoundsOn(*this);
+  ::testing::internal::CaptureStderr();
+  const TrainingOutcome t = Train(1, 2, 20000);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(t.callbacks, 1);
+  EXPECT_LT(t.durationMs, 60000);
+  EXPECT_NE(said.find(".wav\" of " + Folder() +
+                      "/yvk_Quendilorovex.dat not played: sample rate "
+                      "1 Hz outside 1000 to 384000 Hz."),
+            std::string::npos)
+      << said;
+  ASSERT_FALSE(Backend().Sounds().empty());
+  EXPECT_FALSE(Backend().Sounds().front().played);
 }
 
 // The host's script file: a malformed line is refused with its number before anything runs.

@@ -1,6 +1,8 @@
 // The host's own pieces: its command line and the two forms it gives a results record.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -108,6 +110,48 @@ TEST(HostOptions, ExportAndReportWithTheirPatient) {
   EXPECT_EQ(*o.patient, -3);
   EXPECT_TRUE(o.Exporting());
   EXPECT_FALSE(o.headless);
+}
+
+TEST(HostOptions, StartTimesAndFileNamesSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"--start-time", "2026-02-29 10:00:00"}, "there is no day 2026-02-29 (2026-02 has 28 days)"},
+      {{"--start-time", "2024-13-01 10:00:00"}, "there is no day 2024-13-01"},
+      {{"--start-time", "1899-12-31 23:00:00"}, "1899-12-31 is before 1900-01-01"},
+      {{"--start-time", "2024-03-01 24:00:00"}, "there is no time of day 24:00:00"},
+      {{"--start-time", "tomorrow"}, "wants \"YYYY-MM-DD hh:mm:ss\""},
+      {{"--results-json", ""}, "--results-json wants a file name"},
+      {{"--results", ""}, "--results wants a file name"},
+      {{"--headless", "--script", ""}, "--script wants a file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions(c.args, o, error));
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+  }
+  double start = 0.0;
+  EXPECT_TRUE(ParseStartTime("2024-02-29 10:00:00", start));
+  EXPECT_TRUE(ParseStartTime("1900-01-01 00:00:00", start));
+}
+
+TEST(HostOptions, WithoutHomeTheResultsGoToThePasswordDatabasesHome) {
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome != nullptr ? savedHome : "";
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  // Never a folder relative to wherever the program was started.
+  EXPECT_EQ(DefaultResultsFile(),
+            std::string(user->pw_dir) + "/.local/share/analogie-host/results.jsonl");
+  setenv("HOME", "relative/folder", 1);
+  EXPECT_EQ(DefaultResultsFile(),
+            std::string(user->pw_dir) + "/.local/share/analogie-host/results.jsonl");
+  if (savedHome != nullptr) setenv("HOME", home.c_str(), 1);
 }
 
 TEST(HostOptions, DefaultResultsFileFollowsXdgDataHome) {
@@ -233,18 +277,25 @@ TEST(SoundsLog, NamesTheEntryByItsBytesOrGivesTheSize) {
   const std::string again = "RIFF-poprawic";
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << PackTestArchive({{"_ping_zle.wav", ping}, {"proszę poprawić.wav"_w, again}});
+    out << PackTestArchive({{"_ping_zle.wav", ping},
+                            {"proszę poprawić.wav"_w, again},
+                            {"forged\n0 sync 1 fake.wav", "RIFF-forged"}});
   }
   platform::RecordedSound byName;
   byName.fileName = "/tmp/x.wav";
   byName.startedAtMs = 9;
   byName.played = false;
+  platform::RecordedSound refused = Sound("RIFF-forged", 10, true, 0);
+  refused.played = false;
+  refused.refusal = "sample rate 1 Hz outside 1000 to 384000 Hz";
   const std::vector<platform::RecordedSound> sounds = {
       Sound(again, 6000, true, 1250), Sound(ping, 7250, false, 300),
-      Sound("RIFF-not-there", 8000, true, 40), byName};
+      Sound("RIFF-not-there", 8000, true, 40), byName, refused};
+  // A name holding a line feed stays on its line.
   const std::vector<std::string> expected = {
       "6000 sync 1250 proszę poprawić.wav", "7250 async 300 _ping_zle.wav",
-      "8000 sync 40 (14 bytes)", "9 async 0 /tmp/x.wav undecoded"};
+      "8000 sync 40 (14 bytes)", "9 async 0 /tmp/x.wav undecoded",
+      "10 sync 0 forged\\x0a0 sync 1 fake.wav refused: sample rate 1 Hz outside 1000 to 384000 Hz"};
   EXPECT_EQ(SoundsLogLines(sounds, path), expected);
   // Without an archive only the sizes can be told.
   EXPECT_EQ(SoundsLogLines({sounds[1]}, path + ".missing"),

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,8 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
   };
   const std::string missingModule = dir + "/nowhere/yvk_Quendilorovex.so";
   std::ofstream(dir + "/bad.txt") << "wait 10\nfly 3 4\n";
+  const std::string leftover = dir + "/leftover.txt";
+  std::ofstream(leftover) << "# the patient leaves at once\nwait 7000\nkey Esc\nkey Esc\n";
   const Case cases[] = {
       {{"--headless", "--script", good, "--module", missingModule, "--train", "1,1"},
        1,
@@ -138,6 +141,24 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
        "NoSuchControl"},
       {{"--headless", "--script", good, "--set", "CkMysz=5", "--train", "1,1"}, 1, "0 or 1"},
       {{"--headless"}, 2, "--script"},
+      // --set is checked as typing is: the panel's own messages, nothing reaches the log.
+      {{"--headless", "--script", good, "--set", "EPoziom=-2147483648", "--train", "1,1"},
+       1,
+       "--set EPoziom: Nieprawidłowa wartość: -2147483648. Musi być wprowadzona wartość "
+       "numeryczna dodatnia."},
+      {{"--headless", "--script", good, "--set", "ELiczbaPoprawek=99999999999", "--train", "1,1"},
+       1,
+       "Wartość poza zakresem: 99999999999. Dopuszczalny zakres to: "},
+      {{"--headless", "--script", good, "--set", "EPoziom=150", "--train", "1,1"},
+       1,
+       "Wartość poza zakresem: 150. Dopuszczalny zakres to: 1 - "},
+      {{"--headless", "--script", good, "--set", "ECzasReakcji=1\n10:00:00 > Zamknięcie: \x1b[2J",
+        "--train", "1,1"},
+       1,
+       "control character cannot be typed into an edit: 1\\x0a10:00:00"},
+      // Script lines no training took did not run: the run is not whole.
+      {{"--headless", "--script", leftover}, 1, "line 3: did not run"},
+      {{"--headless", "--script", leftover, "--train", "1,1"}, 0, ""},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram(HostProgram(), c.args);
@@ -169,13 +190,20 @@ int RootColours(Display* display) {
   return static_cast<int>(colours.size());
 }
 
+// Starts a program with its output on /dev/null: a child that outlived the test while holding
+// ctest's pipe would keep ctest waiting for ever. `keepFd` stays open in the child.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    const int devNull = open("/dev/null", O_WRONLY);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, 0);
     dup2(devNull, 1);
-    if (keepFd < 0) dup2(devNull, 2);
+    dup2(devNull, 2);
+    // Nothing else of the test's descriptors goes along (ctest's pipe among them).
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fd != keepFd) close(fd);
+    }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -196,25 +224,78 @@ int WaitFor(pid_t pid, int timeoutMs) {
   return -1;
 }
 
+// A child process that is ended on every way out of the test, an assertion's early return
+// included: asked to stop, then killed when it does not.
+class ChildGuard {
+ public:
+  explicit ChildGuard(pid_t pid) : pid_(pid) {}
+  ~ChildGuard() { Stop(); }
+  ChildGuard(const ChildGuard&) = delete;
+  ChildGuard& operator=(const ChildGuard&) = delete;
+  pid_t Pid() const { return pid_; }
+  // Sends SIGTERM and waits; returns the exit code (-2 killed by a signal, -1 had to be
+  // killed after `timeoutMs`).
+  int Stop(int timeoutMs = 5000) {
+    if (pid_ <= 0) return exit_;
+    kill(pid_, SIGTERM);
+    exit_ = WaitFor(pid_, timeoutMs);
+    if (exit_ == -1) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    return exit_;
+  }
+
+ private:
+  pid_t pid_;
+  int exit_ = -1;
+};
+
+// Reads the display number Xvfb writes to its -displayfd once it accepts clients; empty when
+// it did not within `timeoutMs`.
+std::string ReadDisplayNumber(int fd, int timeoutMs) {
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c = 0;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return number;
+    number += c;
+  }
+  return {};
+}
+
+// Opens the display, trying again until `timeoutMs` passed: under load the first try can fail.
+Display* OpenDisplay(const std::string& display, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (Display* x = XOpenDisplay(display.c_str())) return x;
+    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
   if (!ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  const pid_t server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                              "1280x800x24", "-nolisten", "tcp"},
-                             "", ready[1]);
+  ChildGuard server(Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                           "1280x800x24", "-nolisten", "tcp"},
+                          "", ready[1]));
   close(ready[1]);
-  char number[16] = {};
-  const ssize_t got = read(ready[0], number, sizeof number - 1);
+  const std::string number = ReadDisplayNumber(ready[0], 20000);
   close(ready[0]);
-  ASSERT_GT(got, 0) << "Xvfb did not start";
-  const std::string display = ":" + std::string(number, static_cast<size_t>(got - 1));
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
 
   const std::string dir = FreshFolder("host-window");
-  const pid_t host =
-      Spawn({HostProgram(), "--screen", "1280x800", "--results", dir + "/results.jsonl"}, display);
-  Display* x = XOpenDisplay(display.c_str());
-  ASSERT_NE(x, nullptr);
+  ChildGuard host(
+      Spawn({HostProgram(), "--screen", "1280x800", "--results", dir + "/results.jsonl"}, display));
+  Display* x = OpenDisplay(display, 20000);
+  ASSERT_NE(x, nullptr) << "cannot open the display " << display;
   int colours = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline && colours < 5) {
@@ -226,12 +307,8 @@ TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
 
   // A request to quit (the window manager's close, or a terminal's signal) ends the program
   // normally.
-  kill(host, SIGTERM);
-  const int hostExit = WaitFor(host, 15000);
-  if (hostExit == -1) kill(host, SIGKILL), waitpid(host, nullptr, 0);
-  EXPECT_EQ(hostExit, 0);
-  kill(server, SIGTERM);
-  if (WaitFor(server, 5000) == -1) kill(server, SIGKILL), waitpid(server, nullptr, 0);
+  EXPECT_EQ(host.Stop(15000), 0);
+  server.Stop();
   std::filesystem::remove_all(dir);
 }
 

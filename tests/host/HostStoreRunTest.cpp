@@ -38,8 +38,10 @@ TEST(HostStore, NextVisitStartsWhereTheLastEndedNewPatientGetsDefaultsSetWins) {
       << "wait 120000\nkey Esc\nkey Esc\nwait 120000\nkey Esc\nkey Esc\n"
          "wait 120000\nkey Esc\nkey Esc\n";
   const std::vector<std::string> timed = {"--set", "CkCzasReakcji=1", "--set", "ECzasReakcji=1"};
-  auto run = [&](std::vector<std::string> args) {
-    std::vector<std::string> all = {"--headless", "--script",     dir + "/script.txt",  "--db",
+  // A run of one training takes a script of one training: lines left over fail the run.
+  std::ofstream(dir + "/one.txt") << "wait 120000\nkey Esc\nkey Esc\n";
+  auto run = [&](std::vector<std::string> args, const std::string& script = "script.txt") {
+    std::vector<std::string> all = {"--headless", "--script",     dir + "/" + script,   "--db",
                                     db,           "--start-time", "2026-12-18 10:00:00"};
     all.insert(all.end(), args.begin(), args.end());
     all.insert(all.end(), timed.begin(), timed.end());
@@ -82,7 +84,7 @@ TEST(HostStore, NextVisitStartsWhereTheLastEndedNewPatientGetsDefaultsSetWins) {
   EXPECT_EQ(p31[2].levelStart, 5);
 
   // An explicit --set wins over the restored level.
-  ProgramRun third = run({"--train", "31,4", "--set", "EPoziom=2"});
+  ProgramRun third = run({"--train", "31,4", "--set", "EPoziom=2"}, "one.txt");
   ASSERT_EQ(third.exitCode, 0) << third.output;
   p31 = History(db, 31);
   ASSERT_EQ(p31.size(), 4u);

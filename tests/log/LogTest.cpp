@@ -111,7 +111,9 @@ TEST_F(LogTest, TextIsPreparedBeforeWriting) {
       {"QuendiQUENDILOROVEXlorovex", "Quendilorovex"},
       {"QuendilorovexQuendilorovex", ""},
       {"yvk_ stays", "yvk_ stays"},
-      {"two\nlines", "two\r\nlines"},
+      // A line feed or an escape from a setting's value must not forge a second line.
+      {"two\nlines", "two\\x0alines"},
+      {"1\r\n9:07:05 > Zamknięcie: \x1b[2J", "1\\x0d\\x0a9:07:05 > Zamknięcie: \\x1b[2J"},
   };
   std::string expected;
   for (const auto& c : cases) {
@@ -154,39 +156,66 @@ TEST_F(LogTest, DayFileFollowsShortDateAndNeverLeavesTheFolder) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(LogTest, PurgeDeletesLogFilesOlderThan92Days) {
+TEST_F(LogTest, PurgeDeletesDayFilesOlderThan92Days) {
   CreateLogFolders(kStem);
-  // Today is 18 December 2026; 92 days before is 17 September.
-  Touch("keep-92-days-midnight.log", LocalSeconds(2026, 9, 17, 0, 0, 0));
-  Touch("keep-recent.log", LocalSeconds(2026, 12, 17, 23, 0, 0));
-  Touch("keep-today.log", LocalSeconds(2026, 12, 18, 9, 0, 0));
-  Touch("old-93-days-late.log", LocalSeconds(2026, 9, 16, 23, 59, 59));
-  Touch("old-93-days-early.log", LocalSeconds(2026, 9, 16, 0, 0, 1));
-  Touch("old-a-year.log", LocalSeconds(2025, 12, 18, 12, 0, 0));
-  Touch("old-not-a-log.txt", LocalSeconds(2025, 1, 1, 0, 0, 0));
-  Touch("old-log.bak", LocalSeconds(2025, 1, 1, 0, 0, 0));
-  ASSERT_TRUE(platform::CreateFolder(Folder() + "/old-folder.log"));
+  // Today is 18 December 2026; 92 days before is 17 September. File names are day names
+  // (only those are the log's own); the last write decides the age.
+  Touch("2026-09-17.log", LocalSeconds(2026, 9, 17, 0, 0, 0));
+  Touch("2026-12-17.log", LocalSeconds(2026, 12, 17, 23, 0, 0));
+  Touch("2026-12-18.log", LocalSeconds(2026, 12, 18, 9, 0, 0));
+  Touch("2026-09-16.log", LocalSeconds(2026, 9, 16, 23, 59, 59));
+  Touch("2026-9-1.log", LocalSeconds(2026, 9, 16, 0, 0, 1));
+  Touch("2025-12-18.log", LocalSeconds(2025, 12, 18, 12, 0, 0));
+  Touch("therapist-notes.log", LocalSeconds(2025, 1, 1, 0, 0, 0));
+  Touch("2025-01-01 notes.log", LocalSeconds(2025, 1, 1, 0, 0, 0));
+  Touch("2025-01-01.txt", LocalSeconds(2025, 1, 1, 0, 0, 0));
+  Touch("2025-01-01.log.bak", LocalSeconds(2025, 1, 1, 0, 0, 0));
+  ASSERT_TRUE(platform::CreateFolder(Folder() + "/2025-01-02.log"));
 
-  PurgeOldLogs(kStem);
+  PurgeOldLogs(kStem, EncodeDate(2026, 12, 18));
 
   const struct {
     const char* name;
     bool remains;
   } expected[] = {
-      {"keep-92-days-midnight.log", true},
-      {"keep-recent.log", true},
-      {"keep-today.log", true},
-      {"old-93-days-late.log", false},
-      {"old-93-days-early.log", false},
-      {"old-a-year.log", false},
-      {"old-not-a-log.txt", true},
-      {"old-log.bak", true},
+      {"2026-09-17.log", true},      {"2026-12-17.log", true},       {"2026-12-18.log", true},
+      {"2026-09-16.log", false},     {"2026-9-1.log", false},        {"2025-12-18.log", false},
+      {"therapist-notes.log", true}, {"2025-01-01 notes.log", true}, {"2025-01-01.txt", true},
+      {"2025-01-01.log.bak", true},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(platform::FileExists(Folder() + "/" + e.name), e.remains);
   }
-  EXPECT_TRUE(platform::FolderExists(Folder() + "/old-folder.log"));
+  EXPECT_TRUE(platform::FolderExists(Folder() + "/2025-01-02.log"));
+}
+
+TEST_F(LogTest, PurgeOnAVirtualClockKeepsWhatTheWallClockKeeps) {
+  CreateLogFolders(kStem);
+  // A headless run set in 2100, on 18 December 2026 by the wall clock: last week's day file
+  // and the therapist's notes are young by the wall clock and stay; a day file old by both
+  // clocks goes.
+  SetClock(EncodeDate(2100, 1, 1) + EncodeTime(10, 0, 0, 0));
+  Touch("2026-12-11.log", LocalSeconds(2026, 12, 11, 12, 0, 0));
+  Touch("therapist-notes.log", LocalSeconds(2026, 12, 1, 12, 0, 0));
+  Touch("2026-01-05.log", LocalSeconds(2026, 1, 5, 12, 0, 0));
+  PurgeOldLogs(kStem, EncodeDate(2026, 12, 18));
+  EXPECT_TRUE(platform::FileExists(Folder() + "/2026-12-11.log"));
+  EXPECT_TRUE(platform::FileExists(Folder() + "/therapist-notes.log"));
+  EXPECT_FALSE(platform::FileExists(Folder() + "/2026-01-05.log"));
+  // A virtual clock behind the wall clock: the program's own date decides.
+  SetClock(EncodeDate(2026, 3, 1) + EncodeTime(10, 0, 0, 0));
+  PurgeOldLogs(kStem, EncodeDate(2026, 12, 18));
+  EXPECT_TRUE(platform::FileExists(Folder() + "/2026-12-11.log"));
+}
+
+TEST_F(LogTest, TodaysFileAsAFifoDropsTheLineInsteadOfWaiting) {
+  CreateLogFolders(kStem);
+  const std::string fifo = Folder() + "/2026-12-18.log";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Opening a FIFO for writing waits for a reader for ever; the line is dropped instead.
+  WriteLog(kStem, "dropped");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(LogTest, MissingFoldersAreHarmless) {

@@ -203,6 +203,75 @@ TEST(Wave, DurationFromHeaderNeverReadsPastTheImage) {
   EXPECT_EQ(platform::WaveDurationMs(hugeChunk.data(), hugeChunk.size()), -1);
 }
 
+// Writes a little-endian field into a wave image.
+void Patch(std::vector<uint8_t>& image, size_t at, uint32_t value, int width) {
+  for (int k = 0; k < width; ++k) image[at + k] = static_cast<uint8_t>(value >> (8 * k));
+}
+
+TEST(Wave, HeadersNoRealWaveHasAreRefusedWithTheReason) {
+  // Offsets in the canonical header: channels 22, rate 24, byte rate 28, block align 32,
+  // bits 34.
+  auto crafted = Wave(1, 1, 8000, 16, 64, 64);
+  Patch(crafted, 24, 0x80000000u, 4);  // rate * block align wraps to 0 in 32 bits...
+  Patch(crafted, 28, 0, 4);            // ...which is the byte rate the next line divides by
+  auto lyingAlign = Wave(1, 2, 8000, 16, 64, 64);
+  Patch(lyingAlign, 32, 2, 2);
+  Patch(lyingAlign, 28, 16000, 4);
+  auto noChannels = Wave(1, 1, 8000, 8, 64, 64);
+  Patch(noChannels, 22, 0, 2);
+  auto noBits = Wave(1, 1, 8000, 8, 64, 64);
+  Patch(noBits, 34, 0, 2);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> image;
+    int64_t expected;
+    const char* reason;  // a word of the refusal
+  } cases[] = {
+      {"rate 2^31, block align 2, byte rate 0", crafted, -1, "sample rate"},
+      {"1 Hz with 30 kB of data", Wave(1, 1, 1, 8, 30000, 30000), -1, "sample rate"},
+      {"999 Hz", Wave(1, 1, 999, 8, 999, 999), -1, "sample rate"},
+      {"1000 Hz", Wave(1, 1, 1000, 8, 1000, 1000), 1000, ""},
+      {"384 kHz stereo 16-bit", Wave(1, 2, 384000, 16, 15360, 15360), 10, ""},
+      {"384 001 Hz", Wave(1, 1, 384001, 8, 64, 64), -1, "sample rate"},
+      {"block align of mono for stereo", lyingAlign, -1, "block align"},
+      {"0 channels", noChannels, -1, "channels"},
+      {"0 bits", noBits, -1, "bits"},
+      {"exactly a minute", Wave(1, 1, 1000, 8, 60000, 60000), 60000, ""},
+      {"a minute and a millisecond", Wave(1, 1, 1000, 8, 60001, 60001), -1, "60 s"},
+      {"an hour claimed, a second there", Wave(1, 1, 8000, 8, 8000, 8000u * 3600u), 1000, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto exact = std::make_unique<uint8_t[]>(c.image.size());
+    std::memcpy(exact.get(), c.image.data(), c.image.size());
+    const platform::WaveCheck check = platform::CheckWave(exact.get(), c.image.size());
+    EXPECT_EQ(check.durationMs, c.expected);
+    EXPECT_EQ(check.refusal.empty(), c.expected >= 0) << check.refusal;
+    EXPECT_NE(check.refusal.find(c.reason), std::string::npos) << check.refusal;
+  }
+}
+
+TEST(Files, OnlyRegularFilesOpenAndAFifoNeverBlocks) {
+  TempFolder temp;
+  const std::string fifo = temp.path() + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  // Opened for reading or for appending, a FIFO without a partner would wait for ever.
+  EXPECT_EQ(platform::OpenRegularFile(fifo, O_RDONLY, error), -1);
+  EXPECT_NE(error.find("FIFO"), std::string::npos) << error;
+  EXPECT_EQ(platform::OpenRegularFile(fifo, O_WRONLY | O_APPEND, error), -1);
+  std::string bytes;
+  EXPECT_FALSE(platform::ReadWholeFile(fifo, bytes));
+  EXPECT_FALSE(platform::AppendToFile(fifo, "x"));
+  EXPECT_EQ(platform::OpenRegularFile(temp.path(), O_RDONLY, error), -1);
+  EXPECT_NE(error.find("folder"), std::string::npos) << error;
+  EXPECT_EQ(platform::OpenRegularFile(temp.path() + "/none", O_RDONLY, error), -1);
+  EXPECT_EQ(error, "No such file or directory");
+  const int fd = platform::OpenRegularFile(temp.path() + "/new", O_WRONLY | O_CREAT, error);
+  ASSERT_GE(fd, 0) << error;
+  close(fd);
+}
+
 TEST(Png, FrameIsSavedWithItsPixels) {
   TempFolder temp;
   platform::Frame frame;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/SdlAudio.h"
@@ -162,6 +165,34 @@ TEST_F(SdlDummyDrivers, EveryPcmFormatPlaysAndNonWavesFail) {
                                 platform::SoundMode::Sync));
   EXPECT_FALSE(audio.PlayMemory(nullptr, 0, platform::SoundMode::Sync));
   EXPECT_FALSE(audio.PlayFile("/nonexistent/sound.wav", platform::SoundMode::Sync));
+}
+
+TEST_F(SdlDummyDrivers, SoundsThatWouldCostGigabytesOrHoursAreRefusedAtOnce) {
+  platform::SdlAudio audio;
+  // 30 kB at 1 Hz: SDL's converter to the device's rate would ask for 21 GB. From memory the
+  // header check refuses it; from a file (no header check of ours) the bound on the
+  // converter's buffer does, before anything is allocated.
+  const std::vector<uint8_t> oneHertz = Wave(1, 1, 8, 30000000);
+  std::vector<uint8_t> crafted = Wave(8000, 1, 16, 32);
+  for (int k = 0; k < 4; ++k) {
+    crafted[24 + k] = k == 3 ? 0x80 : 0;  // rate 2^31
+    crafted[28 + k] = 0;                  // byte rate 0
+  }
+  const double seconds = SecondsOf([&] {
+    EXPECT_FALSE(audio.PlayMemory(oneHertz.data(), oneHertz.size(), platform::SoundMode::Sync));
+    EXPECT_FALSE(audio.PlayMemory(crafted.data(), crafted.size(), platform::SoundMode::Sync));
+    const std::string path = ::testing::TempDir() + "/one-hertz.wav";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(oneHertz.data()),
+               static_cast<std::streamsize>(oneHertz.size()));
+    EXPECT_FALSE(audio.PlayFile(path, platform::SoundMode::Sync));
+    std::remove(path.c_str());
+  });
+  EXPECT_LT(seconds, 5.0);
+  // A real sound still plays afterwards.
+  const std::vector<uint8_t> ping = Wave(22050, 1, 16, 20);
+  EXPECT_TRUE(audio.PlayMemory(ping.data(), ping.size(), platform::SoundMode::Async));
+  audio.Stop();
 }
 
 TEST_F(SdlDummyDrivers, AWaitWithoutEventsEndsAtItsDeadline) {

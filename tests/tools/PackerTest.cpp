@@ -130,6 +130,7 @@ TEST_F(PackerTest, WritesDirectoryNamesAndConvertedText) {
 TEST_F(PackerTest, RejectsWhatTheArchiveCannotCarry) {
   WriteAll(dir_ / "a.wav", "RIFF");
   WriteAll(dir_ / "cyrillic.txt", "POZIOM 1\nЖ\n");
+  WriteAll(dir_ / "cr-only.txt", "POZIOM 1\r1. a - <ca>b; c; d; e;\r");
   const struct {
     const char* what;
     std::string manifest;
@@ -143,6 +144,8 @@ TEST_F(PackerTest, RejectsWhatTheArchiveCannotCarry) {
        "wave a.wav Proszę poprawić.wav\nwave a.wav PROSZĘ POPRAWIĆ.wav\n", "repeats"},
       {"name outside Windows-1250", "wave a.wav Ж.wav\n", "Windows-1250"},
       {"text outside Windows-1250", "text cyrillic.txt yvk_Quendilorovex.txt\n", "Windows-1250"},
+      {"line ends of carriage returns alone", "text cr-only.txt yvk_Quendilorovex.txt\n",
+       "cr-only.txt has a line that ends in a carriage return alone"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -143,6 +143,16 @@ std::string BuildArchive(const std::vector<ManifestEntry>& entries) {
       if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
       }
+      // The material reader splits lines at LF only: a text whose
+      // lines end in CR alone would load as one long line that holds no task.
+      for (size_t cr = text.find('\r'); cr != std::string_view::npos;
+           cr = text.find('\r', cr + 1)) {
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') {
+          throw PackError(entry.where + ": " + entry.source.string() +
+                          " has a line that ends in a carriage return alone (byte " +
+                          std::to_string(cr) + "); save it with LF or CR LF line ends");
+        }
+      }
       bytes = ToCp1250Exactly(text, entry.where + ": " + entry.source.string());
     }
     offset += static_cast<int64_t>(bytes.size());

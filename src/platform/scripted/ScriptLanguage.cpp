@@ -260,6 +260,7 @@ void ScriptedBackend::LoadScript(const std::string& text) {
   try {
     while (std::getline(in, line)) {
       ++lineNo;
+      loadingLine_ = lineNo;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const size_t first = line.find_first_not_of(" \t");
       if (first == std::string::npos || line[first] == '#') continue;
@@ -276,8 +277,10 @@ void ScriptedBackend::LoadScript(const std::string& text) {
     queue_ = savedQueue;
     scriptTime_ = savedTime;
     quitSent_ = savedQuit;
+    loadingLine_ = 0;
     throw;
   }
+  loadingLine_ = 0;
 }
 
 }  // namespace platform

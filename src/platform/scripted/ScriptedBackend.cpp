@@ -44,6 +44,7 @@ void ScriptedBackend::Enqueue(InputEvent e) {
   scriptTime_ = std::max(scriptTime_, now_);
   Command c;
   c.at = scriptTime_;
+  c.line = loadingLine_;
   c.event = std::move(e);
   queue_.push_back(std::move(c));
   quitSent_ = false;
@@ -96,6 +97,7 @@ void ScriptedBackend::EnqueueCommand(Command::Kind kind, std::string text) {
   Command c;
   c.kind = kind;
   c.at = scriptTime_;
+  c.line = loadingLine_;
   c.text = std::move(text);
   queue_.push_back(std::move(c));
   quitSent_ = false;
@@ -125,6 +127,15 @@ void ScriptedBackend::Quit() {
 
 bool ScriptedBackend::ScriptDone() const { return queue_.empty(); }
 
+int ScriptedBackend::FirstUndeliveredLine() const {
+  for (const Command& c : queue_) {
+    // The rest of a line already begun (the release of a key whose press closed the window)
+    // is not a line left out.
+    if (c.line != 0 && c.line != lastDeliveredLine_) return c.line;
+  }
+  return 0;
+}
+
 std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> deadlineMs) {
   if (answerer_ != nullptr) answerer_->BeforeWait();
   for (;;) {
@@ -139,6 +150,7 @@ std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> dead
       }
       Command c = std::move(next);
       queue_.pop_front();
+      lastDeliveredLine_ = c.line;
       if (c.kind == Command::Kind::Screenshot) {
         if (!SavePng(lastFrame_, c.text)) failedScreenshots_.push_back(c.text);
         continue;
@@ -183,11 +195,13 @@ void ScriptedBackend::Present(const Frame& frame) {
 bool ScriptedBackend::PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) {
   RecordedSound s;
   if (data != nullptr) s.bytes.assign(data, data + size);
-  const int64_t duration = WaveDurationMs(data, size);
+  WaveCheck wave = CheckWave(data, size);
+  const int64_t duration = wave.durationMs;
   s.durationMs = std::max<int64_t>(duration, 0);
   s.sync = mode == SoundMode::Sync;
   s.startedAtMs = now_;
   s.played = duration >= 0;
+  s.refusal = std::move(wave.refusal);
   sounds_.push_back(std::move(s));
   // Playing to the end holds the program up for the sound's length.
   if (mode == SoundMode::Sync && duration > 0) now_ += duration;
@@ -200,11 +214,14 @@ bool ScriptedBackend::PlaySoundFile(const std::string& path, SoundMode mode) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-  const int64_t duration = in || in.eof() ? WaveDurationMs(bytes.data(), bytes.size()) : -1;
+  WaveCheck wave =
+      in || in.eof() ? CheckWave(bytes.data(), bytes.size()) : WaveCheck{-1, "cannot be read"};
+  const int64_t duration = wave.durationMs;
   s.durationMs = std::max<int64_t>(duration, 0);
   s.sync = mode == SoundMode::Sync;
   s.startedAtMs = now_;
   s.played = duration >= 0;
+  s.refusal = std::move(wave.refusal);
   sounds_.push_back(std::move(s));
   if (mode == SoundMode::Sync && duration > 0) now_ += duration;
   return duration >= 0;

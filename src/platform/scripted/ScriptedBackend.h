@@ -84,6 +84,9 @@ class ScriptedBackend : public Backend {
   void Quit();
   // Whether every queued command was delivered.
   bool ScriptDone() const;
+  // The first script line none of whose commands was delivered; 0 when there is none.
+  // Commands appended from C++ have no line.
+  int FirstUndeliveredLine() const;
   // The virtual time at which the script queued so far ends (after its last wait).
   int64_t ScriptEnd() const { return scriptTime_; }
   // Parses a key name of the script ("ctrl+Tab", "Numpad3"); throws std::invalid_argument.
@@ -119,6 +122,7 @@ class ScriptedBackend : public Backend {
   struct Command {
     enum class Kind { Event, Screenshot, DialogAnswer } kind = Kind::Event;
     int64_t at = 0;  // virtual time to deliver
+    int line = 0;    // the script line it came from (0: appended from C++)
     InputEvent event;
     std::string text;  // the screenshot's path, or the dialog answer's caption (Windows-1250)
   };
@@ -129,6 +133,8 @@ class ScriptedBackend : public Backend {
   int height_;
   int64_t now_ = 0;
   int64_t scriptTime_ = 0;  // time where the next appended command goes
+  int loadingLine_ = 0;     // the line LoadScript is reading, for the commands it appends
+  int lastDeliveredLine_ = 0;
   std::deque<Command> queue_;
   bool quitSent_ = false;
   Frame lastFrame_;

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,11 @@ namespace {
 // of a second of latency does not matter, and the audio thread then wakes rarely (about twenty
 // times a second).
 constexpr Uint16 kDeviceSamples = 2048;
+
+// The most SDL's converter may be given to work in. It needs the wave's length times its
+// length multiplier at once, which for a rate far below the device's is hundreds of times the
+// wave; every sound up to a minute at 96 kHz fits.
+constexpr uint64_t kMaxConversionBytes = 128ull << 20;
 
 uint32_t ReadLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -124,7 +130,17 @@ bool SdlAudio::Play(SDL_RWops* source, SoundMode mode) {
     SDL_FreeWAV(waveBytes);
     return false;
   }
-  std::vector<Uint8> converted(static_cast<size_t>(waveLength) * static_cast<size_t>(cvt.len_mult));
+  // Bounded before anything is allocated: a valid header may still ask for gigabytes.
+  const uint64_t workBytes =
+      static_cast<uint64_t>(waveLength) * static_cast<uint64_t>(std::max(cvt.len_mult, 1));
+  if (workBytes > kMaxConversionBytes) {
+    std::fprintf(stderr, "Sound not played: converting it would take %llu MB, more than %llu MB.\n",
+                 static_cast<unsigned long long>(workBytes >> 20),
+                 static_cast<unsigned long long>(kMaxConversionBytes >> 20));
+    SDL_FreeWAV(waveBytes);
+    return false;
+  }
+  std::vector<Uint8> converted(static_cast<size_t>(workBytes));
   if (!converted.empty()) std::memcpy(converted.data(), waveBytes, waveLength);
   SDL_FreeWAV(waveBytes);
   Uint32 length = waveLength;

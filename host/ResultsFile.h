@@ -1,0 +1,28 @@
+#pragma once
+// The results file: one JSON object a line, appended by every host that trains on this machine
+// (several at once, on a shared folder) and read back when the host looks at its history.
+// A line is written whole or not at all, and a reader survives a line that is not whole.
+
+#include <string>
+#include <vector>
+
+// Appends `line` and its line feed as one write under O_APPEND, holding an advisory lock
+// (flock) that every writer of the file takes, so that no two records interleave. On a short
+// write or an error the file is cut back to its length before the write. False with `error`
+// set (the path and the cause) when the record did not reach the file; the folder is created
+// when missing. Only a regular file is appended to.
+bool AppendResultsLine(const std::string& path, const std::string& line, std::string& error);
+
+// Every line in order; false at the first that could not be written (the earlier ones stay).
+bool AppendResultsLines(const std::string& path, const std::vector<std::string>& lines,
+                        std::string& error);
+
+struct ResultsFileContents {
+  std::vector<std::string> records;  // the lines that hold one JSON object each, in order
+  std::vector<std::string> damaged;  // "line N: why" for every line that does not
+};
+
+// Reads a results file, skipping what a crash or another program left damaged: an empty line,
+// a line that is not one JSON object, a last line without its line feed. False with `error`
+// set only when the file itself cannot be read.
+bool ReadResultsFile(const std::string& path, ResultsFileContents& contents, std::string& error);
