@@ -220,12 +220,19 @@ void TControl::SetCaption(const std::string& caption) {
 }
 
 void TControl::Invalidate() {
-  if (Application != nullptr) Application->InvalidateScreen();
+  // What is not on screen damages nothing; it is painted when it is shown.
+  if (Application == nullptr || !Showing()) return;
+  const TPoint at = WindowOrigin(*this);
+  TRect damaged{at.x, at.y, at.x + width_, at.y + height_};
+  // Children are clipped to their form, so nothing beyond it needs painting.
+  if (const TForm* form = ParentForm(); form != nullptr && form != this)
+    damaged = damaged.Intersect(form->BoundsRect());
+  Application->InvalidateRect(damaged);
 }
 
 void TControl::Repaint() {
   if (Application == nullptr) return;
-  Application->InvalidateScreen();
+  Invalidate();
   Application->PaintScreen();
 }
 

@@ -399,6 +399,24 @@ void ScriptedBackend::Present(const Frame& frame) {
   ++presentCount_;
 }
 
+void ScriptedBackend::PresentRects(const Frame& frame, const std::vector<Rect>& changed) {
+  if (lastFrame_.width != frame.width || lastFrame_.height != frame.height) {
+    Present(frame);
+    return;
+  }
+  for (const Rect& r : changed) {
+    const int left = std::max(r.left, 0);
+    const int right = std::min(r.right, frame.width);
+    if (right <= left) continue;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, frame.height); ++y) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame.width) + left;
+      std::copy_n(frame.pixels.begin() + static_cast<std::ptrdiff_t>(at), right - left,
+                  lastFrame_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  ++presentCount_;
+}
+
 bool ScriptedBackend::PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) {
   RecordedSound s;
   if (data != nullptr) s.bytes.assign(data, data + size);
