@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -404,15 +405,23 @@ void ScriptedBackend::PresentRects(const Frame& frame, const std::vector<Rect>& 
     Present(frame);
     return;
   }
+  const auto width = static_cast<size_t>(frame.width);
   for (const Rect& r : changed) {
     const int left = std::max(r.left, 0);
     const int right = std::min(r.right, frame.width);
-    if (right <= left) continue;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, frame.height); ++y) {
-      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame.width) + left;
-      std::copy_n(frame.pixels.begin() + static_cast<std::ptrdiff_t>(at), right - left,
-                  lastFrame_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+    const int top = std::max(r.top, 0);
+    const int bottom = std::min(r.bottom, frame.height);
+    if (right <= left || bottom <= top) continue;
+    const uint32_t* from = frame.pixels.data() + static_cast<size_t>(top) * width + left;
+    uint32_t* to = lastFrame_.pixels.data() + static_cast<size_t>(top) * width + left;
+    if (left == 0 && right == frame.width) {
+      // Whole rows lie one after the other: one copy, which the C library streams. Row by
+      // row, two frames of the same size alias in the cache and copy several times slower.
+      std::memcpy(to, from, static_cast<size_t>(bottom - top) * width * sizeof(uint32_t));
+      continue;
     }
+    for (int y = top; y < bottom; ++y, from += width, to += width)
+      std::memcpy(to, from, static_cast<size_t>(right - left) * sizeof(uint32_t));
   }
   ++presentCount_;
 }
