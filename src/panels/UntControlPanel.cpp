@@ -44,7 +44,12 @@ constexpr ReadoutRow kReadoutRows[ControlPanel::kInfoRows] = {
 }  // namespace
 
 ControlPanel::ControlPanel(TComponent* owner, const std::string& archivePath)
-    : TPanel(owner), archive_(std::make_unique<RESDATFILE>(archivePath)) {
+    : ControlPanel(owner, *std::make_unique<RESDATFILE>(archivePath).release()) {
+  ownArchive_.reset(archive_);
+}
+
+ControlPanel::ControlPanel(TComponent* owner, RESDATFILE& archive)
+    : TPanel(owner), archive_(&archive) {
   SetBevelWidth(1);
   SetBevelInner(TBevelCut::bvRaised);
   SetBevelOuter(TBevelCut::bvSpace);

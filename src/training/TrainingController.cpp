@@ -60,7 +60,8 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
   }
   // A new control bar for every showing; the one of the last showing goes first.
   delete controlBar;
-  controlBar = new ControlPanel(Owner(), platform::ExecutableFolder() + "/yvk_Quendilorovex.dat");
+  // The bar reads its pictures from the exercise's archive, which is open already.
+  controlBar = new ControlPanel(Owner(), engine.archive);
   controlBar->SetParent(this);
 
   try {
