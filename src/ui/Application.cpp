@@ -157,6 +157,12 @@ bool Covers(const TRect& outer, const TRect& inner) {
 // (a new task) is nearly all damaged anyway.
 constexpr size_t kMaxDamagedRects = 16;
 
+// Large rectangles are painted in bands of about this many bytes of frame (and never fewer
+// than so many rows): small enough to stay in the cache, large enough that walking the
+// controls once a band costs little.
+constexpr size_t kBandBytes = 512 * 1024;
+constexpr int kMinBandRows = 16;
+
 }  // namespace
 
 void TApplication::InvalidateRect(const TRect& screenRect) {
@@ -212,7 +218,13 @@ void TApplication::PaintScreen() {
   if (painting_.empty()) return;
   presented_.clear();
   for (const TRect& r : painting_) {
-    PaintDamagedRect(r);
+    // A large rectangle is painted in bands of rows that stay in the processor's cache while
+    // every control over them paints: painted whole, each layer of overdraw (form, panel,
+    // cell, frame) would go out to memory again once the frame outgrows the cache.
+    const int rows =
+        std::max(kMinBandRows, static_cast<int>(kBandBytes / (static_cast<size_t>(r.Width()) * 4)));
+    for (int top = r.Top; top < r.Bottom; top += rows)
+      PaintDamagedRect({r.Left, top, r.Right, std::min(top + rows, r.Bottom)});
     presented_.push_back({r.Left, r.Top, r.Right, r.Bottom});
     paintedPixels_ += Area(r);
   }
