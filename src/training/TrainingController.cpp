@@ -496,7 +496,6 @@ void TQuendilorovexMainForm::StartNextTask() {
   controlBar->SetClock(1.0f);
   ShowAnswerButtons(true);
   controlBar->RestoreControls(true);
-  Invalidate();
 
   rowOk.fill(false);
   for (int r = 0; r < 4; ++r) {
