@@ -118,13 +118,11 @@ void ControlPanel::SetCaptionColors(TColor color) {
     button->Canvas()->Font()->SetColor(captionColor);
     button->Invalidate();
   }
-  Invalidate();
 }
 
 void ControlPanel::SetButtonsColor(TColor color) {
   for (int i = 0; i < ControlCount(); ++i)
     if (auto* button = dynamic_cast<ControlButton*>(Controls(i))) button->SetColor(color);
-  Invalidate();
 }
 
 void ControlPanel::SetBorderWidth(int width) {
@@ -204,7 +202,6 @@ void ControlPanel::ShowFeedback(int kind) {
   }
   word->SetBounds((Width() - word->Width()) / 2, (Height() - word->Height()) / 2, word->Width(),
                   word->Height());
-  Invalidate();
 }
 
 void ControlPanel::RestoreControls(bool all) {
@@ -218,7 +215,6 @@ void ControlPanel::RestoreControls(bool all) {
       child->Show();
     }
   }
-  Invalidate();
 }
 
 void ControlPanel::SetButtonVisible(bool visible, const std::string& name) {
