@@ -160,7 +160,7 @@ constexpr size_t kMaxDamagedRects = 16;
 // Large rectangles are painted in bands of about this many bytes of frame (and never fewer
 // than so many rows): small enough to stay in the cache, large enough that walking the
 // controls once a band costs little.
-constexpr size_t kBandBytes = 512 * 1024;
+constexpr size_t kBandBytes = size_t{512} * 1024;
 constexpr int kMinBandRows = 16;
 
 }  // namespace
