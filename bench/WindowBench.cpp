@@ -133,19 +133,38 @@ void PushKey(SDL_Keycode key, SDL_Scancode scancode) {
   }
 }
 
+// The training in a real window of the benchmark's size, on a task waiting for its answer.
+// Ready() is false, and the benchmark skipped with the reason, without a display or a task.
+class WindowTask {
+ public:
+  WindowTask(benchmark::State& state, bool timeLimits)
+      : real(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))) {
+    if (!real.Open()) {
+      state.SkipWithError(real.Error().c_str());
+      return;
+    }
+    screen = std::make_unique<bench::TrainingScreen>(timeLimits);
+    // The spoken instruction comes first; the task waits for its answer after it.
+    for (int i = 0; i < 100 && !screen->Answering(); ++i) RealWindow::RunFor(100);
+    if (!screen->Answering()) {
+      state.SkipWithError("the training is not answering");
+      return;
+    }
+    ready_ = true;
+  }
+  bool Ready() const { return ready_; }
+
+  RealWindow real;  // goes last: the forms go before the toolkit
+  std::unique_ptr<bench::TrainingScreen> screen;
+
+ private:
+  bool ready_ = false;
+};
+
 void BM_WindowKeyToPresentedFrame(benchmark::State& state) {
-  RealWindow real(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  if (!real.Open()) {
-    state.SkipWithError(real.Error().c_str());
-    return;
-  }
-  bench::TrainingScreen screen(false);
-  // The spoken instruction comes first; the task waits for its answer after it.
-  for (int i = 0; i < 100 && !screen.Answering(); ++i) RealWindow::RunFor(100);
-  if (!screen.Answering()) {
-    state.SkipWithError("the training is not answering");
-    return;
-  }
+  WindowTask task(state, false);
+  if (!task.Ready()) return;
+  RealWindow& real = task.real;
   bool placed = false;
   for (auto _ : state) {
     const int before = real.Presents();
@@ -164,17 +183,9 @@ BENCHMARK(BM_WindowKeyToPresentedFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WindowIdleTask20s(benchmark::State& state) {
-  RealWindow real(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  if (!real.Open()) {
-    state.SkipWithError(real.Error().c_str());
-    return;
-  }
-  bench::TrainingScreen screen(true);
-  for (int i = 0; i < 100 && !screen.Answering(); ++i) RealWindow::RunFor(100);
-  if (!screen.Answering()) {
-    state.SkipWithError("the training is not answering");
-    return;
-  }
+  WindowTask task(state, true);
+  if (!task.Ready()) return;
+  RealWindow& real = task.real;
   RealWindow::RunFor(1000);
   double cpu = 0;
   long ticks = 0;
@@ -191,7 +202,7 @@ void BM_WindowIdleTask20s(benchmark::State& state) {
   state.counters["proc_stat_percent"] =
       100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
   state.counters["presents"] = real.Presents() - presents;
-  state.counters["still_answering"] = screen.Answering() ? 1 : 0;
+  state.counters["still_answering"] = task.screen->Answering() ? 1 : 0;
 }
 BENCHMARK(BM_WindowIdleTask20s)
     ->Args({1920, 1080})
