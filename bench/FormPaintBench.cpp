@@ -113,6 +113,7 @@ void BM_FormRepaint60Controls(benchmark::State& state) {
   form->Show();
   Application->PaintScreen();  // the first paint opens the fonts and renders the captions
   for (auto _ : state) {
+    Application->InvalidateScreen();
     Application->PaintScreen();
     benchmark::DoNotOptimize(Application->LastFrame().pixels.data());
   }

@@ -1,6 +1,7 @@
-// The exercise window on the scripted backend at 1920 x 1080 with the real archive: the time
-// from a key press (Insert and Delete moving an answer of a four-pairs task back and forth)
-// to the next presented frame, and a full repaint of the board.
+// The exercise window on the scripted backend with the real archive, at 1920 x 1080 and at
+// 3840 x 2160: the time from a key press (Insert and Delete moving an answer of a four-pairs
+// task back and forth) to the next presented frame through the damaged region, a full repaint
+// of the board, and the one-second ticks of a task waiting for its answer.
 
 #include <benchmark/benchmark.h>
 
@@ -8,36 +9,20 @@
 #include <memory>
 #include <string>
 
-#include "settings/Panelcont.h"
+#include "TrainingSetUp.h"
 #include "support/TestKit.h"
-#include "training/QuendilorovexForm.h"
-#include "ui/Application.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/UpDown.h"
 
 namespace {
 
-// A training shown on a four-pairs task, waiting for an answer.
+// A training shown on a four-pairs task, waiting for an answer, on the scripted backend.
 struct Training {
-  testkit::ScriptedToolkit kit{1920, 1080};
-  TQuendilorovexPanelForm* settings = nullptr;
-  TQuendilorovexMainForm* window = nullptr;
+  testkit::ScriptedToolkit kit;
+  bench::TrainingScreen screen;
+  TQuendilorovexMainForm* window = screen.window;
 
-  Training() {
-    settings = Application->CreateForm<TQuendilorovexPanelForm>(Application);
-    window = Application->CreateForm<TQuendilorovexMainForm>(Application);
-    window->engine.writeLog = nullptr;
-    settings->EPoziom->SetText("6");
-    settings->UDPoziom->SetPosition(6);
-    settings->CkCzasTreningu->SetChecked(false);
-    settings->CkCzasReakcji->SetChecked(false);
-    window->Show();
+  explicit Training(int width = 1920, int height = 1080, bool timeLimits = false)
+      : kit(width, height), screen(timeLimits) {
     RunFor(7000);
-  }
-  ~Training() {
-    delete window;
-    delete settings;
   }
   void RunFor(int64_t ms) {
     platform::ScriptedBackend& backend = kit.Backend();
@@ -57,12 +42,14 @@ std::string NotMeasurable(const Training& t) {
 }
 
 void BM_KeyToPresentedFrame(benchmark::State& state) {
-  Training t;
+  Training t(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (const std::string why = NotMeasurable(t); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
   platform::ScriptedBackend& backend = t.kit.Backend();
+  const int64_t framesBefore = Application->PaintedFrames();
+  const int64_t pixelsBefore = Application->PaintedPixels();
   bool placed = false;
   for (auto _ : state) {
     const int before = backend.PresentCount();
@@ -78,11 +65,19 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
       break;
     }
   }
+  const int64_t frames = Application->PaintedFrames() - framesBefore;
+  if (frames > 0)
+    state.counters["pixels_per_frame"] =
+        static_cast<double>(Application->PaintedPixels() - pixelsBefore) /
+        static_cast<double>(frames);
 }
-BENCHMARK(BM_KeyToPresentedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToPresentedFrame)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FullBoardRepaint(benchmark::State& state) {
-  Training t;
+  Training t(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (const std::string why = NotMeasurable(t); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
@@ -91,7 +86,47 @@ void BM_FullBoardRepaint(benchmark::State& state) {
     Application->InvalidateScreen();
     Application->PaintScreen();
   }
+  state.counters["ns_per_pixel"] = benchmark::Counter(
+      static_cast<double>(state.range(0) * state.range(1)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FullBoardRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullBoardRepaint)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+
+// A task waiting for its answer with both time limits on: each second the window's timer ticks
+// and the readouts are written again. Only what changed is painted (the answer-time clock's
+// sweep); a readout that shows the same text paints nothing.
+void BM_IdleSecondTick(benchmark::State& state) {
+  Training t(1920, 1080, true);
+  if (const std::string why = NotMeasurable(t); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  platform::ScriptedBackend& backend = t.kit.Backend();
+  int ticks = 0;
+  t.window->OnAfterTick = [&ticks](TObject*) { ++ticks; };
+  const int64_t framesBefore = Application->PaintedFrames();
+  const int64_t pixelsBefore = Application->PaintedPixels();
+  for (auto _ : state) {
+    backend.Wait(1000);
+    const int64_t end = backend.ScriptEnd();
+    while (backend.Millis() < end) Application->HandleMessageUntil(end);
+    // A new task after the answer time ran out is no longer idle: start the wait again.
+    if (t.window->Task().state != training_state::kAnswering) {
+      state.SkipWithError("the task is no longer waiting for its answer");
+      break;
+    }
+  }
+  state.counters["ticks"] = ticks;
+  state.counters["frames_per_tick"] =
+      benchmark::Counter(static_cast<double>(Application->PaintedFrames() - framesBefore),
+                         benchmark::Counter::kAvgIterations);
+  state.counters["pixels_per_tick"] =
+      benchmark::Counter(static_cast<double>(Application->PaintedPixels() - pixelsBefore),
+                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleSecondTick)->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

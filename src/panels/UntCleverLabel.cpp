@@ -99,8 +99,8 @@ void TCleverLabel::SetSource(TControl* source) {
 void TCleverLabel::ShowVersion(int which) {
   if (which == 1) SetCaption(pattern_);
   if (which == 2) SetCaption(fullText_);
+  // The caption's setter repaints when the text changed; the same text repaints nothing.
   FollowSource();
-  Invalidate();
 }
 
 void TCleverLabel::FillGap(TControl* source) {

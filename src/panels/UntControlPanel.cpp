@@ -45,7 +45,12 @@ constexpr ReadoutRow kReadoutRows[ControlPanel::kInfoRows] = {
 }  // namespace
 
 ControlPanel::ControlPanel(TComponent* owner, const std::string& archivePath)
-    : TPanel(owner), archive_(std::make_unique<RESDATFILE>(archivePath)) {
+    : ControlPanel(owner, *std::make_unique<RESDATFILE>(archivePath).release()) {
+  ownArchive_.reset(archive_);
+}
+
+ControlPanel::ControlPanel(TComponent* owner, RESDATFILE& archive)
+    : TPanel(owner), archive_(&archive) {
   SetBevelWidth(1);
   SetBevelInner(TBevelCut::bvRaised);
   SetBevelOuter(TBevelCut::bvSpace);
@@ -117,13 +122,11 @@ void ControlPanel::SetCaptionColors(TColor color) {
     button->Canvas()->Font()->SetColor(captionColor);
     button->Invalidate();
   }
-  Invalidate();
 }
 
 void ControlPanel::SetButtonsColor(TColor color) {
   for (int i = 0; i < ControlCount(); ++i)
     if (auto* button = dynamic_cast<ControlButton*>(Controls(i))) button->SetColor(color);
-  Invalidate();
 }
 
 void ControlPanel::SetBorderWidth(int width) {
@@ -201,7 +204,6 @@ void ControlPanel::ShowFeedback(int kind) {
   }
   word->SetBounds((Width() - word->Width()) / 2, (Height() - word->Height()) / 2, word->Width(),
                   word->Height());
-  Invalidate();
 }
 
 void ControlPanel::RestoreControls(bool all) {
@@ -215,7 +217,6 @@ void ControlPanel::RestoreControls(bool all) {
       child->Show();
     }
   }
-  Invalidate();
 }
 
 void ControlPanel::SetButtonVisible(bool visible, const std::string& name) {

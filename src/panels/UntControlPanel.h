@@ -34,6 +34,9 @@ class ControlPanel : public TPanel {
   // Opens a reader of its own on the archive at archivePath. A missing archive only leaves
   // the pictures empty.
   ControlPanel(TComponent* owner, const std::string& archivePath);
+  // Reads from an archive that is open already (the exercise's own), which must stay open while
+  // the bar loads pictures; freeing the bar reads nothing.
+  ControlPanel(TComponent* owner, RESDATFILE& archive);
   ~ControlPanel() override;
   std::string ClassName() const override { return "ControlPanel"; }
 
@@ -136,7 +139,8 @@ class ControlPanel : public TPanel {
   void RemoveFeedback();
   void ForgetChildren();
 
-  std::unique_ptr<RESDATFILE> archive_;
+  std::unique_ptr<RESDATFILE> ownArchive_;  // null when the archive is borrowed
+  RESDATFILE* archive_ = nullptr;
   LayoutMetrics metrics_;
   std::array<ControlButton*, kSlots> buttons_{};
   TImage* speaker_ = nullptr;

@@ -1,12 +1,14 @@
 #include "platform/Platform.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -43,13 +45,41 @@ bool SavePng(const Frame& frame, const std::string& path) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.pixels.size() < static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height))
     return false;
-  // The surface only borrows the pixels; SDL does not write into them while saving.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
-      SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return false;
-  const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  // Frames are opaque, so three bytes a pixel; the row is converted here, once for each row.
+  std::vector<png_byte> row(static_cast<size_t>(frame.width) * 3);
+  bool saved = false;
+  // The library reports a failure (a full disk) by jumping back here.
+  if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
+                 static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Screenshots are for looking at and comparing, not for keeping: the fastest compression
+    // with one cheap filter is several times faster than the default, and screens of flat
+    // colours still pack tightly.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    for (int y = 0; y < frame.height; ++y) {
+      const uint32_t* pixel = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
+      for (int x = 0; x < frame.width; ++x) {
+        row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(pixel[x] >> 16);
+        row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(pixel[x] >> 8);
+        row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel[x]);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    saved = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) saved = false;
+  // Half a picture is no picture.
+  if (!saved) std::remove(path.c_str());
   return saved;
 }
 

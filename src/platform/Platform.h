@@ -29,6 +29,14 @@ struct Frame {
   uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A rectangle of a frame: columns left .. right - 1, rows top .. bottom - 1.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 // Modifier bits carried by keyboard and mouse events; the toolkit maps them to its shift state.
 enum ModifierBits : uint32_t {
   kModShift = 1u << 0,
@@ -99,6 +107,12 @@ class Backend {
 
   // Shows a composited frame of the screen's size.
   virtual void Present(const Frame& frame) = 0;
+  // Shows the frame where only the given rectangles changed since the last one presented;
+  // a backend that cannot present parts presents the whole frame.
+  virtual void PresentRects(const Frame& frame, const std::vector<Rect>& changed) {
+    (void)changed;
+    Present(frame);
+  }
 
   // Hides or shows the mouse pointer (the screen's "none" cursor).
   virtual void SetCursorVisible(bool visible) = 0;

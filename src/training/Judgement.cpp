@@ -34,7 +34,6 @@ bool TQuendilorovexMainForm::CheckAnswer(bool withFrame) {
       SDuzaRamka->Pen()->SetColor(verdict ? kRightGreen : clRed);
       SDuzaRamka->Show();
     }
-    Invalidate();
   }
   return verdict;
 }

@@ -72,7 +72,8 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
 void TQuendilorovexMainForm::CreateControlBar() {
   // A new control bar for every showing; the one of the last showing goes first.
   FreeAndNil(controlBar);
-  controlBar = new ControlPanel(Owner(), platform::ExecutableFolder() + "/yvk_Quendilorovex.dat");
+  // The bar reads its pictures from the exercise's archive, which is open already.
+  controlBar = new ControlPanel(Owner(), engine.archive);
   controlBar->SetParent(this);
 }
 
@@ -200,7 +201,6 @@ void TQuendilorovexMainForm::StartNextTask() {
   controlBar->SetClock(1.0f);
   ShowAnswerButtons(true);
   controlBar->RestoreControls(true);
-  Invalidate();
 
   rowOk.fill(false);
   for (int r = 0; r < 4; ++r) {

@@ -130,33 +130,133 @@ void TApplication::Run() {
   while (!terminated_ && platform::HasBackend()) HandleMessage();
 }
 
+void TApplication::InvalidateScreen() {
+  needsPaint_ = true;
+  wholeScreen_ = true;
+  damage_.clear();
+}
+
+namespace {
+
+int64_t Area(const TRect& r) { return static_cast<int64_t>(r.Width()) * r.Height(); }
+
+TRect Union(const TRect& a, const TRect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+bool Covers(const TRect& outer, const TRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+         outer.Bottom >= inner.Bottom;
+}
+
+// More rectangles than this and the region becomes the one rectangle around them all: every
+// rectangle costs a walk over the forms, and a screen that changes in many places at once
+// (a new task) is nearly all damaged anyway.
+constexpr size_t kMaxDamagedRects = 16;
+
+// Large rectangles are painted in bands of about this many bytes of frame (and never fewer
+// than so many rows): small enough to stay in the cache, large enough that walking the
+// controls once a band costs little.
+constexpr size_t kBandBytes = size_t{512} * 1024;
+constexpr int kMinBandRows = 16;
+
+}  // namespace
+
+void TApplication::InvalidateRect(const TRect& screenRect) {
+  if (screenRect.IsEmpty()) return;
+  needsPaint_ = true;
+  if (wholeScreen_) return;
+  TRect add = screenRect;
+  // A rectangle joins one it overlaps or touches when the rectangle around both wastes little
+  // (a caption that grows, a control and its neighbour); the joined one may join others.
+  for (size_t i = 0; i < damage_.size();) {
+    const TRect& old = damage_[i];
+    if (Covers(old, add)) return;
+    const TRect both = Union(old, add);
+    if (Covers(add, old) || Area(both) <= Area(old) + Area(add)) {
+      add = both;
+      damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+      continue;
+    }
+    ++i;
+  }
+  if (damage_.size() >= kMaxDamagedRects) {
+    for (const TRect& r : damage_) add = Union(add, r);
+    damage_.clear();
+  }
+  damage_.push_back(add);
+}
+
 void TApplication::PaintScreen() {
   needsPaint_ = false;
-  if (!platform::HasBackend()) return;
+  if (!platform::HasBackend()) {
+    damage_.clear();
+    return;
+  }
   platform::Backend& backend = platform::CurrentBackend();
   const int w = backend.ScreenWidth();
   const int h = backend.ScreenHeight();
+  const TRect screenRect{0, 0, w, h};
   if (frame_.width != w || frame_.height != h) {
     frame_.Resize(w, h);
-  } else {
-    // Through the canvas: its row fill is several times faster than std::fill at -O2,
-    // which matters at full-screen sizes.
-    TCanvas clear;
-    clear.Bind(&frame_, {0, 0}, {0, 0, w, h});
-    clear.Brush()->SetColor(clBlack);
-    clear.FillRect({0, 0, w, h});
+    wholeScreen_ = true;
   }
+  painting_.clear();
+  if (wholeScreen_) {
+    painting_.push_back(screenRect);
+  } else {
+    for (const TRect& r : damage_)
+      if (const TRect clipped = r.Intersect(screenRect); !clipped.IsEmpty())
+        painting_.push_back(clipped);
+  }
+  wholeScreen_ = false;
+  damage_.clear();
+  if (painting_.empty()) return;
+  presented_.clear();
+  for (const TRect& r : painting_) {
+    // A large rectangle is painted in bands of rows that stay in the processor's cache while
+    // every control over them paints: painted whole, each layer of overdraw (form, panel,
+    // cell, frame) would go out to memory again once the frame outgrows the cache.
+    const int rows =
+        std::max(kMinBandRows, static_cast<int>(kBandBytes / (static_cast<size_t>(r.Width()) * 4)));
+    for (int top = r.Top; top < r.Bottom; top += rows)
+      PaintDamagedRect({r.Left, top, r.Right, std::min(top + rows, r.Bottom)});
+    presented_.push_back({r.Left, r.Top, r.Right, r.Bottom});
+    paintedPixels_ += Area(r);
+  }
+  ++paintedFrames_;
+  backend.PresentRects(frame_, presented_);
+}
+
+void TApplication::PaintDamagedRect(const TRect& rect) {
+  int first = 0;
+  bool covered = false;
   if (Screen != nullptr) {
-    const TRect screenRect{0, 0, w, h};
-    for (int i = 0; i < Screen->FormCount(); ++i) {
-      TForm* form = Screen->Forms(i);
-      if (!form->Visible()) continue;
-      const TRect clip = form->BoundsRect().Intersect(screenRect);
-      if (clip.IsEmpty()) continue;
-      PaintControlTree(*form, frame_, {form->Left(), form->Top()}, clip);
+    for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+      const TForm* form = Screen->Forms(i);
+      if (form->Visible() && form->IsOpaque() && Covers(form->BoundsRect(), rect)) {
+        first = i;
+        covered = true;
+        break;
+      }
     }
   }
-  backend.Present(frame_);
+  if (!covered) {
+    TCanvas clear;
+    clear.Bind(&frame_, {0, 0}, rect);
+    clear.Brush()->SetColor(clBlack);
+    clear.FillRect(rect);
+  }
+  if (Screen == nullptr) return;
+  for (int i = first; i < Screen->FormCount(); ++i) {
+    TForm* form = Screen->Forms(i);
+    if (!form->Visible()) continue;
+    const TRect clip = form->BoundsRect().Intersect(rect);
+    if (clip.IsEmpty()) continue;
+    PaintControlTree(*form, frame_, {form->Left(), form->Top()}, clip);
+  }
 }
 
 void TApplication::RegisterTimer(TTimer* timer) {
@@ -399,6 +499,8 @@ void TScreen::AddForm(TForm* form) {
 }
 
 void TScreen::RemoveForm(TForm* form) {
+  // What the form covered shows what lies beneath it now.
+  if (form->Visible() && Application != nullptr) Application->InvalidateRect(form->BoundsRect());
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
 }
 

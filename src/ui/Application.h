@@ -65,12 +65,23 @@ class TApplication : public TComponent {
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& t) { title_ = t; }
 
-  // Called by the toolkit: something needs painting.
-  void InvalidateScreen() { needsPaint_ = true; }
+  // Called by the toolkit: something needs painting, the whole screen or a rectangle of it
+  // (screen coordinates). The damaged region is kept until the next paint (docs/painting.md).
+  void InvalidateScreen();
+  void InvalidateRect(const TRect& screenRect);
   bool NeedsPaint() const { return needsPaint_; }
-  // Composes every visible form into the frame and presents it.
+  // The damaged region not yet painted, as rectangles in screen coordinates (empty while the
+  // whole screen is damaged, which NeedsPaint shows as well).
+  const std::vector<TRect>& DamagedRects() const { return damage_; }
+  bool WholeScreenDamaged() const { return wholeScreen_; }
+  // Paints the damaged region of the screen, only the forms and controls that meet it and
+  // clipped to it, into the frame and presents those rectangles.
   void PaintScreen();
   const platform::Frame& LastFrame() const { return frame_; }
+  // How many frames were painted and presented, and how many pixels of them were painted (a
+  // pixel of overlapping damaged rectangles counts for each), since the start.
+  int64_t PaintedFrames() const { return paintedFrames_; }
+  int64_t PaintedPixels() const { return paintedPixels_; }
 
   // Timers register themselves here.
   void RegisterTimer(TTimer* timer);
@@ -111,7 +122,16 @@ class TApplication : public TComponent {
   int modalGeneration_ = 0;
   std::vector<TForm*> released_;
   bool terminated_ = false;
+  // Paints one damaged rectangle: the forms that meet it, from the topmost opaque form that
+  // covers it wholly (or the black background where none does) upwards.
+  void PaintDamagedRect(const TRect& rect);
   bool needsPaint_ = true;
+  bool wholeScreen_ = true;
+  std::vector<TRect> damage_;
+  std::vector<TRect> painting_;  // the rectangles of the paint under way, kept for their memory
+  std::vector<platform::Rect> presented_;
+  int64_t paintedFrames_ = 0;
+  int64_t paintedPixels_ = 0;
   platform::Frame frame_;
   std::string title_;
 };

@@ -1,5 +1,5 @@
-// Text on the canvas: Windows-1250 captions converted to UTF-8, measured and drawn with the
-// same open font so that the extent is exactly the box the drawing fills.
+// Text on the canvas: Windows-1250 captions measured and drawn with the same open font so that
+// the extent is exactly the box the drawing fills.
 
 #include <algorithm>
 
@@ -7,10 +7,23 @@
 #include "ui/FontEngine.h"
 #include "ui/Graphics.h"
 
+fonts::OpenFont* TCanvas::OpenFont() {
+  // Painting measures and draws many texts in one font; comparing the description is much
+  // cheaper than finding the font by name each time.
+  const bool same = openFont_ != nullptr && openSize_ == font_.Size() &&
+                    openStyle_ == font_.Style().bits && openName_ == font_.Name();
+  if (same) return openFont_;
+  openFont_ = fonts::Open(font_);
+  openName_ = font_.Name();
+  openSize_ = font_.Size();
+  openStyle_ = font_.Style().bits;
+  return openFont_;
+}
+
 TSize TCanvas::TextExtent(const std::string& text) {
-  TTF_Font* font = fonts::Open(font_);
+  fonts::OpenFont* font = OpenFont();
   if (!font) return {};
-  return {fonts::TextWidth(font, Cp1250ToUtf8(text)), fonts::LineHeight(font)};
+  return {fonts::TextWidth(font, text), fonts::LineHeight(font)};
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
@@ -27,10 +40,9 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
 
 void TCanvas::DrawText(const TRect& frameClip, int x, int y, const std::string& text,
                        bool fillBox) {
-  TTF_Font* font = fonts::Open(font_);
+  fonts::OpenFont* font = OpenFont();
   if (!font) return;
-  const std::string utf8 = Cp1250ToUtf8(text);
-  const TSize extent{fonts::TextWidth(font, utf8), fonts::LineHeight(font)};
+  const TSize extent{fonts::TextWidth(font, text), fonts::LineHeight(font)};
   const TRect clip = frameClip.Intersect({0, 0, frame_->width, frame_->height});
   if (clip.IsEmpty()) return;
   const TPoint at{x + origin_.x, y + origin_.y};
@@ -42,7 +54,7 @@ void TCanvas::DrawText(const TRect& frameClip, int x, int y, const std::string& 
       std::fill(line + box.Left, line + box.Right, back);
     }
   }
-  const fonts::TextMask* mask = fonts::Render(font, utf8);
+  const fonts::TextMask* mask = fonts::Render(font, text);
   if (!mask) return;
   const uint32_t ink = ColorToPixel(font_.Color());
   const uint32_t ir = (ink >> 16) & 0xFF;

@@ -20,6 +20,8 @@ class TComboBox::Popup : public TForm {
     if (highlight_ >= visible) top_ = highlight_ - visible + 1;
   }
 
+  // Only the list is drawn; the forms beneath show around it.
+  bool IsOpaque() const override { return false; }
   const TRect& ListRect() const { return list_; }
   int Highlight() const { return highlight_; }
   int Chosen() const { return chosen_; }

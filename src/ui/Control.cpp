@@ -48,9 +48,10 @@ TControl::~TControl() {
   NotifyDestroying();
   if (Application != nullptr) Application->ControlGone(this);
   if (parent_ != nullptr) {
+    // What lay beneath shows where the control was.
+    Invalidate();
     if (TForm* form = ParentForm(); form != nullptr) form->ForgetControl(this);
     parent_->RemoveControl(this);
-    parent_->Invalidate();
   }
   // The font's handler points at this control.
   font_->OnChange = nullptr;
@@ -61,8 +62,8 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_ != nullptr) {
     if (TForm* form = ParentForm(); form != nullptr) form->ForgetControl(this);
     if (Application != nullptr) Application->ControlGone(this);
+    Invalidate();
     parent_->RemoveControl(this);
-    parent_->Invalidate();
     if (auto* oldForm = dynamic_cast<TForm*>(parent_)) oldForm->AdjustSize();
   }
   parent_ = parent;
@@ -82,17 +83,34 @@ void TControl::BringToFront() {
     return;
   }
   auto& list = parent_->controls_;
-  list.erase(std::find(list.begin(), list.end(), this));
+  const auto at = std::find(list.begin(), list.end(), this);
+  const bool seen = OverlapsAny(at + 1, std::find_if(at + 1, list.end(), [this](TControl* c) {
+                                  return c->IsWindowed() != IsWindowed();
+                                }));
+  list.erase(at);
   parent_->InsertControl(this, TWinControl::TLayerEnd::Top);
-  Invalidate();
+  if (seen) Invalidate();
 }
 
 void TControl::SendToBack() {
   if (parent_ == nullptr) return;
   auto& list = parent_->controls_;
-  list.erase(std::find(list.begin(), list.end(), this));
+  const auto at = std::find(list.begin(), list.end(), this);
+  const auto first = std::find_if(list.begin(), at,
+                                  [this](TControl* c) { return c->IsWindowed() == IsWindowed(); });
+  const bool seen = OverlapsAny(first, at);
+  list.erase(at);
   parent_->InsertControl(this, TWinControl::TLayerEnd::Bottom);
-  Invalidate();
+  if (seen) Invalidate();
+}
+
+bool TControl::OverlapsAny(std::vector<TControl*>::const_iterator first,
+                           std::vector<TControl*>::const_iterator last) const {
+  // Only a sibling that the control now covers, or that now covers it, changes what is seen.
+  const TRect bounds = BoundsRect();
+  for (auto it = first; it != last; ++it)
+    if ((*it)->Visible() && !(*it)->BoundsRect().Intersect(bounds).IsEmpty()) return true;
+  return false;
 }
 
 TForm* TControl::ParentForm() const {
@@ -220,12 +238,19 @@ void TControl::SetCaption(const std::string& caption) {
 }
 
 void TControl::Invalidate() {
-  if (Application != nullptr) Application->InvalidateScreen();
+  // What is not on screen damages nothing; it is painted when it is shown.
+  if (Application == nullptr || !Showing()) return;
+  const TPoint at = WindowOrigin(*this);
+  TRect damaged{at.x, at.y, at.x + width_, at.y + height_};
+  // Children are clipped to their form, so nothing beyond it needs painting.
+  if (const TForm* form = ParentForm(); form != nullptr && form != this)
+    damaged = damaged.Intersect(form->BoundsRect());
+  Application->InvalidateRect(damaged);
 }
 
 void TControl::Repaint() {
   if (Application == nullptr) return;
-  Application->InvalidateScreen();
+  Invalidate();
   Application->PaintScreen();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Component.h"
 #include "ui/Graphics.h"
@@ -142,6 +143,10 @@ class TControl : public TComponent {
   // A hidden or disabled control can hold neither the mouse nor the focus: the application
   // drops its pointers into it and the form moves the focus away (firing OnExit).
   void LeaveInput();
+  // Whether a visible control among the siblings [first, last) overlaps this one: moving past
+  // them in the z-order changes what is seen only then.
+  bool OverlapsAny(std::vector<TControl*>::const_iterator first,
+                   std::vector<TControl*>::const_iterator last) const;
   // Takes the colour, repaints, and passes it on to the children that follow it.
   void StoreColor(TColor color);
 

@@ -1,29 +1,34 @@
 #pragma once
-// The toolkit's side of the font engine: open fonts for TFont descriptions and rendered text
-// masks. Internal to the toolkit; controls use TCanvas.
-
-#include <SDL_ttf.h>
+// The toolkit's side of the font engine: open fonts for TFont descriptions, measured widths and
+// rendered text masks. Internal to the toolkit; controls use TCanvas. Texts are Windows-1250,
+// as the toolkit keeps them: they are converted for the font library only when something new
+// is measured or rendered.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/Graphics.h"
 
 namespace fonts {
 
-// The open font for a description (one per face, size and style, kept for the program's
-// life), or nullptr when no font file could be found or opened.
-TTF_Font* Open(const TFont& font);
+// One face at one size and style, with what was measured in it. Kept for the program's life.
+struct OpenFont;
+
+// The open font for a description, or nullptr when no font file could be found or opened.
+// Each font file is read into memory once; every size and style of it opens from that copy.
+OpenFont* Open(const TFont& font);
 
 // The height of a line of text in the font: the font's own height, or more where the
 // descenders and marks of the letters this toolkit draws (ogonek, cedilla, "g", "j") reach
 // below it after rounding, so that every drawn pixel lies within the measured box.
-int LineHeight(TTF_Font* font);
+int LineHeight(OpenFont* font);
 
-// The advance width of the UTF-8 text in the font, from a cache: the font engine keeps only a
-// few hundred glyphs and reloads, and re-hints, the ones that collide.
-int TextWidth(TTF_Font* font, const std::string& utf8);
+// The advance width of the text in the font, from a cache: layouts that fit a font size to a
+// box measure the same captions over and over, and the font library keeps only a few hundred
+// glyphs and reloads, and re-hints, the ones that collide.
+int TextWidth(OpenFont* font, std::string_view cp1250);
 
 // Coverage of rendered text, one byte per pixel (0 = none, 255 = full ink).
 struct TextMask {
@@ -32,8 +37,8 @@ struct TextMask {
   std::vector<uint8_t> alpha;
 };
 
-// The UTF-8 text rendered in the font, from a small cache, since the same captions are drawn
-// at every repaint. Null for empty text or a failed render.
-const TextMask* Render(TTF_Font* font, const std::string& utf8);
+// The text rendered in the font, from a small cache, since the same captions are drawn at
+// every repaint. Null for empty text or a failed render.
+const TextMask* Render(OpenFont* font, std::string_view cp1250);
 
 }  // namespace fonts

@@ -1,13 +1,17 @@
 // Font lookup through fontconfig and the open-font cache over SDL_ttf.
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
+#include <string_view>
 #include <tuple>
-#include <unordered_map>
 
+#include "base/Cp1250.h"
 #include "ui/FontEngine.h"
 
 namespace fonts {
@@ -36,6 +40,41 @@ struct Face {
   bool syntheticItalic = false;
 };
 
+// A key of a per-text cache looked up without copying the text: the stored key owns its
+// bytes, the probe only views them.
+template <class Owner>
+struct TextKey {
+  Owner owner;
+  std::string text;
+};
+
+struct TextKeyLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    if (a.owner != b.owner) return a.owner < b.owner;
+    return std::string_view(a.text) < std::string_view(b.text);
+  }
+};
+
+template <class Owner>
+struct TextProbe {
+  Owner owner;
+  std::string_view text;
+};
+
+}  // namespace
+
+struct OpenFont {
+  TTF_Font* ttf = nullptr;
+  int lineHeight = -1;
+  // Widths of the texts measured in this font, by their Windows-1250 bytes.
+  std::map<std::string, int, std::less<>> widths;
+  size_t widthBytes = 0;  // the bytes of the texts in `widths`
+};
+
+namespace {
+
 class Engine {
  public:
   static Engine& Get() {
@@ -54,36 +93,39 @@ class Engine {
     return face;
   }
 
-  TTF_Font* Open(const TFont& font) {
+  OpenFont* Open(const TFont& font) {
     if (!ttfReady_) return nullptr;
     const int size = font.Size() < 1 ? 1 : font.Size();
-    const auto key = std::make_tuple(font.Name(), size, font.Style().bits);
-    auto it = open_.find(key);
-    if (it != open_.end()) return it->second;
+    auto family = open_.find(std::string_view(font.Name()));
+    if (family == open_.end()) family = open_.emplace(font.Name(), Sizes{}).first;
+    const std::pair<int, uint32_t> key{size, font.Style().bits};
+    auto it = family->second.find(key);
+    if (it != family->second.end()) return it->second.ttf != nullptr ? &it->second : nullptr;
+    OpenFont& opened = family->second[key];
     const bool bold = font.Style().Contains(fsBold);
     const bool italic = font.Style().Contains(fsItalic);
     const Face face = Resolve(font.Name(), bold, italic);
-    TTF_Font* ttf = nullptr;
-    if (!face.file.empty()) {
-      ttf = TTF_OpenFontIndexDPI(face.file.c_str(), size, face.index, 96, 96);
+    const std::vector<uint8_t>* bytes = face.file.empty() ? nullptr : FileBytes(face.file);
+    if (bytes != nullptr) {
+      // The bytes stay in memory for the program's life, so the stream can read them lazily,
+      // as the font library streams glyphs, without a seek and a read of the file each.
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+      if (rw != nullptr) opened.ttf = TTF_OpenFontIndexDPIRW(rw, 1, size, face.index, 96, 96);
     }
-    if (ttf) {
-      int style = TTF_STYLE_NORMAL;
-      if (face.syntheticBold) style |= TTF_STYLE_BOLD;
-      if (face.syntheticItalic) style |= TTF_STYLE_ITALIC;
-      if (font.Style().Contains(fsUnderline)) style |= TTF_STYLE_UNDERLINE;
-      if (font.Style().Contains(fsStrikeOut)) style |= TTF_STYLE_STRIKETHROUGH;
-      TTF_SetFontStyle(ttf, style);
-      TTF_SetFontHinting(ttf, TTF_HINTING_NORMAL);
-    }
-    open_.emplace(key, ttf);
-    return ttf;
+    if (opened.ttf == nullptr) return nullptr;
+    int style = TTF_STYLE_NORMAL;
+    if (face.syntheticBold) style |= TTF_STYLE_BOLD;
+    if (face.syntheticItalic) style |= TTF_STYLE_ITALIC;
+    if (font.Style().Contains(fsUnderline)) style |= TTF_STYLE_UNDERLINE;
+    if (font.Style().Contains(fsStrikeOut)) style |= TTF_STYLE_STRIKETHROUGH;
+    TTF_SetFontStyle(opened.ttf, style);
+    TTF_SetFontHinting(opened.ttf, TTF_HINTING_NORMAL);
+    return &opened;
   }
 
-  int LineHeight(TTF_Font* font) {
-    if (!font) return 0;
-    auto it = heights_.find(font);
-    if (it != heights_.end()) return it->second;
+  static int LineHeight(OpenFont* font) {
+    if (font == nullptr) return 0;
+    if (font->lineHeight >= 0) return font->lineHeight;
     // Letters with the deepest descenders and the highest marks of the code page, in UTF-8:
     // "ą ę Ą Ę ç ş ţ" and "Ż Ś Ó Ł" after the plain ones.
     constexpr char kProbe[] =
@@ -91,41 +133,40 @@ class Engine {
         "\xC5\xBB\xC5\x9A\xC3\x93\xC5\x81";
     int w = 0;
     int h = 0;
-    int height = TTF_FontHeight(font);
-    if (TTF_SizeUTF8(font, kProbe, &w, &h) == 0 && h > height) height = h;
-    heights_.emplace(font, height);
+    int height = TTF_FontHeight(font->ttf);
+    if (TTF_SizeUTF8(font->ttf, kProbe, &w, &h) == 0 && h > height) height = h;
+    font->lineHeight = height;
     return height;
   }
 
-  int TextWidth(TTF_Font* font, const std::string& utf8) {
-    if (!font || utf8.empty()) return 0;
-    auto key = std::make_pair(font, utf8);
-    auto it = widths_.find(key);
-    if (it != widths_.end()) return it->second;
+  static int TextWidth(OpenFont* font, std::string_view cp1250) {
+    if (font == nullptr || cp1250.empty()) return 0;
+    auto it = font->widths.find(cp1250);
+    if (it != font->widths.end()) return it->second;
     int w = 0;
     int h = 0;
-    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) w = 0;
+    if (TTF_SizeUTF8(font->ttf, Cp1250ToUtf8(cp1250).c_str(), &w, &h) != 0) w = 0;
     // Captions repeat, so the cache stays small in practice; a program that measures endless
     // distinct texts (every prefix of a long typed text, for its caret) only starts it over.
-    if (widths_.size() >= kWidthCacheSize || widthBytes_ + utf8.size() > kWidthCacheBytes) {
-      widths_.clear();
-      widthBytes_ = 0;
+    if (font->widths.size() >= kWidthCacheSize ||
+        font->widthBytes + cp1250.size() > kWidthCacheBytes) {
+      font->widths.clear();
+      font->widthBytes = 0;
     }
-    widthBytes_ += utf8.size();
-    widths_.emplace(std::move(key), w);
+    font->widthBytes += cp1250.size();
+    font->widths.emplace(std::string(cp1250), w);
     return w;
   }
 
-  const TextMask* Render(TTF_Font* font, const std::string& utf8) {
-    if (!font || utf8.empty()) return nullptr;
-    const auto key = std::make_pair(font, utf8);
-    auto it = masks_.find(key);
+  const TextMask* Render(OpenFont* font, std::string_view cp1250) {
+    if (font == nullptr || cp1250.empty()) return nullptr;
+    auto it = masks_.find(TextProbe<OpenFont*>{font, cp1250});
     if (it != masks_.end()) {
       order_.splice(order_.begin(), order_, it->second.age);
       return &it->second.mask;
     }
-    SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font->ttf, Cp1250ToUtf8(cp1250).c_str(),
+                                                   SDL_Color{255, 255, 255, 255});
     if (!rendered) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
@@ -155,23 +196,36 @@ class Engine {
       order_.pop_back();
     }
     maskBytes_ += bytes;
+    MaskKey key{font, std::string(cp1250)};
     order_.push_front(key);
-    auto inserted = masks_.emplace(key, Cached{std::move(mask), order_.begin()});
+    auto inserted = masks_.emplace(std::move(key), Cached{std::move(mask), order_.begin()});
     return &inserted.first->second.mask;
   }
 
  private:
-  using MaskKey = std::pair<TTF_Font*, std::string>;
+  using MaskKey = TextKey<OpenFont*>;
   struct Cached {
     TextMask mask;
     std::list<MaskKey>::iterator age;
   };
+  // Sizes and styles of one family name, each opened once.
+  using Sizes = std::map<std::pair<int, uint32_t>, OpenFont>;
   static constexpr size_t kMaskCacheSize = 512;
   static constexpr size_t kMaskCacheBytes = 8u << 20;  // every caption of a screen many times
   static constexpr size_t kWidthCacheSize = 8192;
   static constexpr size_t kWidthCacheBytes = 1u << 20;
   size_t maskBytes_ = 0;
-  size_t widthBytes_ = 0;
+
+  // The whole font file, read at its first use; null when it cannot be read.
+  const std::vector<uint8_t>* FileBytes(const std::string& path) {
+    auto it = files_.find(path);
+    if (it != files_.end()) return it->second.empty() ? nullptr : &it->second;
+    std::vector<uint8_t>& bytes = files_[path];
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) bytes.clear();
+    return bytes.empty() ? nullptr : &bytes;
+  }
 
   Engine() {
     ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
@@ -233,10 +287,9 @@ class Engine {
 
   bool ttfReady_ = false;
   std::map<std::tuple<std::string, bool, bool>, Face> faces_;
-  std::map<std::tuple<std::string, int, uint32_t>, TTF_Font*> open_;
-  std::map<MaskKey, Cached> masks_;
-  std::map<TTF_Font*, int> heights_;
-  std::map<MaskKey, int> widths_;
+  std::map<std::string, Sizes, std::less<>> open_;
+  std::map<std::string, std::vector<uint8_t>> files_;
+  std::map<MaskKey, Cached, TextKeyLess> masks_;
   std::list<MaskKey> order_;
 };
 
@@ -246,16 +299,14 @@ std::string ResolveFamily(const std::string& family, bool bold, bool italic) {
   return Engine::Get().Resolve(family, bold, italic).file;
 }
 
-TTF_Font* Open(const TFont& font) { return Engine::Get().Open(font); }
+OpenFont* Open(const TFont& font) { return Engine::Get().Open(font); }
 
-int LineHeight(TTF_Font* font) { return Engine::Get().LineHeight(font); }
+int LineHeight(OpenFont* font) { return Engine::LineHeight(font); }
 
-int TextWidth(TTF_Font* font, const std::string& utf8) {
-  return Engine::Get().TextWidth(font, utf8);
-}
+int TextWidth(OpenFont* font, std::string_view cp1250) { return Engine::TextWidth(font, cp1250); }
 
-const TextMask* Render(TTF_Font* font, const std::string& utf8) {
-  return Engine::Get().Render(font, utf8);
+const TextMask* Render(OpenFont* font, std::string_view cp1250) {
+  return Engine::Get().Render(font, cp1250);
 }
 
 }  // namespace fonts

@@ -120,6 +120,9 @@ class TBrush : public TGraphicsObject {
 };
 
 class TBitmap;
+namespace fonts {
+struct OpenFont;
+}
 
 // A canvas keeps its font, pen and brush between uses. It draws only while it is bound to a
 // frame (the toolkit binds a control's canvas during painting, with the control's origin and
@@ -184,7 +187,13 @@ class TCanvas {
   // Blends the text's ink at (x, y) into the frame within frameClip; with fillBox the extent
   // box is first filled with the brush.
   void DrawText(const TRect& frameClip, int x, int y, const std::string& text, bool fillBox);
+  // The open font of font_, looked up again only when the description changed since.
+  fonts::OpenFont* OpenFont();
   TFont font_;
+  fonts::OpenFont* openFont_ = nullptr;
+  std::string openName_;
+  int openSize_ = 0;
+  uint32_t openStyle_ = 0;
   TPen pen_;
   TBrush brush_;
   TPoint penPos_;

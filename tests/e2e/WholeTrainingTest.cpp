@@ -151,7 +151,10 @@ TEST_F(WholeTraining, ALoweredLevelIsAnnouncedOnlyWithTheLevelInformation) {
 }
 
 TEST_F(WholeTraining, TheClosingLineReachesTheLogFile) {
+  // The tests of one run share the day file: this training's line is told from theirs by a
+  // training time no other test sets.
   Settings s;
+  s.trainingMinutes = 47;
   Start(s);
   Run(8000);
   Key(vk::Escape);
@@ -163,11 +166,13 @@ TEST_F(WholeTraining, TheClosingLineReachesTheLogFile) {
   std::ifstream in(file, std::ios::binary);
   ASSERT_TRUE(in.good()) << file;
   std::string line;
-  std::string last;
+  std::string closing;
   while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  EXPECT_NE(last.find("Zamknięcie: Ekranow=0;"_w), std::string::npos) << last;
-  EXPECT_NE(last.find("UsrBreak=1;"), std::string::npos) << last;
+    if (line.find("Zamknięcie: "_w) != std::string::npos &&
+        line.find(";ECzasTreningu=47;") != std::string::npos)
+      closing = line;
+  EXPECT_NE(closing.find("Zamknięcie: Ekranow=0;"_w), std::string::npos) << closing;
+  EXPECT_NE(closing.find("UsrBreak=1;"), std::string::npos) << closing;
 }
 
 TEST_F(WholeTraining, ASecondTrainingStartsAtTheLevelTheFirstReached) {

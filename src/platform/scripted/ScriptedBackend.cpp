@@ -1,6 +1,9 @@
 #include "platform/scripted/ScriptedBackend.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -189,6 +192,32 @@ std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> dead
 
 void ScriptedBackend::Present(const Frame& frame) {
   lastFrame_ = frame;
+  ++presentCount_;
+}
+
+void ScriptedBackend::PresentRects(const Frame& frame, const std::vector<Rect>& changed) {
+  if (lastFrame_.width != frame.width || lastFrame_.height != frame.height) {
+    Present(frame);
+    return;
+  }
+  const auto width = static_cast<size_t>(frame.width);
+  for (const Rect& r : changed) {
+    const int left = std::max(r.left, 0);
+    const int right = std::min(r.right, frame.width);
+    const int top = std::max(r.top, 0);
+    const int bottom = std::min(r.bottom, frame.height);
+    if (right <= left || bottom <= top) continue;
+    const uint32_t* from = frame.pixels.data() + static_cast<size_t>(top) * width + left;
+    uint32_t* to = lastFrame_.pixels.data() + static_cast<size_t>(top) * width + left;
+    if (left == 0 && right == frame.width) {
+      // Whole rows lie one after the other: one copy, which the C library streams. Row by
+      // row, two frames of the same size alias in the cache and copy several times slower.
+      std::memcpy(to, from, static_cast<size_t>(bottom - top) * width * sizeof(uint32_t));
+      continue;
+    }
+    for (int y = top; y < bottom; ++y, from += width, to += width)
+      std::memcpy(to, from, static_cast<size_t>(right - left) * sizeof(uint32_t));
+  }
   ++presentCount_;
 }
 

@@ -110,6 +110,8 @@ class ScriptedBackend : public Backend {
   int ScreenWidth() override { return width_; }
   int ScreenHeight() override { return height_; }
   void Present(const Frame& frame) override;
+  // Copies only the changed rectangles into the kept frame (all of it when the size changed).
+  void PresentRects(const Frame& frame, const std::vector<Rect>& changed) override;
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   bool PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) override;
   bool PlaySoundFile(const std::string& path, SoundMode mode) override;

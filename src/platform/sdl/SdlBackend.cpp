@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 
@@ -28,6 +30,7 @@ class SdlBackend : public Backend {
   int ScreenWidth() override { return width_; }
   int ScreenHeight() override { return height_; }
   void Present(const Frame& frame) override;
+  void PresentRects(const Frame& frame, const std::vector<Rect>& changed) override;
   void SetCursorVisible(bool visible) override {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   }
@@ -44,7 +47,12 @@ class SdlBackend : public Backend {
   std::optional<InputEvent> Translate(const SDL_Event& e);
   std::optional<InputEvent> FingerEvent(const SDL_TouchFingerEvent& f, EventKind kind);
 
+  // Copies the rectangles of the frame into the window's surface row by row; false when the
+  // surface's pixels are not laid out as the frame's (then SDL converts them).
+  static bool CopyRects(const Frame& frame, SDL_Surface* target, const std::vector<Rect>& rects);
+
   SDL_Window* window_ = nullptr;
+  std::vector<SDL_Rect> updated_;  // the rectangles of the last present, kept for their memory
   int width_ = 0;
   int height_ = 0;
   SdlAudio audio_;
@@ -219,22 +227,67 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
   }
 }
 
+bool SdlBackend::CopyRects(const Frame& frame, SDL_Surface* target,
+                           const std::vector<Rect>& rects) {
+  // The frame's 0xAARRGGBB pixels are the X server's usual 24-bit visual as they are: copying
+  // rows costs a fraction of a conversion, and nothing is blended.
+  const SDL_PixelFormat* f = target->format;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u ||
+      f->Bmask != 0x000000FFu || frame.width != target->w || frame.height != target->h)
+    return false;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  auto* pixels = static_cast<uint8_t*>(target->pixels);
+  for (const Rect& r : rects) {
+    const int left = std::max(r.left, 0);
+    const int right = std::min(r.right, frame.width);
+    if (right <= left) continue;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, frame.height); ++y)
+      std::memcpy(pixels + static_cast<size_t>(y) * target->pitch + static_cast<size_t>(left) * 4,
+                  frame.pixels.data() + static_cast<size_t>(y) * frame.width + left,
+                  static_cast<size_t>(right - left) * 4);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
 void SdlBackend::Present(const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  // The frame only lends its pixels to the blit.
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
-      SDL_PIXELFORMAT_ARGB8888);
-  if (source == nullptr) return;
-  // A frame composed for an older size (the window was just resized) is drawn at the top left
-  // on black until the toolkit composes one of the new size.
-  if (frame.width != target->w || frame.height != target->h)
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_BlitSurface(source, nullptr, target, nullptr);
-  SDL_FreeSurface(source);
+  if (!CopyRects(frame, target, {{0, 0, frame.width, frame.height}})) {
+    // The frame only lends its pixels to the blit.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr) return;
+    // The frame is opaque: copied, never blended over what the window showed.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    // A frame composed for an older size (the window was just resized) is drawn at the top
+    // left on black until the toolkit composes one of the new size.
+    if (frame.width != target->w || frame.height != target->h)
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+  }
   SDL_UpdateWindowSurface(window_);
+}
+
+void SdlBackend::PresentRects(const Frame& frame, const std::vector<Rect>& changed) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  if (!CopyRects(frame, target, changed)) {
+    Present(frame);
+    return;
+  }
+  updated_.clear();
+  for (const Rect& r : changed) {
+    const SDL_Rect clipped{std::max(r.left, 0), std::max(r.top, 0),
+                           std::min(r.right, frame.width) - std::max(r.left, 0),
+                           std::min(r.bottom, frame.height) - std::max(r.top, 0)};
+    if (clipped.w > 0 && clipped.h > 0) updated_.push_back(clipped);
+  }
+  if (!updated_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
 }
 
 }  // namespace
