@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "support/TestKit.h"
 #include "base/Cp1250.h"
+#include "support/TestKit.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
