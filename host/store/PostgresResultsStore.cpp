@@ -70,8 +70,11 @@ constexpr const char* kInsert =
     " ON CONFLICT (training_key) DO NOTHING RETURNING id";
 constexpr int kInsertParams = 25;
 
-// Any two hosts updating one server's schema take turns on this lock (the number is ours).
-constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(2026121801)";
+// Any two hosts updating one server's schema take turns on this lock (the number is ours). It
+// is the session's, taken before the transaction: a transaction that began before another
+// host's commit may still believe the tables missing.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_lock(2026121801)";
+constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(2026121801)";
 
 // A result, cleared when it goes.
 class Result {
@@ -120,6 +123,23 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+// A query parameter's name as libpq reads it: percent-encoded bytes decoded.
+std::string Decoded(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned value = 0;
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr ==
+            text.data() + i + 3) {
+      plain += static_cast<char>(value);
+      i += 2;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
 // Where the password of an address would be: the part after "user:" before "@" in the
 // authority, and the value of each "password" query parameter. Each as [begin, end).
 std::vector<std::pair<size_t, size_t>> SecretSpans(const std::string& uri) {
@@ -138,7 +158,7 @@ std::vector<std::pair<size_t, size_t>> SecretSpans(const std::string& uri) {
     const size_t name = at2 + 1;
     const size_t end = std::min(uri.find('&', name), uri.size());
     const size_t eq = uri.find('=', name);
-    if (eq != std::string::npos && eq < end && uri.compare(name, eq - name, "password") == 0)
+    if (eq != std::string::npos && eq < end && Decoded(uri.substr(name, eq - name)) == "password")
       spans.emplace_back(eq + 1, end);
     at2 = end < uri.size() ? end : std::string::npos;
   }
@@ -260,25 +280,26 @@ bool PostgresResultsStore::Connect(std::string& error) {
   return true;
 }
 
+bool PostgresResultsStore::ReadVersion(int& version, std::string& error) {
+  Result exists(PQexec(conn_, "SELECT to_regclass('schema_version') IS NOT NULL"));
+  if (!exists.Is(PGRES_TUPLES_OK) || PQntuples(*exists) != 1) {
+    error = Failure(*exists, "read the schema version", "");
+    return false;
+  }
+  version = 0;
+  if (exists.Text(0, 0) != "t") return true;
+  Result read(PQexec(conn_, "SELECT version FROM schema_version"));
+  if (!read.Is(PGRES_TUPLES_OK) || PQntuples(*read) != 1) {
+    error = Failure(*read, "read the schema version", "SELECT on the table schema_version");
+    return false;
+  }
+  version = static_cast<int>(read.Int(0, 0));
+  return true;
+}
+
 bool PostgresResultsStore::Migrate(std::string& error) {
-  auto version = [this](int& value, std::string& why) {
-    Result exists(PQexec(conn_, "SELECT to_regclass('schema_version') IS NOT NULL"));
-    if (!exists.Is(PGRES_TUPLES_OK) || PQntuples(*exists) != 1) {
-      why = Failure(*exists, "read the schema version", "");
-      return false;
-    }
-    value = 0;
-    if (exists.Text(0, 0) != "t") return true;
-    Result read(PQexec(conn_, "SELECT version FROM schema_version"));
-    if (!read.Is(PGRES_TUPLES_OK) || PQntuples(*read) != 1) {
-      why = Failure(*read, "read the schema version", "SELECT on the table schema_version");
-      return false;
-    }
-    value = static_cast<int>(read.Int(0, 0));
-    return true;
-  };
   int current = 0;
-  if (!version(current, error)) return false;
+  if (!ReadVersion(current, error)) return false;
   if (current == kSchemaVersion) return true;
   const std::string doing =
       current == 0 ? "create the results tables" : "bring the results tables up to date";
@@ -287,17 +308,31 @@ bool PostgresResultsStore::Migrate(std::string& error) {
                      "as the database's owner instead, see the README"
                    : "ownership of the results tables; an administrator can run the host once "
                      "as their owner instead, see the README";
-  auto run = [this](const char* sql) { return Result(PQexec(conn_, sql)); };
   {
-    Result begin(PQexec(conn_, "BEGIN"));
     Result lock(PQexec(conn_, kSchemaLock));
-    if (!begin.Is(PGRES_COMMAND_OK) || !lock.Is(PGRES_TUPLES_OK)) {
+    if (!lock.Is(PGRES_TUPLES_OK)) {
       error = Failure(*lock, doing, needs);
       return false;
     }
   }
+  const bool ok = MigrateLocked(doing, needs, error);
+  if (conn_ != nullptr) PQclear(PQexec(conn_, kSchemaUnlock));
+  return ok;
+}
+
+bool PostgresResultsStore::MigrateLocked(const std::string& doing, const std::string& needs,
+                                         std::string& error) {
+  auto run = [this](const char* sql) { return Result(PQexec(conn_, sql)); };
+  {
+    Result begin = run("BEGIN");
+    if (!begin.Is(PGRES_COMMAND_OK)) {
+      error = Failure(*begin, doing, needs);
+      return false;
+    }
+  }
   // Read again under the lock: another host may have done it meanwhile.
-  bool ok = version(current, error);
+  int current = 0;
+  bool ok = ReadVersion(current, error);
   if (ok && current > kSchemaVersion) {
     error = "the server " + shown_ + " has schema version " + std::to_string(current) +
             ", newer than this program's " + std::to_string(kSchemaVersion);

@@ -58,7 +58,10 @@ class PostgresResultsStore : public ResultsStore {
   const std::string& Address() const { return shown_; }
 
  private:
+  bool ReadVersion(int& version, std::string& error);
   bool Migrate(std::string& error);
+  // The migration itself, run while this host holds the schema's lock.
+  bool MigrateLocked(const std::string& doing, const std::string& needs, std::string& error);
   bool Select(const std::string& sql, const int32_t* patient, std::vector<StoredTraining>& rows,
               std::string& error);
   // The message for a failed call: what could not be done, the privilege that was missing
