@@ -56,8 +56,7 @@ struct TBenchServer {
     uri = !host.empty() && host[0] == '/'
               ? "postgresql://" + user + "@/" + name + "?host=" + host +
                     (port.empty() ? "" : "&port=" + port)
-              : "postgresql://" + user + "@" + host + (port.empty() ? "" : ":" + port) + "/" +
-                    name;
+              : "postgresql://" + user + "@" + host + (port.empty() ? "" : ":" + port) + "/" + name;
   }
   ~TBenchServer() {
     Execute(AdminUri(), "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
@@ -111,8 +110,7 @@ void SendThousandAfterOutage(benchmark::State& state) {
       ok = box->Store(t, error);
     }
     // Connected before the clock runs: the connection is not what is measured.
-    ok = ok && box->Server().Connect(error) &&
-         Execute(Server().uri, "TRUNCATE trainings");
+    ok = ok && box->Server().Connect(error) && Execute(Server().uri, "TRUNCATE trainings");
     if (!ok) {
       state.SkipWithError(error.c_str());
       break;

@@ -259,8 +259,8 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
   if (local == nullptr) return false;
   local_ = local.get();
   if (server) {
-    auto outbox =
-        std::make_unique<Outbox>(std::move(local), std::make_unique<PostgresResultsStore>(database));
+    auto outbox = std::make_unique<Outbox>(std::move(local),
+                                           std::make_unique<PostgresResultsStore>(database));
     outbox_ = outbox.get();
     storeName_ = "the server " + outbox_->Server().Address() + " (kept first in " + path + ")";
     store_ = std::move(outbox);

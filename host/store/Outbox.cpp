@@ -40,10 +40,9 @@ bool Outbox::Read(std::vector<StoredTraining>& rows, std::string& error, ServerR
     for (StoredTraining& t : waiting)
       if (keep(t) && keys.count(t.trainingKey) == 0) rows.push_back(std::move(t));
     if (rows.size() != fromServer)
-      std::stable_sort(rows.begin(), rows.end(),
-                       [](const StoredTraining& a, const StoredTraining& b) {
-                         return a.storedAt < b.storedAt;
-                       });
+      std::stable_sort(
+          rows.begin(), rows.end(),
+          [](const StoredTraining& a, const StoredTraining& b) { return a.storedAt < b.storedAt; });
     possiblyIncomplete_ = false;
     return true;
   }

@@ -40,8 +40,8 @@ class Outbox : public ResultsStore {
   // The server's rows (read by `read`) and the local waiting ones that `keep` accepts, in the
   // order they were stored; the local file's (read by `local`) when the server does not answer.
   template <typename ServerRead, typename LocalRead, typename Keep>
-  bool Read(std::vector<StoredTraining>& rows, std::string& error, ServerRead read,
-            LocalRead local, Keep keep);
+  bool Read(std::vector<StoredTraining>& rows, std::string& error, ServerRead read, LocalRead local,
+            Keep keep);
 
   std::unique_ptr<SqliteResultsStore> local_;
   std::unique_ptr<PostgresResultsStore> server_;

@@ -230,8 +230,7 @@ void PostgresResultsStore::Disconnect() {
 
 std::string PostgresResultsStore::Failure(const pg_result* result, const std::string& doing,
                                           const std::string& needs) {
-  const char* state =
-      result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   std::string message = Trimmed(result != nullptr ? PQresultErrorMessage(result) : nullptr);
   if (message.empty() && conn_ != nullptr) message = Trimmed(PQerrorMessage(conn_));
   std::string text;
@@ -265,7 +264,8 @@ bool PostgresResultsStore::Connect(std::string& error) {
     return false;
   }
   // The server's notices (a table already there, ...) are not the user's business.
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
   if (!migrated_ && !Migrate(error)) {
     Disconnect();
     return false;
@@ -349,8 +349,8 @@ bool PostgresResultsStore::MigrateLocked(const std::string& doing, const std::st
     }
     const std::string next = std::to_string(step + 1);
     const char* params[] = {next.c_str()};
-    Result bumped(PQexecParams(conn_, "UPDATE schema_version SET version = $1", 1, nullptr,
-                               params, nullptr, nullptr, 0));
+    Result bumped(PQexecParams(conn_, "UPDATE schema_version SET version = $1", 1, nullptr, params,
+                               nullptr, nullptr, 0));
     if (!bumped.Is(PGRES_COMMAND_OK)) {
       error = Failure(*bumped, doing, needs);
       ok = false;
@@ -389,8 +389,8 @@ bool PostgresResultsStore::Store(StoredTraining& t, std::string& error) {
   std::array<const char*, kInsertParams> params{};
   for (size_t i = 0; i < params.size(); ++i) params[i] = text[i].c_str();
   // One statement, so one transaction: the row is there whole or not at all.
-  Result inserted(PQexecPrepared(conn_, "insert_training", kInsertParams, params.data(), nullptr,
-                                 nullptr, 0));
+  Result inserted(
+      PQexecPrepared(conn_, "insert_training", kInsertParams, params.data(), nullptr, nullptr, 0));
   if (!inserted.Is(PGRES_TUPLES_OK)) {
     error = Failure(*inserted, "add trainings", "INSERT on the table trainings");
     return false;
@@ -420,8 +420,8 @@ bool PostgresResultsStore::Select(const std::string& sql, const int32_t* patient
   }
   const std::string number = patient != nullptr ? std::to_string(*patient) : "";
   const char* params[] = {number.c_str()};
-  Result read(PQexecParams(conn_, sql.c_str(), patient != nullptr ? 1 : 0, nullptr, params,
-                           nullptr, nullptr, 0));
+  Result read(PQexecParams(conn_, sql.c_str(), patient != nullptr ? 1 : 0, nullptr, params, nullptr,
+                           nullptr, 0));
   if (!read.Is(PGRES_TUPLES_OK)) {
     error = Failure(*read, "read the trainings", "SELECT on the table trainings");
     return false;

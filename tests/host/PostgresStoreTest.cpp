@@ -306,8 +306,7 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
 
   ProgramRun refused = run(reader, "5,1");
   EXPECT_EQ(refused.exitCode, 0) << refused.output;
-  EXPECT_NE(refused.output.find("the user " + reader + " may not add trainings"),
-            std::string::npos)
+  EXPECT_NE(refused.output.find("the user " + reader + " may not add trainings"), std::string::npos)
       << refused.output;
   EXPECT_NE(refused.output.find("missing: INSERT on the table trainings"), std::string::npos);
   EXPECT_NE(refused.output.find("1 trening czeka na wysłanie do serwera"), std::string::npos);
@@ -360,10 +359,10 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
             "postgresql://anna:***@h/d?sslmode=require&password=***");
   // The program refuses it before anything runs, and says nothing of the password.
   const std::string dir = FreshFolder("pg-password");
-  ProgramRun run = RunProgram(HostProgram(),
-                              {"--db", "postgresql://anna:tajne-haslo@127.0.0.1/wyniki",
-                               "--export-csv", dir + "/x.csv"},
-                              {"XDG_DATA_HOME=" + dir});
+  ProgramRun run = RunProgram(
+      HostProgram(),
+      {"--db", "postgresql://anna:tajne-haslo@127.0.0.1/wyniki", "--export-csv", dir + "/x.csv"},
+      {"XDG_DATA_HOME=" + dir});
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_NE(run.output.find("~/.pgpass"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("tajne"), std::string::npos) << run.output;
