@@ -166,41 +166,23 @@ TEST_F(PostgresStore, EveryFieldRoundTripsAndTheSchemaIsCreatedOnce) {
 TEST_F(PostgresStore, TwentyHostsStoringAtOnceStoreEveryTrainingOnce) {
   constexpr int kHosts = 20;
   constexpr int kEach = 10;
-  int release[2];
-  ASSERT_EQ(pipe(release), 0);
-  std::vector<pid_t> children;
-  for (int h = 0; h < kHosts; ++h) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(release[1]);
-      char ignored = 0;
-      (void)!read(release[0], &ignored, 1);
-      std::string error;
-      std::string local;
-      auto box = MakeOutbox("host-" + std::to_string(h) + ".sqlite3");
-      bool ok = box != nullptr;
-      StoredTraining first;
-      for (int i = 0; ok && i < kEach; ++i) {
-        StoredTraining t = Sample(1000 + h, i);
-        ok = box->Store(t, error) && box->Send(error);
-        if (i == 0) first = t;
-      }
-      // The mark back on a training the server has: sent again, stored once.
-      ok = ok && box->Local().StoreUnsent(first, error) && box->Waiting() == 1 &&
-           box->Send(error) && box->Waiting() == 0;
-      if (!ok) std::fprintf(stderr, "host %d: %s\n", h, error.c_str());
-      _exit(ok ? 0 : 1);
+  const int failed = RunAtOnce(kHosts, [&](int h) {
+    std::string error;
+    auto box = MakeOutbox("host-" + std::to_string(h) + ".sqlite3");
+    bool ok = box != nullptr;
+    StoredTraining first;
+    for (int i = 0; ok && i < kEach; ++i) {
+      StoredTraining t = Sample(1000 + h, i);
+      ok = box->Store(t, error) && box->Send(error);
+      if (i == 0) first = t;
     }
-    children.push_back(pid);
-  }
-  close(release[0]);
-  close(release[1]);
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    // The mark back on a training the server has: sent again, stored once.
+    ok = ok && box->Local().StoreUnsent(first, error) && box->Waiting() == 1 && box->Send(error) &&
+         box->Waiting() == 0;
+    if (!ok) std::fprintf(stderr, "host %d: %s\n", h, error.c_str());
+    return ok;
+  });
+  EXPECT_EQ(failed, 0);
   const std::vector<std::string> keys = Keys();
   EXPECT_EQ(keys.size(), static_cast<size_t>(kHosts * kEach));
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());

@@ -190,36 +190,18 @@ TEST(SqliteResultsStore, TwentyProcessesStoringAtOnceLoseNothing) {
   const std::string path = dir + "/shared.sqlite3";
   constexpr int kProcesses = 20;
   constexpr int kEach = 10;
-  int release[2];
-  ASSERT_EQ(pipe(release), 0);
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(release[1]);
-      char ignored = 0;
-      // Blocks until the parent closes its end: then all of them start together.
-      (void)!read(release[0], &ignored, 1);
-      std::string error;
-      auto store = SqliteResultsStore::Open(path, error);
-      int stored = 0;
-      for (int i = 0; store != nullptr && i < kEach; ++i) {
-        StoredTraining t = Sample(1000 + p, i);
-        if (store->Store(t, error)) ++stored;
-      }
-      if (stored != kEach) std::fprintf(stderr, "process %d: %s\n", p, error.c_str());
-      _exit(stored == kEach ? 0 : 1);
+  const int failed = RunAtOnce(kProcesses, [&](int p) {
+    std::string error;
+    auto store = SqliteResultsStore::Open(path, error);
+    int stored = 0;
+    for (int i = 0; store != nullptr && i < kEach; ++i) {
+      StoredTraining t = Sample(1000 + p, i);
+      if (store->Store(t, error)) ++stored;
     }
-    children.push_back(pid);
-  }
-  close(release[0]);
-  close(release[1]);
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    if (stored != kEach) std::fprintf(stderr, "process %d: %s\n", p, error.c_str());
+    return stored == kEach;
+  });
+  EXPECT_EQ(failed, 0);
   auto store = OpenStore(path);
   ASSERT_NE(store, nullptr);
   std::vector<StoredTraining> rows;
