@@ -239,10 +239,12 @@ bool HostSession::SendWaiting() {
   std::string error;
   const bool sent = outbox_->Send(error);
   // The same reason every minute would fill the log: it is said again only when it changes.
+  const int waiting = outbox_->Waiting();
   if (!sent && error != lastSendError_)
-    Report(error + "; the trainings wait in " + local_->Path() + " and are sent later");
+    Report(waiting > 0 ? error + "; the trainings wait in " + local_->Path() + " and are sent later"
+                       : error);
   lastSendError_ = sent ? "" : error;
-  const std::string line = WaitingLine(outbox_->Waiting());
+  const std::string line = WaitingLine(waiting);
   if (form_ != nullptr) form_->SetWaitingText(Utf8ToCp1250(line));
   if (options_.headless && !line.empty()) std::printf("host: %s\n", line.c_str());
   return sent;

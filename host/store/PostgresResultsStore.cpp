@@ -113,9 +113,18 @@ std::string Number(double value) {
   return std::string(buffer.data(), end);
 }
 
+// libpq's message on one line: its lines (a hint on a line of its own) joined by spaces.
 std::string Trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  std::string text;
+  for (const char* at = message != nullptr ? message : ""; *at != '\0'; ++at) {
+    const bool space = *at == '\n' || *at == '\t' || *at == ' ';
+    if (!space) {
+      text += *at;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
