@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize fuzz memcheck check clean
+.PHONY: all deps configure build run test test-postgres test-sanitize fuzz memcheck check clean
 
 all: build
 
@@ -24,6 +24,15 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@[ -n "$$ANALOGIE_TEST_PG" ] || echo "Skipped the PostgreSQL server tests: no server (ANALOGIE_TEST_PG=URI is not set); make test-postgres runs them with a server of its own."
+
+# The tests of the clinic's server store against a throwaway PostgreSQL cluster of their own
+# (tools/pg-test-server.sh), started for them and stopped and removed however they end. One at
+# a time: one of them stops the server and starts it again. `make test` skips them.
+PG_TESTS = ^(PostgresStore|PostgresAddress|Outbox)\.
+test-postgres: build
+	@tools/ensure-deps.sh postgresql
+	tools/pg-test-server.sh run sh -c 'cd $(BUILD) && ctest --output-on-failure -R "$(PG_TESTS)"'
 
 # The whole test suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # into its own folder. Any finding fails the run: UBSan stops at the first report, ASan at

@@ -90,6 +90,18 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   resultsLabel_->SetAutoSize(false);
   resultsLabel_->SetParent(this);
 
+  waitingLabel_ = new TLabel(this);
+  waitingLabel_->SetName("LDoWyslania");
+  waitingLabel_->SetAutoSize(false);
+  waitingLabel_->Font()->SetColor(RgbHex(0x9F3F00));
+  waitingLabel_->SetVisible(false);
+  waitingLabel_->SetParent(this);
+  sendTimer_ = new TTimer(this);
+  sendTimer_->SetInterval(60000);
+  sendTimer_->OnTimer = [this](TObject*) {
+    if (OnSendTimer) OnSendTimer();
+  };
+
   historyView_ = new THistoryView(this);
   historyView_->SetName("PHistoria");
   historyView_->SetColor(kHostColour);
@@ -148,6 +160,11 @@ void THostForm::SetStartEnabled(bool enabled) { startButton_->SetEnabled(enabled
 
 void THostForm::SetSettingsNotice(const std::string& text) { noticeLabel_->SetCaption(text); }
 
+void THostForm::SetWaitingText(const std::string& text) {
+  waitingLabel_->SetCaption(text);
+  waitingLabel_->SetVisible(!text.empty());
+}
+
 void THostForm::Resize() {
   TForm::Resize();
   LayOut();
@@ -178,8 +195,9 @@ void THostForm::LayOut() {
   startButton_->SetBounds(numbersLeft, numbersTop + 70, 250, 32);
   const int columnWidth = wide ? kSettingsWidth : w - numbersLeft - kMargin;
   resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, std::max(0, columnWidth), 40);
+  waitingLabel_->SetBounds(numbersLeft, numbersTop + 152, std::max(0, columnWidth), 20);
   if (wide) {
-    const int recordTop = numbersTop + 160;
+    const int recordTop = numbersTop + 180;
     recordView_->SetBounds(kMargin, recordTop, kSettingsWidth,
                            std::max(0, h - recordTop - kMargin));
     const int historyLeft = kSettingsWidth + 2 * kMargin;

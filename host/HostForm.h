@@ -41,6 +41,9 @@ class THostForm : public TForm {
   void SetStartEnabled(bool enabled);
   // The one line under the settings (Windows-1250), for example which training they come from.
   void SetSettingsNotice(const std::string& text);
+  // The one line about trainings waiting to be sent to the clinic's server (Windows-1250);
+  // empty hides it.
+  void SetWaitingText(const std::string& text);
 
   // Called when the therapist has entered a patient number (the edit lost the focus, or a
   // training starts for a number not announced yet), once per new number.
@@ -50,6 +53,8 @@ class THostForm : public TForm {
 
   // Called with the two numbers when the therapist starts a training.
   std::function<void(int32_t patient, int32_t visit)> OnStartTraining;
+  // Called once a minute: the host sends what waits for the clinic's server.
+  std::function<void()> OnSendTimer;
 
   TPanel* SettingsArea() const { return settingsArea_; }
   TButton* StartButton() const { return startButton_; }
@@ -60,6 +65,8 @@ class THostForm : public TForm {
   TRecordView* RecordView() const { return recordView_; }
   TLabel* SettingsNotice() const { return noticeLabel_; }
   TButton* DefaultsButton() const { return defaultsButton_; }
+  TLabel* WaitingLabel() const { return waitingLabel_; }
+  TTimer* SendTimer() const { return sendTimer_; }
 
  protected:
   void Resize() override;
@@ -84,6 +91,8 @@ class THostForm : public TForm {
   TRecordView* recordView_ = nullptr;
   TLabel* noticeLabel_ = nullptr;
   TButton* defaultsButton_ = nullptr;
+  TLabel* waitingLabel_ = nullptr;
+  TTimer* sendTimer_ = nullptr;
   std::optional<int32_t> enteredPatient_;
   // The time of day in the top right corner, checked every second; the label repaints only
   // when the minute changes.

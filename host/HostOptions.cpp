@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "store/PostgresResultsStore.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 
@@ -74,6 +75,11 @@ std::string HostUsage() {
          "                     results file); a headless run stores into it only when given,\n"
          "                     and then each patient's training starts from the settings of\n"
          "                     that patient's last training (--set still wins)\n"
+         "  --db postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=verify-full]\n"
+         "                     the clinic's PostgreSQL server (any libpq connection URI,\n"
+         "                     without a password: it comes from ~/.pgpass or PGPASSWORD);\n"
+         "                     each training is kept first in results.sqlite3 and sent from\n"
+         "                     there, so none is lost while the server is away\n"
          "  --export-csv FILE  every training, or the patient's, as CSV for a spreadsheet\n"
          "  --report FILE.pdf  the patient's report, printable on A4\n"
          "  --sounds-log FILE  (headless) after the run, one line per sound played:\n"
@@ -264,6 +270,11 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
       return false;
     }
   }
+  // A password on the command line is seen by every user of the computer: such an address is
+  // refused before anything runs.
+  if (PostgresResultsStore::IsAddress(options.databaseFile) &&
+      !PostgresResultsStore::CheckAddress(options.databaseFile, error))
+    return false;
   if (options.help) return true;
   if (!options.headless && !options.soundsLog.empty()) {
     error = "--sounds-log needs --headless: only the scripted run records its sounds";

@@ -29,6 +29,7 @@
 #include "ui/RadioButton.h"
 #include "ui/SysUtils.h"
 #include "ui/UpDown.h"
+#include "views/HistoryView.h"
 #include "views/ReadableRecord.h"
 
 namespace {
@@ -216,26 +217,58 @@ bool HostSession::StoreDelivered() {
     std::string error;
     if (!store_->Store(training, error)) {
       Report("the training " + std::to_string(training.patient) + "," +
-             std::to_string(training.visit) + " was not stored in " + store_->Path() + ": " +
-             error);
+             std::to_string(training.visit) + " was not stored in " + storeName_ + ": " + error);
       if (!options_.headless)
         ShowMessage(
-            Utf8ToCp1250("Nie można zapisać treningu w bazie " + store_->Path() + ": " + error));
+            Utf8ToCp1250("Nie można zapisać treningu w bazie " + storeName_ + ": " + error));
       ok = false;
       continue;
     }
     // The panel now holds what this training left there: its settings and the level reached.
     SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
   }
+  if (!delivered.empty()) SendWaiting();
   return ok;
 }
 
+bool HostSession::SendWaiting() {
+  if (outbox_ == nullptr) return true;
+  std::string error;
+  const bool sent = outbox_->Send(error);
+  // The same reason every minute would fill the log: it is said again only when it changes.
+  const int waiting = outbox_->Waiting();
+  if (!sent && error != lastSendError_)
+    Report(waiting > 0 ? error + "; the trainings wait in " + local_->Path() + " and are sent later"
+                       : error);
+  lastSendError_ = sent ? "" : error;
+  const std::string line = WaitingLine(waiting);
+  if (form_ != nullptr) form_->SetWaitingText(Utf8ToCp1250(line));
+  if (options_.headless && !line.empty()) std::printf("host: %s\n", line.c_str());
+  return sent;
+}
+
 bool HostSession::OpenStore(bool importOld, std::string& error) {
-  const std::string path =
-      options_.databaseFile.empty() ? DefaultDatabaseFile() : options_.databaseFile;
-  store_ = SqliteResultsStore::Open(path, error);
-  if (store_ == nullptr) return false;
+  const std::string& database = options_.databaseFile;
+  const bool server = PostgresResultsStore::IsAddress(database);
+  if (server && !PostgresResultsStore::CheckAddress(database, error)) return false;
+  // With a server the workstation's own file is the outbox: every training is kept there
+  // first.
+  const std::string path = database.empty() || server ? DefaultDatabaseFile() : database;
+  std::unique_ptr<SqliteResultsStore> local = SqliteResultsStore::Open(path, error);
+  if (local == nullptr) return false;
+  local_ = local.get();
+  if (server) {
+    auto outbox = std::make_unique<Outbox>(std::move(local),
+                                           std::make_unique<PostgresResultsStore>(database));
+    outbox_ = outbox.get();
+    storeName_ = "the server " + outbox_->Server().Address() + " (kept first in " + path + ")";
+    store_ = std::move(outbox);
+  } else {
+    storeName_ = path;
+    store_ = std::move(local);
+  }
   ImportOldResults(importOld);
+  SendWaiting();
   return true;
 }
 
@@ -247,11 +280,11 @@ void HostSession::ImportOldResults(bool import) {
   // or a later import would keep every such training twice.
   constexpr const char* kImported = "results-jsonl-imported";
   std::string when;
-  if (store_->Note(kImported, when)) return;
+  if (local_->Note(kImported, when)) return;
   std::string error;
   const double now = WallClockNow();
   if (!import) {
-    if (!store_->SetNote(kImported, "not imported, " + FormatDateTime("yyyy-mm-dd hh:nn:ss", now),
+    if (!local_->SetNote(kImported, "not imported, " + FormatDateTime("yyyy-mm-dd hh:nn:ss", now),
                          error))
       Report(error);
     return;
@@ -259,7 +292,7 @@ void HostSession::ImportOldResults(bool import) {
   const std::string file =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
   JsonlImportReport report;
-  if (!ImportResultsLines(file, moduleName_.empty() ? "Quendilorovex" : moduleName_, now, *store_,
+  if (!ImportResultsLines(file, moduleName_.empty() ? "Quendilorovex" : moduleName_, now, *local_,
                           report, error)) {
     Report("the results file " + file + " was not imported: " + error);
     return;
@@ -268,11 +301,11 @@ void HostSession::ImportOldResults(bool import) {
     Report("the results file " + file + ", " + std::string(skipped).append(": skipped"));
   if (report.stored > 0 || !report.skipped.empty())
     Report("imported " + std::to_string(report.stored) + " trainings from " + file + " into " +
-           store_->Path() +
+           local_->Path() +
            (report.skipped.empty()
                 ? std::string()
                 : ", " + std::to_string(report.skipped.size()) + " lines skipped"));
-  if (!store_->SetNote(kImported, FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error)) Report(error);
+  if (!local_->SetNote(kImported, FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error)) Report(error);
 }
 
 void HostSession::KeepDefaults() {
@@ -462,6 +495,14 @@ int HostSession::RunWindow() {
   form_->SetResultsStore(store_.get());
   form_->OnPatientEntered = [this](int32_t patient) { RestoreSettings(patient); };
   form_->OnRestoreDefaults = [this]() { RestoreDefaults(); };
+  form_->OnSendTimer = [this]() {
+    // A history read from the local file while the server was away is read again once the
+    // server answers.
+    const bool stale = store_ != nullptr && store_->LastReadPossiblyIncomplete();
+    SendWaiting();
+    if (stale && outbox_->Server().Connected())
+      form_->ShowPatientHistory(form_->HistoryView()->Patient());
+  };
   int32_t firstPatient = 0;
   if (TryStrToInt(Trim(form_->PatientEdit()->Text()), firstPatient)) RestoreSettings(firstPatient);
   const std::string resultsFile =
@@ -620,18 +661,27 @@ int HostSession::RunExport() {
     return 1;
   }
   bool ok = true;
+  // A file written while the clinic's server is away would lack the other workstations'
+  // trainings and not say so: none is written then.
+  auto complete = [this](std::string& why) {
+    if (!store_->LastReadPossiblyIncomplete()) return true;
+    why = "the server did not answer (" + lastSendError_ +
+          "): an export now would hold only this workstation's trainings";
+    return false;
+  };
   if (!options_.exportCsv.empty()) {
     std::vector<StoredTraining> rows;
     const bool read = options_.patient ? store_->History(*options_.patient, rows, error)
                                        : store_->All(rows, error);
-    if (!read || !WriteWholeFile(options_.exportCsv, TrainingsCsv(rows), error)) {
+    if (!read || !complete(error) ||
+        !WriteWholeFile(options_.exportCsv, TrainingsCsv(rows), error)) {
       Report(error);
       ok = false;
     }
   }
   if (!options_.reportFile.empty()) {
     std::vector<StoredTraining> rows;
-    if (!store_->History(*options_.patient, rows, error) ||
+    if (!store_->History(*options_.patient, rows, error) || !complete(error) ||
         !WritePdfReport(
             options_.reportFile, *options_.patient, rows,
             rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),

@@ -13,6 +13,7 @@
 #include "HostForm.h"
 #include "HostOptions.h"
 #include "ModuleLoader.h"
+#include "store/Outbox.h"
 #include "store/SqliteResultsStore.h"
 
 class HostSession {
@@ -61,6 +62,9 @@ class HostSession {
   void SetNotice(const std::string& utf8);
   // Hands the delivered records to the store; false when one could not be stored.
   bool StoreDelivered();
+  // With a clinic server: sends what waits, says why when it could not (once for the same
+  // reason) and shows how many trainings still wait. False when the server did not take all.
+  bool SendWaiting();
 
   static void ResultsCallback(TRN_RESULTS& results);
 
@@ -75,7 +79,12 @@ class HostSession {
   std::vector<std::string> resultsJson_;
   // Delivered records not yet stored.
   std::vector<StoredTraining> delivered_;
-  std::unique_ptr<SqliteResultsStore> store_;
+  // The results store: the SQLite file, or the outbox in front of the clinic's server.
+  std::unique_ptr<ResultsStore> store_;
+  SqliteResultsStore* local_ = nullptr;  // the SQLite file (store_ itself, or the outbox's)
+  Outbox* outbox_ = nullptr;             // with a clinic server only
+  std::string storeName_;                // the store as messages name it
+  std::string lastSendError_;
   // The panel's values after the module started (control name, value as --set takes it).
   std::vector<std::pair<std::string, std::string>> defaults_;
 };

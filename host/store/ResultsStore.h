@@ -52,4 +52,7 @@ class ResultsStore {
   virtual bool All(std::vector<StoredTraining>& rows, std::string& error) = 0;
   // The numbers of the patients that have trainings, ascending.
   virtual bool Patients(std::vector<int32_t>& patients, std::string& error) = 0;
+  // True when the rows of the last read came from this workstation's own copy because the
+  // clinic's server did not answer: trainings stored on other workstations may be missing.
+  virtual bool LastReadPossiblyIncomplete() const { return false; }
 };

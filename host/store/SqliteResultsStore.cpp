@@ -53,6 +53,9 @@ constexpr const char* kMigrations[] = {
     "CREATE UNIQUE INDEX trainings_key ON trainings(training_key);"
     "CREATE INDEX trainings_patient ON trainings(patient, id);"
     "CREATE TABLE host_notes (name TEXT PRIMARY KEY, value TEXT NOT NULL);",
+    // 3: the trainings this workstation has not yet handed to the clinic's server, by key.
+    // A file that never had a server keeps this table empty.
+    "CREATE TABLE outbox (training_key TEXT PRIMARY KEY REFERENCES trainings(training_key));",
 };
 static_assert(std::size(kMigrations) == SqliteResultsStore::kSchemaVersion);
 
@@ -236,6 +239,14 @@ bool SqliteResultsStore::Migrate(std::string& error) {
 }
 
 bool SqliteResultsStore::Store(StoredTraining& t, std::string& error) {
+  return StoreRow(t, false, error);
+}
+
+bool SqliteResultsStore::StoreUnsent(StoredTraining& t, std::string& error) {
+  return StoreRow(t, true, error);
+}
+
+bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& error) {
   if (t.trainingKey.empty()) t.trainingKey = NewTrainingKey();
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the training", error)) return false;
   Statement insert(db_,
@@ -273,6 +284,13 @@ bool SqliteResultsStore::Store(StoredTraining& t, std::string& error) {
     existing.Bind(1, t.trainingKey);
     ok = existing.Ok() && sqlite3_step(*existing) == SQLITE_ROW;
     if (ok) t.id = sqlite3_column_int64(*existing, 0);
+  }
+  if (ok && unsent) {
+    // In the same transaction as the row: a training is never kept without its mark.
+    Statement mark(db_, "INSERT INTO outbox (training_key) VALUES (?1) ON CONFLICT DO NOTHING");
+    ok = mark.Ok();
+    if (ok) mark.Bind(1, t.trainingKey);
+    ok = ok && sqlite3_step(*mark) == SQLITE_DONE;
   }
   if (!ok) {
     error = Message(db_, "cannot store the training");
@@ -347,5 +365,28 @@ bool SqliteResultsStore::SetNote(const std::string& name, const std::string& val
     if (sqlite3_step(*upsert) == SQLITE_DONE) return true;
   }
   error = Message(db_, "cannot write to the database");
+  return false;
+}
+
+bool SqliteResultsStore::Unsent(std::vector<StoredTraining>& rows, std::string& error) {
+  static const std::string sql = std::string("SELECT ") + kColumns +
+                                 " FROM trainings WHERE training_key IN"
+                                 " (SELECT training_key FROM outbox) ORDER BY id";
+  return Select(sql.c_str(), 0, false, rows, error);
+}
+
+int SqliteResultsStore::UnsentCount() {
+  Statement count(db_, "SELECT count(*) FROM outbox");
+  if (!count.Ok() || sqlite3_step(*count) != SQLITE_ROW) return 0;
+  return count.Int(0);
+}
+
+bool SqliteResultsStore::MarkSent(const std::string& trainingKey, std::string& error) {
+  Statement remove(db_, "DELETE FROM outbox WHERE training_key = ?1");
+  if (remove.Ok()) {
+    remove.Bind(1, trainingKey);
+    if (sqlite3_step(*remove) == SQLITE_DONE) return true;
+  }
+  error = Message(db_, "cannot write to the database " + path_);
   return false;
 }

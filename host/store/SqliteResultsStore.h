@@ -14,7 +14,7 @@ struct sqlite3;
 class SqliteResultsStore : public ResultsStore {
  public:
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // Opens the file, creating it and its folder when missing, and migrates it. Null with
   // `error` set when it cannot be opened, is not a database or comes from a newer program.
@@ -28,6 +28,14 @@ class SqliteResultsStore : public ResultsStore {
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
 
+  // The outbox of a workstation that keeps its results on a server: a training stored and
+  // marked as not yet sent in one transaction, the marked ones oldest first, how many there
+  // are, and the mark taken off once the server has the training.
+  bool StoreUnsent(StoredTraining& training, std::string& error);
+  bool Unsent(std::vector<StoredTraining>& rows, std::string& error);
+  int UnsentCount();
+  bool MarkSent(const std::string& trainingKey, std::string& error);
+
   // A note the host keeps in the file about itself (for example that the old results file
   // was imported). False when there is none.
   bool Note(const std::string& name, std::string& value);
@@ -38,6 +46,7 @@ class SqliteResultsStore : public ResultsStore {
  private:
   SqliteResultsStore(sqlite3* db, std::string path);
   bool Migrate(std::string& error);
+  bool StoreRow(StoredTraining& training, bool unsent, std::string& error);
   bool Select(const char* sql, int32_t patient, bool byPatient, std::vector<StoredTraining>& rows,
               std::string& error);
 

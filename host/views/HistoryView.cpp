@@ -104,6 +104,8 @@ void THistoryView::ShowPatient(int32_t patient) {
   } else {
     title += " (" + IntToStr(static_cast<long long>(trainings_.size())) + ")";
   }
+  if (read && store_ != nullptr && store_->LastReadPossiblyIncomplete())
+    title += ", tylko z tego stanowiska: serwer nie odpowiada, historia może być niepełna";
   titleLabel_->SetCaption(ToolkitText(title));
   FillChart();
   SelectRow(trainings_.empty() ? -1 : 0);

@@ -68,3 +68,28 @@ std::string FreshFolder(const std::string& name) {
   std::filesystem::create_directories(folder);
   return folder.string();
 }
+
+int RunAtOnce(int processes, const std::function<bool(int process)>& body) {
+  int release[2];
+  if (pipe(release) != 0) return processes;
+  std::vector<pid_t> children;
+  for (int p = 0; p < processes; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(release[1]);
+      char ignored = 0;
+      // Blocks until the parent closes its end: then all of them start together.
+      (void)!read(release[0], &ignored, 1);
+      _exit(body(p) ? 0 : 1);
+    }
+    if (pid > 0) children.push_back(pid);
+  }
+  close(release[0]);
+  close(release[1]);
+  int failed = processes - static_cast<int>(children.size());
+  for (const pid_t pid : children) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  return failed;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Running the built host program as a child process, as a user or a script would.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,8 @@ std::string HostProgram();
 std::string ReadFile(const std::string& path);
 // A fresh empty folder under the temporary folder.
 std::string FreshFolder(const std::string& name);
+
+// Runs `body` in `processes` child processes released at the same moment (body gets the
+// child's number) and waits for them. Returns how many failed: body returned false, or the
+// child did not end normally. Nothing but the child itself runs `body`.
+int RunAtOnce(int processes, const std::function<bool(int process)>& body);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HostTestSupport.h"
+#include "SampleTrainings.h"
 #include "export/CsvExport.h"
 #include "export/PdfReport.h"
 #include "store/JsonlImport.h"
@@ -24,67 +25,6 @@
 #include "ui/DateTime.h"
 
 namespace {
-
-// Values that survive only when every column is bound and read back in its place: no two
-// numbers alike, fractions in the floating ones, Polish letters and the CSV's special
-// characters in the texts.
-StoredTraining Sample(int32_t patient, int n) {
-  StoredTraining t;
-  t.patient = patient;
-  t.visit = 2 * n + 1;
-  t.startStamp = EncodeDate(2026, 12, 18) + EncodeTime(10, 0, 0, 0) + n;
-  t.workTime = 0.0123 + n;
-  t.pauseTime = 0.00042;
-  t.levelStart = 3;
-  t.levelStop = 4;
-  t.correct = 11;
-  t.incorrect = 5;
-  t.total = 16;
-  t.timeExceeded = 2;
-  t.pauses = 1;
-  t.soundRepeats = 7;
-  t.retries = 6;
-  t.score = 62.5f;
-  t.reactionMin = 1.25f;
-  t.reactionMax = 9.75f;
-  t.reactionAvg = 3.625f;
-  t.percent = 99.0;
-  t.userBreak = true;
-  t.scriptText = "skrypt;\"b\"";
-  t.propsText = "QuendilorovexEPoziom=4; Opis=zażółć \"gęślą\"; jaźń\nnowa linia; ";
-  t.moduleName = "Quendilorovex";
-  t.storedAt = EncodeDate(2026, 12, 18) + EncodeTime(10, 31, 0, 0) + n;
-  return t;
-}
-
-void ExpectSame(const StoredTraining& a, const StoredTraining& b) {
-  EXPECT_EQ(a.id, b.id);
-  EXPECT_EQ(a.trainingKey, b.trainingKey);
-  EXPECT_EQ(a.patient, b.patient);
-  EXPECT_EQ(a.visit, b.visit);
-  EXPECT_DOUBLE_EQ(a.startStamp, b.startStamp);
-  EXPECT_DOUBLE_EQ(a.workTime, b.workTime);
-  EXPECT_DOUBLE_EQ(a.pauseTime, b.pauseTime);
-  EXPECT_EQ(a.levelStart, b.levelStart);
-  EXPECT_EQ(a.levelStop, b.levelStop);
-  EXPECT_EQ(a.correct, b.correct);
-  EXPECT_EQ(a.incorrect, b.incorrect);
-  EXPECT_EQ(a.total, b.total);
-  EXPECT_EQ(a.timeExceeded, b.timeExceeded);
-  EXPECT_EQ(a.pauses, b.pauses);
-  EXPECT_EQ(a.soundRepeats, b.soundRepeats);
-  EXPECT_EQ(a.retries, b.retries);
-  EXPECT_EQ(a.score, b.score);
-  EXPECT_EQ(a.reactionMin, b.reactionMin);
-  EXPECT_EQ(a.reactionMax, b.reactionMax);
-  EXPECT_EQ(a.reactionAvg, b.reactionAvg);
-  EXPECT_DOUBLE_EQ(a.percent, b.percent);
-  EXPECT_EQ(a.userBreak, b.userBreak);
-  EXPECT_EQ(a.scriptText, b.scriptText);
-  EXPECT_EQ(a.propsText, b.propsText);
-  EXPECT_EQ(a.moduleName, b.moduleName);
-  EXPECT_DOUBLE_EQ(a.storedAt, b.storedAt);
-}
 
 std::unique_ptr<SqliteResultsStore> OpenStore(const std::string& path) {
   std::string error;
@@ -250,36 +190,18 @@ TEST(SqliteResultsStore, TwentyProcessesStoringAtOnceLoseNothing) {
   const std::string path = dir + "/shared.sqlite3";
   constexpr int kProcesses = 20;
   constexpr int kEach = 10;
-  int release[2];
-  ASSERT_EQ(pipe(release), 0);
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(release[1]);
-      char ignored = 0;
-      // Blocks until the parent closes its end: then all of them start together.
-      (void)!read(release[0], &ignored, 1);
-      std::string error;
-      auto store = SqliteResultsStore::Open(path, error);
-      int stored = 0;
-      for (int i = 0; store != nullptr && i < kEach; ++i) {
-        StoredTraining t = Sample(1000 + p, i);
-        if (store->Store(t, error)) ++stored;
-      }
-      if (stored != kEach) std::fprintf(stderr, "process %d: %s\n", p, error.c_str());
-      _exit(stored == kEach ? 0 : 1);
+  const int failed = RunAtOnce(kProcesses, [&](int p) {
+    std::string error;
+    auto store = SqliteResultsStore::Open(path, error);
+    int stored = 0;
+    for (int i = 0; store != nullptr && i < kEach; ++i) {
+      StoredTraining t = Sample(1000 + p, i);
+      if (store->Store(t, error)) ++stored;
     }
-    children.push_back(pid);
-  }
-  close(release[0]);
-  close(release[1]);
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    if (stored != kEach) std::fprintf(stderr, "process %d: %s\n", p, error.c_str());
+    return stored == kEach;
+  });
+  EXPECT_EQ(failed, 0);
   auto store = OpenStore(path);
   ASSERT_NE(store, nullptr);
   std::vector<StoredTraining> rows;

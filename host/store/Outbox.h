@@ -1,0 +1,53 @@
+#pragma once
+// The store of a workstation whose results live on the clinic's server. A training is stored
+// first in the workstation's own SQLite file, marked as not yet sent, so that nothing is lost
+// while the server is away; Send hands the waiting ones over, each in one transaction, and a
+// training is stored on the server once however often it is sent (its key is unique there).
+// Reads come from the server while it answers, together with what still waits here; when it
+// does not, from the local file, and the read says it may be incomplete.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/PostgresResultsStore.h"
+#include "store/ResultsStore.h"
+#include "store/SqliteResultsStore.h"
+
+class Outbox : public ResultsStore {
+ public:
+  Outbox(std::unique_ptr<SqliteResultsStore> local, std::unique_ptr<PostgresResultsStore> server);
+
+  // Stores the training in the local file, marked as not yet sent; Send sends it.
+  bool Store(StoredTraining& training, std::string& error) override;
+  bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
+  bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  bool LastReadPossiblyIncomplete() const override { return possiblyIncomplete_; }
+
+  // Connects when the server was away and sends every waiting training, oldest first, each in
+  // a transaction of its own; the mark goes once the server has it. False with `error` set at
+  // the first that could not be sent or when the server cannot be reached: the rest wait for
+  // the next time.
+  bool Send(std::string& error);
+  // How many trainings wait to be sent.
+  int Waiting() { return local_->UnsentCount(); }
+
+  SqliteResultsStore& Local() { return *local_; }
+  PostgresResultsStore& Server() { return *server_; }
+
+ private:
+  // The server's rows (read by `read`) and the local waiting ones that `keep` accepts, in the
+  // order they were stored; the local file's (read by `local`) when the server does not answer.
+  template <typename ServerRead, typename LocalRead, typename Keep>
+  bool Read(std::vector<StoredTraining>& rows, std::string& error, ServerRead read, LocalRead local,
+            Keep keep);
+
+  std::unique_ptr<SqliteResultsStore> local_;
+  std::unique_ptr<PostgresResultsStore> server_;
+  bool possiblyIncomplete_ = false;
+};
+
+// The window's line about the trainings still waiting, in Polish with the right plural form
+// (UTF-8); empty when none waits.
+std::string WaitingLine(int waiting);

@@ -1,0 +1,75 @@
+#pragma once
+// The results store on a clinic's PostgreSQL server, through libpq: the same table as the
+// SQLite file, the schema's version in a table of its own, brought up to date by the first
+// host whose user may. Every value travels as a bound parameter. The connection is made when
+// asked for and again after the server went away. The password never passes through the host:
+// libpq reads it from ~/.pgpass or PGPASSWORD, and an address that holds one is refused.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/ResultsStore.h"
+#include "store/SqliteResultsStore.h"
+
+struct pg_conn;
+struct pg_result;
+
+class PostgresResultsStore : public ResultsStore {
+ public:
+  // The schema version this program writes: the SQLite file's, step for step.
+  static constexpr int kSchemaVersion = SqliteResultsStore::kSchemaVersion;
+  // How long a connection attempt may take when the address does not say (seconds): the
+  // window waits for it.
+  static constexpr int kConnectTimeoutSeconds = 5;
+
+  // True for a libpq connection URI (postgresql:// or postgres://), false for a file name.
+  static bool IsAddress(const std::string& database);
+  // False with `error` set when libpq cannot read the address or when it holds a password.
+  // The error never repeats a password.
+  static bool CheckAddress(const std::string& uri, std::string& error);
+  // The address as it may be shown or logged: a password in it replaced by "***".
+  static std::string Shown(const std::string& uri);
+
+  // Keeps the address; connects only when asked.
+  explicit PostgresResultsStore(std::string uri);
+  ~PostgresResultsStore() override;
+  PostgresResultsStore(const PostgresResultsStore&) = delete;
+  PostgresResultsStore& operator=(const PostgresResultsStore&) = delete;
+
+  // Connects when not connected and, on the first connection, brings the schema up to date.
+  // False with `error` set (naming the privilege that is missing when the user may not create
+  // or update the schema).
+  bool Connect(std::string& error);
+  // False once a call found the server gone, until Connect succeeds again.
+  bool Connected() const { return conn_ != nullptr; }
+  void Disconnect();
+
+  // Each needs a connection (Connect is not called here: a caller that shows a window decides
+  // when it may wait for the server).
+  bool Store(StoredTraining& training, std::string& error) override;
+  // Oldest first by the time each was stored: a training sent late from a workstation's outbox
+  // gets a later key on the server than one stored after it elsewhere.
+  bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
+  bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+
+  // The address as Shown gives it.
+  const std::string& Address() const { return shown_; }
+
+ private:
+  bool ReadVersion(int& version, std::string& error);
+  bool Migrate(std::string& error);
+  // The migration itself, run while this host holds the schema's lock.
+  bool MigrateLocked(const std::string& doing, const std::string& needs, std::string& error);
+  bool Select(const std::string& sql, const int32_t* patient, std::vector<StoredTraining>& rows,
+              std::string& error);
+  // The message for a failed call: what could not be done, the privilege that was missing
+  // when the server refused it, the server's own words. Drops a connection that broke.
+  std::string Failure(const pg_result* result, const std::string& doing, const std::string& needs);
+
+  pg_conn* conn_ = nullptr;
+  std::string uri_;
+  std::string shown_;
+  bool migrated_ = false;
+};

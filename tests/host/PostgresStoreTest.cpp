@@ -1,0 +1,372 @@
+// The clinic's server as the results store, against a real PostgreSQL server that the test run
+// started (ANALOGIE_TEST_PG holds its URI, ANALOGIE_TEST_PG_DIR its folder for stopping and
+// starting it; `make test-postgres` sets both): every field there and back, twenty hosts
+// storing at once, the server stopped and started again in the middle of a run, users without
+// the rights to create the tables or to add trainings. Without a server these are skipped.
+// The addresses holding a password and the window's waiting line need no server.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostTestSupport.h"
+#include "SampleTrainings.h"
+#include "store/Outbox.h"
+#include "store/PostgresResultsStore.h"
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The first column of every row `sql` returns on `uri`; a failure fails the test.
+std::vector<std::string> Query(const std::string& uri, const std::string& sql) {
+  std::vector<std::string> values;
+  PGconn* conn = PQconnectdb(uri.c_str());
+  if (PQstatus(conn) != CONNECTION_OK) {
+    ADD_FAILURE() << "cannot connect to " << uri << ": " << PQerrorMessage(conn);
+    PQfinish(conn);
+    return values;
+  }
+  PGresult* result = PQexec(conn, sql.c_str());
+  const ExecStatusType status = PQresultStatus(result);
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+    ADD_FAILURE() << sql << ": " << PQresultErrorMessage(result);
+  } else {
+    for (int r = 0; r < PQntuples(result); ++r) values.emplace_back(PQgetvalue(result, r, 0));
+  }
+  PQclear(result);
+  PQfinish(conn);
+  return values;
+}
+
+// Runs the test server's script (stop or start on the run's cluster).
+int ServerScript(const std::string& command) {
+  const std::string line = std::string(TEST_SOURCE_DIR) + "/tools/pg-test-server.sh " + command +
+                           " '" + Env("ANALOGIE_TEST_PG_DIR") + "' >/dev/null";
+  return std::system(line.c_str());
+}
+
+// A database of the test's own on the run's server, dropped afterwards, with the roles the
+// test made. Skips the test when the run has no server.
+class PostgresStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    admin_ = Env("ANALOGIE_TEST_PG");
+    if (admin_.empty())
+      GTEST_SKIP() << "no PostgreSQL server for this test: ANALOGIE_TEST_PG=URI is not set "
+                      "(make test-postgres starts one)";
+    PQconninfoOption* options = PQconninfoParse(admin_.c_str(), nullptr);
+    ASSERT_NE(options, nullptr) << "ANALOGIE_TEST_PG is no connection URI: " << admin_;
+    for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+      const std::string value = o->val != nullptr ? o->val : "";
+      if (std::string(o->keyword) == "host") host_ = value;
+      if (std::string(o->keyword) == "port") port_ = value;
+      if (std::string(o->keyword) == "user") user_ = value;
+    }
+    PQconninfoFree(options);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    database_ = "t_" + std::to_string(getpid()) + "_" + info->name();
+    for (char& c : database_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    database_ = database_.substr(0, 60);
+    Query(admin_, "DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    Query(admin_, "CREATE DATABASE " + database_);
+    ASSERT_FALSE(HasFailure()) << "the server of ANALOGIE_TEST_PG does not answer";
+    dir_ = FreshFolder("pg-" + std::string(info->name()));
+  }
+  void TearDown() override {
+    if (admin_.empty()) return;
+    // A test that stopped the server may have failed before starting it again.
+    if (!Env("ANALOGIE_TEST_PG_DIR").empty()) ServerScript("start");
+    Query(admin_, "DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    for (const std::string& role : roles_) Query(admin_, "DROP ROLE IF EXISTS " + role);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // The URI of the test's database for `user` (the server's superuser when empty).
+  std::string Uri(const std::string& user = "") const {
+    const std::string who = user.empty() ? user_ : user;
+    if (!host_.empty() && host_[0] == '/')
+      return "postgresql://" + who + "@/" + database_ + "?host=" + host_ +
+             (port_.empty() ? "" : "&port=" + port_);
+    return "postgresql://" + who + "@" + host_ + (port_.empty() ? "" : ":" + port_) + "/" +
+           database_;
+  }
+  std::string Role(const std::string& name) {
+    const std::string role = name + "_" + std::to_string(getpid());
+    Query(admin_, "DROP ROLE IF EXISTS " + role);
+    Query(admin_, "CREATE ROLE " + role + " LOGIN");
+    roles_.push_back(role);
+    return role;
+  }
+  std::unique_ptr<Outbox> MakeOutbox(const std::string& file, const std::string& user = "") {
+    std::string error;
+    auto local = SqliteResultsStore::Open(dir_ + "/" + file, error);
+    EXPECT_NE(local, nullptr) << error;
+    if (local == nullptr) return nullptr;
+    return std::make_unique<Outbox>(std::move(local),
+                                    std::make_unique<PostgresResultsStore>(Uri(user)));
+  }
+  std::vector<std::string> Keys() {
+    return Query(Uri(), "SELECT training_key FROM trainings ORDER BY id");
+  }
+
+  std::string admin_, host_, port_, user_, database_, dir_;
+  std::vector<std::string> roles_;
+};
+
+TEST_F(PostgresStore, EveryFieldRoundTripsAndTheSchemaIsCreatedOnce) {
+  std::string error;
+  PostgresResultsStore store(Uri());
+  ASSERT_TRUE(store.Connect(error)) << error;
+  std::vector<StoredTraining> stored = {Sample(12, 0), Sample(7, 1), Sample(12, 2)};
+  for (StoredTraining& t : stored) ASSERT_TRUE(store.Store(t, error)) << error;
+  // A retry under the same key stores nothing new and answers with the stored row.
+  StoredTraining again = stored[1];
+  again.id = 0;
+  ASSERT_TRUE(store.Store(again, error)) << error;
+  EXPECT_EQ(again.id, stored[1].id);
+
+  std::vector<StoredTraining> rows;
+  ASSERT_TRUE(store.History(12, rows, error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  ExpectSame(rows[0], stored[0]);
+  ExpectSame(rows[1], stored[2]);
+  ASSERT_TRUE(store.All(rows, error)) << error;
+  ASSERT_EQ(rows.size(), 3u);
+  ExpectSame(rows[1], stored[1]);
+  std::vector<int32_t> patients;
+  ASSERT_TRUE(store.Patients(patients, error)) << error;
+  EXPECT_EQ(patients, (std::vector<int32_t>{7, 12}));
+
+  // A second host finds the schema up to date and changes nothing.
+  PostgresResultsStore second(Uri());
+  ASSERT_TRUE(second.Connect(error)) << error;
+  EXPECT_EQ(Query(Uri(), "SELECT version FROM schema_version"),
+            std::vector<std::string>{std::to_string(PostgresResultsStore::kSchemaVersion)});
+  ASSERT_TRUE(second.History(12, rows, error)) << error;
+  EXPECT_EQ(rows.size(), 2u);
+}
+
+// Twenty processes on a new database at once, each with its own outbox: the schema is made
+// once, and every training is on the server once, even the one each host sends a second time
+// as after a reply that was lost.
+TEST_F(PostgresStore, TwentyHostsStoringAtOnceStoreEveryTrainingOnce) {
+  constexpr int kHosts = 20;
+  constexpr int kEach = 10;
+  const int failed = RunAtOnce(kHosts, [&](int h) {
+    std::string error;
+    auto box = MakeOutbox("host-" + std::to_string(h) + ".sqlite3");
+    bool ok = box != nullptr;
+    StoredTraining first;
+    for (int i = 0; ok && i < kEach; ++i) {
+      StoredTraining t = Sample(1000 + h, i);
+      ok = box->Store(t, error) && box->Send(error);
+      if (i == 0) first = t;
+    }
+    // The mark back on a training the server has: sent again, stored once.
+    ok = ok && box->Local().StoreUnsent(first, error) && box->Waiting() == 1 && box->Send(error) &&
+         box->Waiting() == 0;
+    if (!ok) std::fprintf(stderr, "host %d: %s\n", h, error.c_str());
+    return ok;
+  });
+  EXPECT_EQ(failed, 0);
+  const std::vector<std::string> keys = Keys();
+  EXPECT_EQ(keys.size(), static_cast<size_t>(kHosts * kEach));
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
+  EXPECT_EQ(Query(Uri(), "SELECT count(DISTINCT (patient, visit)) FROM trainings"),
+            std::vector<std::string>{std::to_string(kHosts * kEach)});
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM schema_version"), std::vector<std::string>{"1"});
+}
+
+// A host stores and sends a training every 20 ms while the server is stopped and started
+// again; a second host reads its history meanwhile. Nothing is lost, nothing stored twice, and
+// the history read during the outage comes from the local file, marked as such.
+TEST_F(PostgresStore, ServerStoppedAndStartedAgainMidRunLosesNothing) {
+  if (Env("ANALOGIE_TEST_PG_DIR").empty())
+    GTEST_SKIP() << "the server cannot be stopped: ANALOGIE_TEST_PG_DIR (its folder for "
+                    "tools/pg-test-server.sh) is not set";
+  constexpr int kTrainings = 60;
+  {
+    auto schema = MakeOutbox("schema.sqlite3");
+    std::string error;
+    ASSERT_TRUE(schema->Send(error)) << error;
+  }
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string error;
+    auto box = MakeOutbox("running.sqlite3");
+    bool ok = box != nullptr;
+    int unsent = 0;
+    for (int i = 0; ok && i < kTrainings; ++i) {
+      StoredTraining t = Sample(77, i);
+      ok = box->Store(t, error);
+      // Fails while the server is away: the training waits.
+      if (!box->Send(error)) ++unsent;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The outage must have come in the middle of the run, or the test showed nothing.
+    if (unsent == 0) std::fprintf(stderr, "running host: the server was never away\n");
+    ok = ok && unsent > 0;
+    // As the minute's timer would, only sooner: until the server has everything.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ok && !box->Send(error) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ok = ok && box->Waiting() == 0;
+    if (!ok) std::fprintf(stderr, "running host: %s\n", error.c_str());
+    _exit(ok ? 0 : 1);
+  }
+  auto reader = MakeOutbox("reader.sqlite3");
+  ASSERT_NE(reader, nullptr);
+  std::string error;
+  StoredTraining mine = Sample(77, 1000);
+  ASSERT_TRUE(reader->Store(mine, error) && reader->Send(error)) << error;
+  // Stopped once some have arrived.
+  for (int i = 0; i < 250 && Keys().size() < 10; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(ServerScript("stop"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  StoredTraining during = Sample(77, 1001);
+  EXPECT_TRUE(reader->Store(during, error)) << error;
+  EXPECT_FALSE(reader->Send(error));
+  EXPECT_EQ(reader->Waiting(), 1);
+  std::vector<StoredTraining> rows;
+  ASSERT_TRUE(reader->History(77, rows, error)) << error;
+  EXPECT_TRUE(reader->LastReadPossiblyIncomplete());
+  EXPECT_EQ(rows.size(), 2u);  // only this workstation's own
+  ASSERT_EQ(ServerScript("start"), 0);
+
+  ASSERT_TRUE(reader->Send(error)) << error;
+  EXPECT_EQ(reader->Waiting(), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(reader->History(77, rows, error)) << error;
+  EXPECT_FALSE(reader->LastReadPossiblyIncomplete());
+  EXPECT_EQ(rows.size(), static_cast<size_t>(kTrainings + 2));
+  const std::vector<std::string> keys = Keys();
+  EXPECT_EQ(keys.size(), static_cast<size_t>(kTrainings + 2));
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
+}
+
+// The host program with users the administrator gave too little: the message names what is
+// missing and the training stays in the local file, marked, until the right is granted.
+TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTrainingIsKept) {
+  {
+    PostgresResultsStore owner(Uri());
+    std::string error;
+    ASSERT_TRUE(owner.Connect(error)) << error;
+  }
+  const std::string reader = Role("reader");
+  Query(Uri(), "GRANT SELECT ON trainings, schema_version TO " + reader);
+  std::ofstream(dir_ + "/script.txt") << "wait 120000\nkey Esc\nkey Esc\n";
+  auto run = [&](const std::string& user, const std::string& training) {
+    return RunProgram(HostProgram(),
+                      {"--headless", "--script", dir_ + "/script.txt", "--start-time",
+                       "2026-12-18 10:00:00", "--train", training, "--db", Uri(user)},
+                      {"XDG_DATA_HOME=" + dir_});
+  };
+  auto waiting = [&] {
+    std::string error;
+    auto local = SqliteResultsStore::Open(dir_ + "/analogie-host/results.sqlite3", error);
+    EXPECT_NE(local, nullptr) << error;
+    return local != nullptr ? local->UnsentCount() : -1;
+  };
+
+  ProgramRun refused = run(reader, "5,1");
+  EXPECT_EQ(refused.exitCode, 0) << refused.output;
+  EXPECT_NE(refused.output.find("the user " + reader + " may not add trainings"), std::string::npos)
+      << refused.output;
+  EXPECT_NE(refused.output.find("missing: INSERT on the table trainings"), std::string::npos);
+  EXPECT_NE(refused.output.find("1 trening czeka na wysłanie do serwera"), std::string::npos);
+  EXPECT_EQ(waiting(), 1);
+  EXPECT_TRUE(Keys().empty());
+
+  // Granted: the next start sends the kept one, and the new one after its training.
+  Query(Uri(), "GRANT INSERT ON trainings TO " + reader);
+  ProgramRun granted = run(reader, "5,2");
+  EXPECT_EQ(granted.exitCode, 0) << granted.output;
+  EXPECT_EQ(granted.output.find("may not"), std::string::npos) << granted.output;
+  EXPECT_EQ(waiting(), 0);
+  EXPECT_EQ(Query(Uri(), "SELECT visit FROM trainings ORDER BY visit"),
+            (std::vector<std::string>{"1", "2"}));
+
+  // A database without the tables, and a user who may not create them.
+  Query(Uri(), "DROP TABLE trainings, schema_version, host_notes");
+  const std::string plain = Role("plain");
+  ProgramRun empty = run(plain, "5,3");
+  EXPECT_EQ(empty.exitCode, 0) << empty.output;
+  EXPECT_NE(empty.output.find("the user " + plain + " may not create the results tables"),
+            std::string::npos)
+      << empty.output;
+  EXPECT_NE(empty.output.find("missing: CREATE on the database's schema"), std::string::npos);
+  EXPECT_EQ(waiting(), 1);
+}
+
+TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
+  struct Case {
+    std::string uri;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"postgresql://anna@db.poradnia.local:5433/wyniki?sslmode=verify-full", true},
+      {"postgres://anna@db.poradnia.local/wyniki", true},
+      {"postgresql://anna:tajne-haslo@db.poradnia.local/wyniki", false},
+      {"postgresql://anna@db.poradnia.local/wyniki?sslmode=require&password=tajne-haslo", false},
+      {"postgresql://anna@db.poradnia.local/wyniki?pass%77ord=tajne-haslo", false},
+      // Unreadable, and the message about it must not repeat the password either.
+      {"postgresql://anna:tajne-haslo@[::1/wyniki", false},
+      {"postgresql://anna@db.poradnia.local/wyniki?password=tajne-haslo&x=%zz", false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(PostgresResultsStore::CheckAddress(c.uri, error), c.accepted) << c.uri;
+    EXPECT_EQ(error.find("tajne"), std::string::npos) << error;
+    EXPECT_EQ(PostgresResultsStore::Shown(c.uri).find("tajne"), std::string::npos) << c.uri;
+  }
+  EXPECT_EQ(PostgresResultsStore::Shown("postgresql://anna:tajne@h/d?sslmode=require&password=x"),
+            "postgresql://anna:***@h/d?sslmode=require&password=***");
+  // The program refuses it before anything runs, and says nothing of the password.
+  const std::string dir = FreshFolder("pg-password");
+  ProgramRun run = RunProgram(
+      HostProgram(),
+      {"--db", "postgresql://anna:tajne-haslo@127.0.0.1/wyniki", "--export-csv", dir + "/x.csv"},
+      {"XDG_DATA_HOME=" + dir});
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("~/.pgpass"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("tajne"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/x.csv"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Outbox, TheWaitingLineTakesThePolishPluralForms) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {0, ""},
+      {1, "1 trening czeka na wysłanie do serwera"},
+      {2, "2 treningi czekają na wysłanie do serwera"},
+      {4, "4 treningi czekają na wysłanie do serwera"},
+      {5, "5 treningów czeka na wysłanie do serwera"},
+      {12, "12 treningów czeka na wysłanie do serwera"},
+      {14, "14 treningów czeka na wysłanie do serwera"},
+      {21, "21 treningów czeka na wysłanie do serwera"},
+      {22, "22 treningi czekają na wysłanie do serwera"},
+      {112, "112 treningów czeka na wysłanie do serwera"},
+      {124, "124 treningi czekają na wysłanie do serwera"},
+  };
+  for (const auto& [n, line] : cases) EXPECT_EQ(WaitingLine(n), line) << n;
+}
+
+}  // namespace

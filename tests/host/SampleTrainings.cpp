@@ -1,0 +1,63 @@
+#include "SampleTrainings.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/DateTime.h"
+
+StoredTraining Sample(int32_t patient, int n) {
+  StoredTraining t;
+  t.patient = patient;
+  t.visit = 2 * n + 1;
+  t.startStamp = EncodeDate(2026, 12, 18) + EncodeTime(10, 0, 0, 0) + n;
+  t.workTime = 0.0123 + n;
+  t.pauseTime = 0.00042;
+  t.levelStart = 3;
+  t.levelStop = 4;
+  t.correct = 11;
+  t.incorrect = 5;
+  t.total = 16;
+  t.timeExceeded = 2;
+  t.pauses = 1;
+  t.soundRepeats = 7;
+  t.retries = 6;
+  t.score = 62.5f;
+  t.reactionMin = 1.25f;
+  t.reactionMax = 9.75f;
+  t.reactionAvg = 3.625f;
+  t.percent = 99.0;
+  t.userBreak = true;
+  t.scriptText = "skrypt;\"b\"";
+  t.propsText = "QuendilorovexEPoziom=4; Opis=zażółć \"gęślą\"; jaźń\nnowa linia; ";
+  t.moduleName = "Quendilorovex";
+  t.storedAt = EncodeDate(2026, 12, 18) + EncodeTime(10, 31, 0, 0) + n;
+  return t;
+}
+
+void ExpectSame(const StoredTraining& a, const StoredTraining& b) {
+  EXPECT_EQ(a.id, b.id);
+  EXPECT_EQ(a.trainingKey, b.trainingKey);
+  EXPECT_EQ(a.patient, b.patient);
+  EXPECT_EQ(a.visit, b.visit);
+  EXPECT_DOUBLE_EQ(a.startStamp, b.startStamp);
+  EXPECT_DOUBLE_EQ(a.workTime, b.workTime);
+  EXPECT_DOUBLE_EQ(a.pauseTime, b.pauseTime);
+  EXPECT_EQ(a.levelStart, b.levelStart);
+  EXPECT_EQ(a.levelStop, b.levelStop);
+  EXPECT_EQ(a.correct, b.correct);
+  EXPECT_EQ(a.incorrect, b.incorrect);
+  EXPECT_EQ(a.total, b.total);
+  EXPECT_EQ(a.timeExceeded, b.timeExceeded);
+  EXPECT_EQ(a.pauses, b.pauses);
+  EXPECT_EQ(a.soundRepeats, b.soundRepeats);
+  EXPECT_EQ(a.retries, b.retries);
+  EXPECT_EQ(a.score, b.score);
+  EXPECT_EQ(a.reactionMin, b.reactionMin);
+  EXPECT_EQ(a.reactionMax, b.reactionMax);
+  EXPECT_EQ(a.reactionAvg, b.reactionAvg);
+  EXPECT_DOUBLE_EQ(a.percent, b.percent);
+  EXPECT_EQ(a.userBreak, b.userBreak);
+  EXPECT_EQ(a.scriptText, b.scriptText);
+  EXPECT_EQ(a.propsText, b.propsText);
+  EXPECT_EQ(a.moduleName, b.moduleName);
+  EXPECT_DOUBLE_EQ(a.storedAt, b.storedAt);
+}
