@@ -593,6 +593,10 @@ int HostSession::RunHeadless() {
       int n = 0;
       for (const HostTraining& t : options_.trainings) {
         ++n;
+        // The window shows the numbers of the training it runs, as a therapist would have
+        // typed them, and the history of that patient.
+        form_->PatientEdit()->SetText(IntToStr(t.patient));
+        form_->VisitEdit()->SetText(IntToStr(t.visit));
         ok = prepare(t.patient) && ok;
         ok = Train(t.patient, t.visit) && ok;
         ok = SaveScreenshot("training-" + std::to_string(n) + ".png") && ok;
