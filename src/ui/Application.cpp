@@ -150,10 +150,10 @@ bool Covers(const TRect& outer, const TRect& inner) {
          outer.Bottom >= inner.Bottom;
 }
 
-// More rectangles than this and the region becomes the one rectangle around them all: every
-// rectangle costs a walk over the forms, and a screen that changes in many places at once
-// (a new task) is nearly all damaged anyway.
-constexpr size_t kMaxDamagedRects = 16;
+// More rectangles than this and a new one joins the rectangle it grows least: every rectangle
+// costs a walk over the forms, but the rings and strips that are all a cell's highlight or a
+// frame shows are many and thin, and joining them all into one would paint the whole board.
+constexpr size_t kMaxDamagedRects = 64;
 
 // Large rectangles are painted in bands of about this many bytes of frame (and never fewer
 // than so many rows): small enough to stay in the cache, large enough that walking the
@@ -183,8 +183,20 @@ void TApplication::InvalidateRect(const TRect& screenRect) {
     ++i;
   }
   if (damage_.size() >= kMaxDamagedRects) {
-    for (const TRect& r : damage_) add = Union(add, r);
-    damage_.clear();
+    size_t best = 0;
+    int64_t bestGrowth = 0;
+    for (size_t i = 0; i < damage_.size(); ++i) {
+      const int64_t growth = Area(Union(damage_[i], add)) - Area(damage_[i]);
+      if (i == 0 || growth < bestGrowth) {
+        best = i;
+        bestGrowth = growth;
+      }
+    }
+    const TRect joined = Union(damage_[best], add);
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(best));
+    // The joined rectangle may now cover or overlap others; it goes in as a new one would.
+    InvalidateRect(joined);
+    return;
   }
   damage_.push_back(add);
 }
