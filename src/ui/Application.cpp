@@ -211,8 +211,13 @@ void TApplication::PaintScreen() {
   const int w = backend.ScreenWidth();
   const int h = backend.ScreenHeight();
   const TRect screenRect{0, 0, w, h};
-  if (frame_.width != w || frame_.height != h) {
-    frame_.Resize(w, h);
+  platform::Frame* lent = backend.PaintTarget();
+  platform::Frame& frame = lent != nullptr ? *lent : frame_;
+  // A new size, or another frame than the one painted last (another backend): everything is
+  // painted.
+  if (frame.width != w || frame.height != h || &frame != target_) {
+    if (frame.width != w || frame.height != h) frame.Resize(w, h);
+    target_ = &frame;
     wholeScreen_ = true;
   }
   painting_.clear();
@@ -234,15 +239,21 @@ void TApplication::PaintScreen() {
     const int rows =
         std::max(kMinBandRows, static_cast<int>(kBandBytes / (static_cast<size_t>(r.Width()) * 4)));
     for (int top = r.Top; top < r.Bottom; top += rows)
-      PaintDamagedRect({r.Left, top, r.Right, std::min(top + rows, r.Bottom)});
+      PaintDamagedRect(frame, {r.Left, top, r.Right, std::min(top + rows, r.Bottom)});
     presented_.push_back({r.Left, r.Top, r.Right, r.Bottom});
     paintedPixels_ += Area(r);
   }
   ++paintedFrames_;
-  backend.PresentRects(frame_, presented_);
+  backend.PresentRects(frame, presented_);
 }
 
-void TApplication::PaintDamagedRect(const TRect& rect) {
+const platform::Frame& TApplication::LastFrame() const {
+  if (platform::HasBackend())
+    if (const platform::Frame* lent = platform::CurrentBackend().PaintTarget()) return *lent;
+  return frame_;
+}
+
+void TApplication::PaintDamagedRect(platform::Frame& frame, const TRect& rect) {
   int first = 0;
   bool covered = false;
   if (Screen != nullptr) {
@@ -257,7 +268,7 @@ void TApplication::PaintDamagedRect(const TRect& rect) {
   }
   if (!covered) {
     TCanvas clear;
-    clear.Bind(&frame_, {0, 0}, rect);
+    clear.Bind(&frame, {0, 0}, rect);
     clear.Brush()->SetColor(clBlack);
     clear.FillRect(rect);
   }
@@ -267,7 +278,7 @@ void TApplication::PaintDamagedRect(const TRect& rect) {
     if (!form->Visible()) continue;
     const TRect clip = form->BoundsRect().Intersect(rect);
     if (clip.IsEmpty()) continue;
-    PaintControlTree(*form, frame_, {form->Left(), form->Top()}, clip);
+    PaintControlTree(*form, frame, {form->Left(), form->Top()}, clip);
   }
 }
 
