@@ -5,7 +5,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <fstream>
-#include <iterator>
 #include <list>
 #include <map>
 #include <string_view>
@@ -270,9 +269,15 @@ class Engine {
     auto it = files_.find(path);
     if (it != files_.end()) return it->second.empty() ? nullptr : &it->second;
     std::vector<uint8_t>& bytes = files_[path];
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) bytes.clear();
+    // One read of the known size: no growing buffer (a font file is half a megabyte), no
+    // copy a byte at a time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size > 0) {
+      bytes.resize(static_cast<size_t>(size));
+      in.seekg(0);
+      if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+    }
     return bytes.empty() ? nullptr : &bytes;
   }
 
