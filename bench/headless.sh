@@ -46,6 +46,8 @@ PY
 echo "$(nproc) cores, $runs runs each"
 for size in 1024x768 1920x1080; do
   measure "first task frame" "$size" --script "$work/first.txt" --train 1,1
+  # A lower threshold of 0 keeps the level whatever share the keys happen to get right, so the
+  # training runs its whole thirty minutes instead of ending at the first failed block.
   measure "30-minute training" "$size" --script "$work/training.txt" --train 1,1 \
-    --set CkCzasTreningu=1 --set ECzasTreningu=30
+    --set CkCzasTreningu=1 --set ECzasTreningu=30 --set EPoziomNizszy=0
 done

@@ -105,6 +105,11 @@ class Backend {
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
 
+  // The frame the application paints into, or null when the application keeps one of its
+  // own. A backend that keeps the screen's pixels anyway (the scripted one, for tests and
+  // screenshots) lends its frame, so that presenting copies nothing.
+  virtual Frame* PaintTarget() { return nullptr; }
+
   // Shows a composited frame of the screen's size.
   virtual void Present(const Frame& frame) = 0;
   // Shows the frame where only the given rectangles changed since the last one presented;

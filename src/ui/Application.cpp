@@ -150,10 +150,10 @@ bool Covers(const TRect& outer, const TRect& inner) {
          outer.Bottom >= inner.Bottom;
 }
 
-// More rectangles than this and the region becomes the one rectangle around them all: every
-// rectangle costs a walk over the forms, and a screen that changes in many places at once
-// (a new task) is nearly all damaged anyway.
-constexpr size_t kMaxDamagedRects = 16;
+// More rectangles than this and a new one joins the rectangle it grows least: every rectangle
+// costs a walk over the forms, but the rings and strips that are all a cell's highlight or a
+// frame shows are many and thin, and joining them all into one would paint the whole board.
+constexpr size_t kMaxDamagedRects = 64;
 
 // Large rectangles are painted in bands of about this many bytes of frame (and never fewer
 // than so many rows): small enough to stay in the cache, large enough that walking the
@@ -183,8 +183,20 @@ void TApplication::InvalidateRect(const TRect& screenRect) {
     ++i;
   }
   if (damage_.size() >= kMaxDamagedRects) {
-    for (const TRect& r : damage_) add = Union(add, r);
-    damage_.clear();
+    size_t best = 0;
+    int64_t bestGrowth = 0;
+    for (size_t i = 0; i < damage_.size(); ++i) {
+      const int64_t growth = Area(Union(damage_[i], add)) - Area(damage_[i]);
+      if (i == 0 || growth < bestGrowth) {
+        best = i;
+        bestGrowth = growth;
+      }
+    }
+    const TRect joined = Union(damage_[best], add);
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(best));
+    // The joined rectangle may now cover or overlap others; it goes in as a new one would.
+    InvalidateRect(joined);
+    return;
   }
   damage_.push_back(add);
 }
@@ -199,8 +211,13 @@ void TApplication::PaintScreen() {
   const int w = backend.ScreenWidth();
   const int h = backend.ScreenHeight();
   const TRect screenRect{0, 0, w, h};
-  if (frame_.width != w || frame_.height != h) {
-    frame_.Resize(w, h);
+  platform::Frame* lent = backend.PaintTarget();
+  platform::Frame& frame = lent != nullptr ? *lent : frame_;
+  // A new size, or another frame than the one painted last (another backend): everything is
+  // painted.
+  if (frame.width != w || frame.height != h || &frame != target_) {
+    if (frame.width != w || frame.height != h) frame.Resize(w, h);
+    target_ = &frame;
     wholeScreen_ = true;
   }
   painting_.clear();
@@ -222,15 +239,21 @@ void TApplication::PaintScreen() {
     const int rows =
         std::max(kMinBandRows, static_cast<int>(kBandBytes / (static_cast<size_t>(r.Width()) * 4)));
     for (int top = r.Top; top < r.Bottom; top += rows)
-      PaintDamagedRect({r.Left, top, r.Right, std::min(top + rows, r.Bottom)});
+      PaintDamagedRect(frame, {r.Left, top, r.Right, std::min(top + rows, r.Bottom)});
     presented_.push_back({r.Left, r.Top, r.Right, r.Bottom});
     paintedPixels_ += Area(r);
   }
   ++paintedFrames_;
-  backend.PresentRects(frame_, presented_);
+  backend.PresentRects(frame, presented_);
 }
 
-void TApplication::PaintDamagedRect(const TRect& rect) {
+const platform::Frame& TApplication::LastFrame() const {
+  if (platform::HasBackend())
+    if (const platform::Frame* lent = platform::CurrentBackend().PaintTarget()) return *lent;
+  return frame_;
+}
+
+void TApplication::PaintDamagedRect(platform::Frame& frame, const TRect& rect) {
   int first = 0;
   bool covered = false;
   if (Screen != nullptr) {
@@ -245,7 +268,7 @@ void TApplication::PaintDamagedRect(const TRect& rect) {
   }
   if (!covered) {
     TCanvas clear;
-    clear.Bind(&frame_, {0, 0}, rect);
+    clear.Bind(&frame, {0, 0}, rect);
     clear.Brush()->SetColor(clBlack);
     clear.FillRect(rect);
   }
@@ -255,7 +278,7 @@ void TApplication::PaintDamagedRect(const TRect& rect) {
     if (!form->Visible()) continue;
     const TRect clip = form->BoundsRect().Intersect(rect);
     if (clip.IsEmpty()) continue;
-    PaintControlTree(*form, frame_, {form->Left(), form->Top()}, clip);
+    PaintControlTree(*form, frame, {form->Left(), form->Top()}, clip);
   }
 }
 

@@ -77,7 +77,8 @@ class TApplication : public TComponent {
   // Paints the damaged region of the screen, only the forms and controls that meet it and
   // clipped to it, into the frame and presents those rectangles.
   void PaintScreen();
-  const platform::Frame& LastFrame() const { return frame_; }
+  // The frame painted last: the backend's own when it lends one, else the application's.
+  const platform::Frame& LastFrame() const;
   // How many frames were painted and presented, and how many pixels of them were painted (a
   // pixel of overlapping damaged rectangles counts for each), since the start.
   int64_t PaintedFrames() const { return paintedFrames_; }
@@ -124,7 +125,7 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   // Paints one damaged rectangle: the forms that meet it, from the topmost opaque form that
   // covers it wholly (or the black background where none does) upwards.
-  void PaintDamagedRect(const TRect& rect);
+  void PaintDamagedRect(platform::Frame& frame, const TRect& rect);
   bool needsPaint_ = true;
   bool wholeScreen_ = true;
   std::vector<TRect> damage_;
@@ -132,7 +133,8 @@ class TApplication : public TComponent {
   std::vector<platform::Rect> presented_;
   int64_t paintedFrames_ = 0;
   int64_t paintedPixels_ = 0;
-  platform::Frame frame_;
+  platform::Frame frame_;  // painted into when the backend lends no frame of its own
+  const platform::Frame* target_ = nullptr;  // the frame painted last, to see it change
   std::string title_;
 };
 

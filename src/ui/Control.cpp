@@ -101,7 +101,7 @@ void TControl::SendToBack() {
   const bool seen = OverlapsAny(first, at);
   list.erase(at);
   parent_->InsertControl(this, TWinControl::TLayerEnd::Bottom);
-  if (seen) Invalidate();
+  if (seen) InvalidateBox();
 }
 
 bool TControl::OverlapsAny(std::vector<TControl*>::const_iterator first,
@@ -237,15 +237,88 @@ void TControl::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
+TRect TControl::ScreenBox() const {
+  const TPoint at = WindowOrigin(*this);
+  TRect box{at.x, at.y, at.x + width_, at.y + height_};
+  // Children are clipped to their form, so nothing beyond it needs painting.
+  if (const TForm* form = ParentForm(); form != nullptr && form != this)
+    box = box.Intersect(form->BoundsRect());
+  return box;
+}
+
+namespace {
+
+// The parts of `from` outside `cut`: up to four rectangles, the bands above and below it and
+// the pieces left and right of it between them.
+void Subtract(const TRect& from, const TRect& cut, std::vector<TRect>& out) {
+  const TRect middle = from.Intersect(cut);
+  if (middle.IsEmpty()) {
+    out.push_back(from);
+    return;
+  }
+  if (from.Top < middle.Top) out.push_back({from.Left, from.Top, from.Right, middle.Top});
+  if (middle.Bottom < from.Bottom)
+    out.push_back({from.Left, middle.Bottom, from.Right, from.Bottom});
+  if (from.Left < middle.Left) out.push_back({from.Left, middle.Top, middle.Left, middle.Bottom});
+  if (middle.Right < from.Right)
+    out.push_back({middle.Right, middle.Top, from.Right, middle.Bottom});
+}
+
+// A control seen through the gaps between many opaque ones would cost more rectangles than
+// the pixels it saves; past this many pieces the rest of the box is damaged as it is.
+constexpr size_t kMaxVisibleParts = 12;
+
+}  // namespace
+
+void TControl::PaintedParts(std::vector<TRect>& parts) const {
+  parts.push_back({0, 0, width_, height_});
+}
+
 void TControl::Invalidate() {
   // What is not on screen damages nothing; it is painted when it is shown.
   if (Application == nullptr || !Showing()) return;
+  std::vector<TRect> parts;
+  PaintedParts(parts);
+  for (const TRect& part : parts) DamageVisible(part);
+}
+
+void TControl::InvalidatePart(const TRect& part) {
+  if (Application == nullptr || !Showing()) return;
+  DamageVisible(part);
+}
+
+void TControl::DamageVisible(const TRect& part) {
   const TPoint at = WindowOrigin(*this);
-  TRect damaged{at.x, at.y, at.x + width_, at.y + height_};
-  // Children are clipped to their form, so nothing beyond it needs painting.
-  if (const TForm* form = ParentForm(); form != nullptr && form != this)
-    damaged = damaged.Intersect(form->BoundsRect());
-  Application->InvalidateRect(damaged);
+  const TRect box =
+      part.Intersect({0, 0, width_, height_}).Offset(at.x, at.y).Intersect(ScreenBox());
+  if (box.IsEmpty()) return;
+  // Leave out what opaque controls above this one cover, on every level up to the form: a
+  // cell's highlight behind its cell shows only as the ring around it, and a control behind a
+  // panel changes nothing that can be seen. Windowed siblings lie above graphic ones, and
+  // later siblings above earlier ones.
+  std::vector<TRect> parts{box};
+  std::vector<TRect> next;
+  for (const TControl* level = this; level->parent_ != nullptr; level = level->parent_) {
+    const std::vector<TControl*>& siblings = level->parent_->controls_;
+    auto above = std::find(siblings.begin(), siblings.end(), level);
+    if (above == siblings.end()) break;
+    for (++above; above != siblings.end(); ++above) {
+      const TControl* sibling = *above;
+      if (!sibling->visible_ || !sibling->IsOpaque()) continue;
+      const TRect cover = sibling->ScreenBox();
+      next.clear();
+      for (const TRect& piece : parts) Subtract(piece, cover, next);
+      if (next.size() > kMaxVisibleParts) break;
+      parts.swap(next);
+      if (parts.empty()) return;
+    }
+  }
+  for (const TRect& piece : parts) Application->InvalidateRect(piece);
+}
+
+void TControl::InvalidateBox() {
+  if (Application == nullptr || !Showing()) return;
+  Application->InvalidateRect(ScreenBox());
 }
 
 void TControl::Repaint() {

@@ -96,7 +96,13 @@ class TControl : public TComponent {
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool show) { showHint_ = show; }
 
-  // Asks for a repaint; painting happens later, from the event loop.
+  // Whether the control paints every pixel of its bounds (a panel does; a label, a shape or a
+  // button with a margin left to its parent does not). What lies beneath such a control then
+  // never shows, so its changes damage nothing there.
+  virtual bool IsOpaque() const { return false; }
+
+  // Asks for a repaint; painting happens later, from the event loop. Only what can be seen is
+  // damaged: the parts of the control under opaque controls above it are left out.
   void Invalidate();
   // Repaints now (the whole screen frame is composed and presented).
   void Repaint();
@@ -134,6 +140,13 @@ class TControl : public TComponent {
   virtual void EnabledChanged() {}
   // The parent's colour or font changed (called on children that follow it).
   void ParentColorChanged();
+  // The rectangles, in the control's own coordinates, that its painting covers; Invalidate
+  // damages these. A control that paints only part of its box (a hollow frame) names the
+  // parts; by default it is the whole box.
+  virtual void PaintedParts(std::vector<TRect>& parts) const;
+  // Damages one rectangle of the control (its own coordinates), leaving out what opaque
+  // controls above it cover: for a change that touches only part of what it paints.
+  void InvalidatePart(const TRect& part);
   void ParentFontChanged();
 
   bool mouseCaptured_ = false;  // a press began on this control
@@ -149,6 +162,13 @@ class TControl : public TComponent {
                    std::vector<TControl*>::const_iterator last) const;
   // Takes the colour, repaints, and passes it on to the children that follow it.
   void StoreColor(TColor color);
+  // The control's rectangle on the screen, clipped to its form.
+  TRect ScreenBox() const;
+  // InvalidatePart for a control known to be showing.
+  void DamageVisible(const TRect& part);
+  // Damages the whole box, covered or not: a control sent back beneath its siblings changes
+  // exactly the pixels they now cover.
+  void InvalidateBox();
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

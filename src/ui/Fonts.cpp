@@ -5,7 +5,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <fstream>
-#include <iterator>
 #include <list>
 #include <map>
 #include <string_view>
@@ -65,8 +64,24 @@ struct TextProbe {
 
 }  // namespace
 
-struct OpenFont {
+// One face and style opened once, measuring at whatever size is asked: a layout that grows a
+// font size by size until a caption fits measures dozens of sizes and draws at one or two,
+// and every opened size costs the font library's and the shaper's own copies of the face's
+// tables.
+struct Measurer {
   TTF_Font* ttf = nullptr;
+  int size = 0;  // the size it is set to now
+};
+
+struct OpenFont {
+  Measurer* measurer = nullptr;
+  int size = 0;
+  // The face opened at this size for drawing, at the first text drawn in it.
+  TTF_Font* ttf = nullptr;
+  bool drawFailed = false;
+  const std::vector<uint8_t>* bytes = nullptr;
+  int faceIndex = 0;
+  int style = TTF_STYLE_NORMAL;
   int lineHeight = -1;
   // Widths of the texts measured in this font, by their Windows-1250 bytes.
   std::map<std::string, int, std::less<>> widths;
@@ -100,27 +115,40 @@ class Engine {
     if (family == open_.end()) family = open_.emplace(font.Name(), Sizes{}).first;
     const std::pair<int, uint32_t> key{size, font.Style().bits};
     auto it = family->second.find(key);
-    if (it != family->second.end()) return it->second.ttf != nullptr ? &it->second : nullptr;
+    if (it != family->second.end()) return it->second.measurer != nullptr ? &it->second : nullptr;
     OpenFont& opened = family->second[key];
     const bool bold = font.Style().Contains(fsBold);
     const bool italic = font.Style().Contains(fsItalic);
     const Face face = Resolve(font.Name(), bold, italic);
     const std::vector<uint8_t>* bytes = face.file.empty() ? nullptr : FileBytes(face.file);
-    if (bytes != nullptr) {
-      // The bytes stay in memory for the program's life, so the stream can read them lazily,
-      // as the font library streams glyphs, without a seek and a read of the file each.
-      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-      if (rw != nullptr) opened.ttf = TTF_OpenFontIndexDPIRW(rw, 1, size, face.index, 96, 96);
-    }
-    if (opened.ttf == nullptr) return nullptr;
+    if (bytes == nullptr) return nullptr;
     int style = TTF_STYLE_NORMAL;
     if (face.syntheticBold) style |= TTF_STYLE_BOLD;
     if (face.syntheticItalic) style |= TTF_STYLE_ITALIC;
     if (font.Style().Contains(fsUnderline)) style |= TTF_STYLE_UNDERLINE;
     if (font.Style().Contains(fsStrikeOut)) style |= TTF_STYLE_STRIKETHROUGH;
-    TTF_SetFontStyle(opened.ttf, style);
-    TTF_SetFontHinting(opened.ttf, TTF_HINTING_NORMAL);
+    Measurer& measurer = measurers_[std::make_tuple(face.file, face.index, style)];
+    if (measurer.ttf == nullptr) {
+      measurer.ttf = OpenFace(*bytes, face.index, size, style);
+      if (measurer.ttf == nullptr) return nullptr;
+      measurer.size = size;
+    }
+    opened.measurer = &measurer;
+    opened.size = size;
+    opened.bytes = bytes;
+    opened.faceIndex = face.index;
+    opened.style = style;
     return &opened;
+  }
+
+  // The face set to the font's size for measuring.
+  static TTF_Font* Measuring(OpenFont* font) {
+    Measurer& m = *font->measurer;
+    // Setting a size computes the metrics as opening at that size does, so a text measures
+    // the same here as in the face it is drawn with.
+    if (m.size != font->size && TTF_SetFontSizeDPI(m.ttf, font->size, 96, 96) == 0)
+      m.size = font->size;
+    return m.ttf;
   }
 
   static int LineHeight(OpenFont* font) {
@@ -133,8 +161,9 @@ class Engine {
         "\xC5\xBB\xC5\x9A\xC3\x93\xC5\x81";
     int w = 0;
     int h = 0;
-    int height = TTF_FontHeight(font->ttf);
-    if (TTF_SizeUTF8(font->ttf, kProbe, &w, &h) == 0 && h > height) height = h;
+    TTF_Font* ttf = Measuring(font);
+    int height = TTF_FontHeight(ttf);
+    if (TTF_SizeUTF8(ttf, kProbe, &w, &h) == 0 && h > height) height = h;
     font->lineHeight = height;
     return height;
   }
@@ -145,7 +174,7 @@ class Engine {
     if (it != font->widths.end()) return it->second;
     int w = 0;
     int h = 0;
-    if (TTF_SizeUTF8(font->ttf, Cp1250ToUtf8(cp1250).c_str(), &w, &h) != 0) w = 0;
+    if (TTF_SizeUTF8(Measuring(font), Cp1250ToUtf8(cp1250).c_str(), &w, &h) != 0) w = 0;
     // Captions repeat, so the cache stays small in practice; a program that measures endless
     // distinct texts (every prefix of a long typed text, for its caret) only starts it over.
     if (font->widths.size() >= kWidthCacheSize ||
@@ -165,6 +194,11 @@ class Engine {
       order_.splice(order_.begin(), order_, it->second.age);
       return &it->second.mask;
     }
+    if (font->ttf == nullptr && !font->drawFailed) {
+      font->ttf = OpenFace(*font->bytes, font->faceIndex, font->size, font->style);
+      font->drawFailed = font->ttf == nullptr;
+    }
+    if (font->ttf == nullptr) return nullptr;
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font->ttf, Cp1250ToUtf8(cp1250).c_str(),
                                                    SDL_Color{255, 255, 255, 255});
     if (!rendered) return nullptr;
@@ -216,14 +250,34 @@ class Engine {
   static constexpr size_t kWidthCacheBytes = 1u << 20;
   size_t maskBytes_ = 0;
 
+  // A face opened from the file's bytes at a size, with the style and hinting every use of it
+  // has; null when the font library refuses it.
+  static TTF_Font* OpenFace(const std::vector<uint8_t>& bytes, int index, int size, int style) {
+    // The bytes stay in memory for the program's life, so the stream can read them lazily,
+    // as the font library streams glyphs, without a seek and a read of the file each.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr) return nullptr;
+    TTF_Font* ttf = TTF_OpenFontIndexDPIRW(rw, 1, size, index, 96, 96);
+    if (ttf == nullptr) return nullptr;
+    TTF_SetFontStyle(ttf, style);
+    TTF_SetFontHinting(ttf, TTF_HINTING_NORMAL);
+    return ttf;
+  }
+
   // The whole font file, read at its first use; null when it cannot be read.
   const std::vector<uint8_t>* FileBytes(const std::string& path) {
     auto it = files_.find(path);
     if (it != files_.end()) return it->second.empty() ? nullptr : &it->second;
     std::vector<uint8_t>& bytes = files_[path];
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) bytes.clear();
+    // One read of the known size: no growing buffer (a font file is half a megabyte), no
+    // copy a byte at a time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size > 0) {
+      bytes.resize(static_cast<size_t>(size));
+      in.seekg(0);
+      if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+    }
     return bytes.empty() ? nullptr : &bytes;
   }
 
@@ -289,6 +343,7 @@ class Engine {
   std::map<std::tuple<std::string, bool, bool>, Face> faces_;
   std::map<std::string, Sizes, std::less<>> open_;
   std::map<std::string, std::vector<uint8_t>> files_;
+  std::map<std::tuple<std::string, int, int>, Measurer> measurers_;
   std::map<MaskKey, Cached, TextKeyLess> masks_;
   std::list<MaskKey> order_;
 };

@@ -73,9 +73,9 @@ class TForm : public TWinControl {
   void Release();
 
   TCanvas* Canvas() { return PaintCanvas(); }
-  // Whether the form paints every pixel of its bounds, so that what lies beneath it there
-  // need not be painted. A form that draws only part of itself answers false.
-  virtual bool IsOpaque() const { return true; }
+  // A form paints every pixel of its bounds, so that what lies beneath it there need not be
+  // painted. A form that draws only part of itself answers false.
+  bool IsOpaque() const override { return true; }
 
   // Tab, Enter and Esc after the form and the focused control have seen the key: Tab (with
   // Shift: backwards) moves the focus; Enter clicks the focused push button or else the

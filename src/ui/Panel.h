@@ -24,6 +24,8 @@ class TPanel : public TCustomControl {
 
   // The area inside the bevels and the border, in the panel's coordinates.
   TRect InnerRect() const;
+  // Bevels, border and face together cover the whole panel.
+  bool IsOpaque() const override { return true; }
 
  protected:
   void Paint(TCanvas& canvas) override;

@@ -6,14 +6,49 @@
 
 TShape::TShape(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 65, 65);
-  pen_.OnChange = [this] { Invalidate(); };
-  brush_.OnChange = [this] { Invalidate(); };
+  outlineWidth_ = pen_.Width();
+  pen_.OnChange = [this] {
+    const int width = std::max(outlineWidth_, pen_.Width());
+    outlineWidth_ = pen_.Width();
+    if (shape_ != TShapeType::stRectangle) {
+      Invalidate();
+      return;
+    }
+    // The pen paints the outline only: the inside keeps its pixels.
+    std::vector<TRect> parts;
+    OutlineParts(width, parts);
+    for (const TRect& part : parts) InvalidatePart(part);
+  };
+  // The inside may have been filled before, whatever the brush is now.
+  brush_.OnChange = [this] { InvalidatePart({0, 0, Width(), Height()}); };
+}
+
+void TShape::OutlineParts(int width, std::vector<TRect>& parts) const {
+  const int w = Width();
+  const int h = Height();
+  if (2 * width >= w || 2 * width >= h) {
+    parts.push_back({0, 0, w, h});
+    return;
+  }
+  parts.push_back({0, 0, w, width});
+  parts.push_back({0, h - width, w, h});
+  parts.push_back({0, width, width, h - width});
+  parts.push_back({w - width, width, w, h - width});
+}
+
+void TShape::PaintedParts(std::vector<TRect>& parts) const {
+  if (shape_ == TShapeType::stRectangle && brush_.Style() == TBrushStyle::bsClear) {
+    OutlineParts(std::max(outlineWidth_, pen_.Width()), parts);
+    return;
+  }
+  TGraphicControl::PaintedParts(parts);
 }
 
 void TShape::SetShape(TShapeType shape) {
   if (shape_ == shape) return;
   shape_ = shape;
-  Invalidate();
+  // The old figure may have covered more than the new one does.
+  InvalidatePart({0, 0, Width(), Height()});
 }
 
 namespace {

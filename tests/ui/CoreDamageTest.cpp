@@ -11,6 +11,7 @@
 #include "ui/Form.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
+#include "ui/Shape.h"
 
 namespace {
 
@@ -87,6 +88,53 @@ TEST_F(DamageTest, AChangeDamagesOnlyTheControlsRectangle) {
          label->SetCaption("Wynik");
        },
        {editRect, {210, 95, 290, 115}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DamageOf(c.change), c.expected);
+  }
+}
+
+TEST_F(DamageTest, OnlyWhatOpaqueControlsAboveLeaveVisibleIsDamaged) {
+  // A highlight behind the panel, 10 pixels wider on every side (screen 110,70 - 330,210),
+  // as a cell's cursor lies behind its cell; a small shape wholly under the panel; a hollow
+  // rectangle beside them; a second panel over the first one's corner.
+  auto makeShape = [this](TRect bounds, TColor brush, int pen) {
+    auto* shape = new TShape(form);
+    shape->SetParent(form);
+    shape->SetBoundsRect(bounds);
+    shape->Brush()->SetColor(brush);
+    shape->Pen()->SetWidth(pen);
+    return shape;
+  };
+  TShape* ring = makeShape({10, 20, 230, 160}, clYellow, 4);
+  TShape* under = makeShape({30, 40, 80, 90}, clGreen, 1);
+  TShape* hollow = makeShape({250, 20, 310, 60}, clWhite, 3);
+  hollow->Brush()->SetStyle(TBrushStyle::bsClear);
+  auto* over = new TPanel(form);
+  over->SetParent(form);
+  over->SetBounds(200, 100, 150, 80);
+  over->SetColor(clBlue);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<TRect> expected;
+  };
+  const std::vector<Case> cases = {
+      // The second panel covers the ring's bottom right corner as well.
+      {"the highlight's fill: the ring the panels leave",
+       [ring] { ring->Brush()->SetColor(clRed); },
+       {{110, 70, 330, 80}, {110, 200, 300, 210}, {110, 80, 120, 200}, {320, 80, 330, 150}}},
+      {"the highlight's pen: its outline only",
+       [ring] { ring->Pen()->SetColor(clRed); },
+       {{110, 70, 330, 74}, {110, 206, 300, 210}, {110, 74, 114, 206}, {326, 74, 330, 150}}},
+      {"a shape wholly under the panel", [under] { under->Brush()->SetColor(clRed); }, {}},
+      {"a hollow rectangle hidden: its outline only",
+       [hollow] { hollow->Hide(); },
+       {{350, 70, 410, 73}, {350, 107, 410, 110}, {350, 73, 353, 107}, {407, 73, 410, 107}}},
+      // Sent beneath the first panel, the second shows less of itself: the pixels that
+      // change are exactly those the first panel now covers.
+      {"a panel sent beneath another", [over] { over->SendToBack(); }, {{300, 150, 450, 230}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -191,11 +191,15 @@ std::optional<InputEvent> ScriptedBackend::WaitEvent(std::optional<int64_t> dead
 }
 
 void ScriptedBackend::Present(const Frame& frame) {
-  lastFrame_ = frame;
+  if (&frame != &lastFrame_) lastFrame_ = frame;
   ++presentCount_;
 }
 
 void ScriptedBackend::PresentRects(const Frame& frame, const std::vector<Rect>& changed) {
+  if (&frame == &lastFrame_) {
+    ++presentCount_;
+    return;
+  }
   if (lastFrame_.width != frame.width || lastFrame_.height != frame.height) {
     Present(frame);
     return;

@@ -109,8 +109,12 @@ class ScriptedBackend : public Backend {
   std::optional<InputEvent> WaitEvent(std::optional<int64_t> deadlineMs) override;
   int ScreenWidth() override { return width_; }
   int ScreenHeight() override { return height_; }
+  // The application paints straight into the kept frame; presenting it only counts.
+  Frame* PaintTarget() override { return &lastFrame_; }
+  // A frame of another owner is copied.
   void Present(const Frame& frame) override;
-  // Copies only the changed rectangles into the kept frame (all of it when the size changed).
+  // Copies only the changed rectangles of another owner's frame into the kept frame (all of it
+  // when the size changed).
   void PresentRects(const Frame& frame, const std::vector<Rect>& changed) override;
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   bool PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) override;
