@@ -60,40 +60,51 @@ void TQuendilorovexMainForm::FormKeyDown(TObject*, int& key, TShiftState shift) 
     return;
   }
   if (!InputAllowed()) return;
+  if (!AnswerKey(key)) TherapistKey(key, shift);
+}
+
+bool TQuendilorovexMainForm::AnswerKey(int key) {
   switch (key) {
     case vk::Back:
     case vk::Delete:
       TakeBack();
-      break;
+      return true;
     case vk::Return:
     case kKeyG:
       if (Debounce()) Submit();
-      break;
+      return true;
     case vk::Space:
       if (Debounce()) NextInColumn();
-      break;
+      return true;
     case vk::Left:
       if (Debounce()) StepSideways(TDirection::Left);
-      break;
+      return true;
     case vk::Up:
       if (Debounce()) StepUp();
-      break;
+      return true;
     case vk::Right:
       if (Debounce()) StepSideways(TDirection::Right);
-      break;
+      return true;
     case vk::Down:
       if (Debounce()) StepDown();
-      break;
+      return true;
     case vk::Insert:
     case vk::Numpad0:
       PlaceAnswer();
-      break;
+      return true;
     case kKeyN:
       PNieClick(this);
-      break;
+      return true;
     case kKeyT:
       PTakClick(this);
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TQuendilorovexMainForm::TherapistKey(int key, TShiftState shift) {
+  switch (key) {
     case vk::Multiply: {
       // Closing the dialog without a choice answers 0; the pace in force stays then, since the
       // window divides its delays by it.

@@ -240,6 +240,10 @@ class TQuendilorovexMainForm : public TForm,
   bool MouseAllowed() const;
   // Debounced actions start the 200 ms delay and act only when it is not running.
   bool Debounce();
+  // The keys of FormKeyDown past its gates: those that build the answer (whether the key is one
+  // of them), and the therapist's keys (tempo, skip, the diagnostics, the mirrored layout).
+  bool AnswerKey(int key);
+  void TherapistKey(int key, TShiftState shift);
   int CellOf(const TObject* sender) const;
   void LayoutPairs(int W, int H);
   void LayoutOptions(int W, int H);
