@@ -3,7 +3,6 @@
 // widgets take its state, and their setters repaint only what differs.
 
 #include "panels/UntCleverLabel.h"
-#include "panels/UntControlPanel.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

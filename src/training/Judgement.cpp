@@ -2,7 +2,6 @@
 // a correction, and showing the solution: the board model's work, with the settings that govern
 // the frames.
 
-#include "panels/UntControlPanel.h"
 #include "training/QuendilorovexForm.h"
 
 bool TQuendilorovexMainForm::CheckAnswer(bool withFrame) {

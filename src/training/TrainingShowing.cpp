@@ -19,7 +19,6 @@
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
-#include "ui/Shape.h"
 #include "ui/SysUtils.h"
 #include "ui/Timer.h"
 #include "ui/UpDown.h"

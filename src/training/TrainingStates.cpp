@@ -13,7 +13,6 @@
 #include "training/TrainingTime.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
-#include "ui/Shape.h"
 #include "ui/SysUtils.h"
 #include "ui/Timer.h"
 

@@ -8,6 +8,7 @@
 // window drives it with the inputs and shows what it says through a BoardView.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -76,6 +77,8 @@ class BoardModel {
  public:
   static constexpr int kColumns = 3;
   static constexpr int kRows = 4;
+  static constexpr size_t kCells = 12;
+  static_assert(static_cast<int>(kCells) == kColumns * kRows);
 
   BoardModel(BoardRegisters registers, BoardView& view) : r_(registers), view_(view) {}
 
@@ -157,7 +160,9 @@ class BoardModel {
   void HideBigFrame();
 
  private:
-  static size_t Index(int column, int row) { return static_cast<size_t>(column * kRows + row); }
+  static size_t Index(int column, int row) {
+    return static_cast<size_t>(column) * kRows + static_cast<size_t>(row);
+  }
   BoardCell& CellRef(int column, int row) { return cells_[Index(column, row)]; }
   int32_t& CodeAt(int column, int row) { return r_.cellState[column][row]; }
   int Fields() const;
@@ -177,7 +182,7 @@ class BoardModel {
   BoardRegisters r_;
   BoardView& view_;
   bool pairs_ = false;
-  std::array<BoardCell, kColumns * kRows> cells_{};
+  std::array<BoardCell, kCells> cells_{};
   bool cursorShown_ = false;
   int framesColumn_ = 2;
   std::array<AnswerFrame, kRows> frames_{};
