@@ -2,6 +2,8 @@
 // highlight and frames showing what the board model holds. The model says what changed; the
 // widgets take its state, and their setters repaint only what differs.
 
+#include <array>
+
 #include "panels/UntCleverLabel.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Label.h"
@@ -20,29 +22,9 @@ namespace {
 constexpr int kWideFramePen = 8;
 constexpr int kThinFramePen = 2;
 
-TColor FrameColour(FrameMark mark) {
-  switch (mark) {
-    case FrameMark::Right:
-      return kRightGreen;
-    case FrameMark::Wrong:
-      return clRed;
-    case FrameMark::Plain:
-      break;
-  }
-  return clGreen;
-}
-
-TColor BigFrameColour(BigFrameInk ink) {
-  switch (ink) {
-    case BigFrameInk::Right:
-      return kRightGreen;
-    case BigFrameInk::Wrong:
-      return clRed;
-    case BigFrameInk::Answering:
-      break;
-  }
-  return kFrameYellow;
-}
+// The pens by FrameMark and by BigFrameInk.
+constexpr std::array<TColor, 3> kFramePens = {clGreen, kRightGreen, clRed};
+constexpr std::array<TColor, 3> kBigFramePens = {kFrameYellow, kRightGreen, clRed};
 
 }  // namespace
 
@@ -102,13 +84,13 @@ void TQuendilorovexMainForm::AnswerFramesChanged() {
     const AnswerFrame& look = board_.Frame(r);
     TShape* frame = answerFrames[static_cast<size_t>(r)];
     frame->Pen()->SetWidth(look.wide ? kWideFramePen : kThinFramePen);
-    frame->Pen()->SetColor(FrameColour(look.mark));
+    frame->Pen()->SetColor(kFramePens[static_cast<size_t>(look.mark)]);
     frame->SetVisible(look.shown);
   }
 }
 
 void TQuendilorovexMainForm::BigFrameChanged() {
-  SDuzaRamka->Pen()->SetColor(BigFrameColour(board_.Big().ink));
+  SDuzaRamka->Pen()->SetColor(kBigFramePens[static_cast<size_t>(board_.Big().ink)]);
   SDuzaRamka->SetVisible(board_.Big().shown);
 }
 

@@ -128,6 +128,19 @@ void BoardModel::RevealAndJump(int column, int row) {
   PutCursor(column, row, true);
 }
 
+// The answer under the cursor moves with it: the cell it leaves is an empty place again.
+void BoardModel::MoveAnswerTo(int column, int row) {
+  CodeAt(r_.cursorColumn, r_.cursorRow) = kCodeEmptyPlace;
+  PairsMoveTo(column, row);
+  CodeAt(column, row) = kCodeCursorAnswer;
+}
+
+// The answer under the cursor moves to the first free cell of the column, if there is one.
+void BoardModel::MoveToFirstFreeIn(int column) {
+  const int row = FirstInColumn(column, kCodeEmptyPlace);
+  if (row >= 0) MoveAnswerTo(column, row);
+}
+
 // The cell left holds a movable answer again, the one reached is under the cursor.
 void BoardModel::CursorStep(int column, int row) {
   CodeAt(r_.cursorColumn, r_.cursorRow) = kCodeMovableAnswer;
@@ -140,12 +153,7 @@ void BoardModel::CursorStep(int column, int row) {
 
 void BoardModel::PlaceAnswer() {
   if (pairs_) {
-    if (r_.cursorColumn != 2) return;
-    const int row = FirstInColumn(1, kCodeEmptyPlace);
-    if (row < 0) return;
-    CodeAt(2, r_.cursorRow) = kCodeEmptyPlace;
-    PairsMoveTo(1, row);
-    CodeAt(1, row) = kCodeCursorAnswer;
+    if (r_.cursorColumn == 2) MoveToFirstFreeIn(1);
     return;
   }
   if (CursorOnSlot() || r_.cursorColumn != 2) return;
@@ -160,19 +168,12 @@ void BoardModel::PlaceAnswer() {
     r_.cursorColumn = 2;
     r_.cursorRow = chosenRow;
   }
-  CodeAt(2, chosenRow) = kCodeEmptyPlace;
-  PairsMoveTo(0, 1);
-  CodeAt(0, 1) = kCodeCursorAnswer;
+  MoveAnswerTo(0, 1);
 }
 
 void BoardModel::TakeBack() {
   if (pairs_) {
-    if (r_.cursorColumn != 1) return;
-    const int row = FirstInColumn(2, kCodeEmptyPlace);
-    if (row < 0) return;
-    CodeAt(1, r_.cursorRow) = kCodeEmptyPlace;
-    PairsMoveTo(2, row);
-    CodeAt(2, row) = kCodeCursorAnswer;
+    if (r_.cursorColumn == 1) MoveToFirstFreeIn(2);
     return;
   }
   if (!CursorOnSlot()) return;
@@ -191,9 +192,7 @@ void BoardModel::StepInColumn(int delta) {
     for (int i = 1; i <= n; ++i) {
       const int row = rowAt(i);
       if (Code(1, row) != kCodeEmptyPlace) continue;
-      CodeAt(1, r_.cursorRow) = kCodeEmptyPlace;
-      PairsMoveTo(1, row);
-      CodeAt(1, row) = kCodeCursorAnswer;
+      MoveAnswerTo(1, row);
       return;
     }
     return;
@@ -272,9 +271,7 @@ void BoardModel::PressText(int column, int row, bool leftButton) {
     CodeAt(column, row) = kCodeCursorAnswer;
   } else if (Code(column, row) == kCodeFixedText && Code(1, row) == kCodeEmptyPlace) {
     // The selected answer goes next to the expression pressed.
-    CodeAt(r_.cursorColumn, r_.cursorRow) = kCodeEmptyPlace;
-    PairsMoveTo(1, row);
-    CodeAt(1, row) = kCodeCursorAnswer;
+    MoveAnswerTo(1, row);
   }
 }
 
@@ -284,9 +281,7 @@ void BoardModel::PressPanel(int column, int row) {
   if (pairs_) {
     if (Code(column, row) != kCodeEmptyPlace) return;
     if (column == 2 && r_.cursorColumn == 2) return;
-    CodeAt(r_.cursorColumn, r_.cursorRow) = kCodeEmptyPlace;
-    PairsMoveTo(column, row);
-    CodeAt(column, row) = kCodeCursorAnswer;
+    MoveAnswerTo(column, row);
     return;
   }
   // Four options: the option in the slot goes back to the free cell of the options that was

@@ -175,6 +175,8 @@ class BoardModel {
   // The text moves.
   void PairsMoveTo(int column, int row);
   void SlotMoveTo(int column, int row);
+  void MoveAnswerTo(int column, int row);
+  void MoveToFirstFreeIn(int column);
   void RevealAndJump(int column, int row);
   void CursorStep(int column, int row);
   void StepInColumn(int delta);
