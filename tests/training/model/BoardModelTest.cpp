@@ -503,7 +503,9 @@ TEST_F(BoardModelTest, ARetryClearsTheWrongAnswersOrKeepsTheAnswer) {
       EXPECT_FALSE(board.CellAt(1, 2).shown) << "an empty place marked ??? is hidden again";
       EXPECT_EQ(Text(1, 0), "A0");
     }
-    if (c.category == Category::Options && c.analysed) EXPECT_EQ(Text(0, 1), kEmptySlot);
+    if (c.category == Category::Options && c.analysed) {
+      EXPECT_EQ(Text(0, 1), kEmptySlot);
+    }
   }
 
   // Options with the slot left empty: after the marks it reads the dots again.
@@ -526,7 +528,9 @@ TEST_F(BoardModelTest, TheSolutionPutsTheRightAnswersInPlace) {
       EXPECT_TRUE(view.cells[static_cast<size_t>(4 + row)].shown);
       EXPECT_FALSE(view.cells[static_cast<size_t>(8 + row)].shown);
       EXPECT_EQ(view.frames[static_cast<size_t>(row)].shown, analysed);
-      if (analysed) EXPECT_EQ(view.frames[static_cast<size_t>(row)].mark, FrameMark::Right);
+      if (analysed) {
+        EXPECT_EQ(view.frames[static_cast<size_t>(row)].mark, FrameMark::Right);
+      }
     }
     EXPECT_EQ(view.big.ink, BigFrameInk::Right);
     EXPECT_TRUE(view.big.shown);
