@@ -1,8 +1,7 @@
 // Answer input: the keyboard with its gates and debouncing, the mouse and the touch screen on
 // the task labels, the cell panels and the click catchers, the control bar buttons, and the
-// board operations they share (placing, taking back, cursor steps, column switches, submit).
-
-#include <algorithm>
+// board operations they share (placing, taking back, cursor steps, column switches, submit),
+// which the board model carries out.
 
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
@@ -61,40 +60,51 @@ void TQuendilorovexMainForm::FormKeyDown(TObject*, int& key, TShiftState shift) 
     return;
   }
   if (!InputAllowed()) return;
+  if (!AnswerKey(key)) TherapistKey(key, shift);
+}
+
+bool TQuendilorovexMainForm::AnswerKey(int key) {
   switch (key) {
     case vk::Back:
     case vk::Delete:
       TakeBack();
-      break;
+      return true;
     case vk::Return:
     case kKeyG:
       if (Debounce()) Submit();
-      break;
+      return true;
     case vk::Space:
       if (Debounce()) NextInColumn();
-      break;
+      return true;
     case vk::Left:
       if (Debounce()) StepSideways(TDirection::Left);
-      break;
+      return true;
     case vk::Up:
       if (Debounce()) StepUp();
-      break;
+      return true;
     case vk::Right:
       if (Debounce()) StepSideways(TDirection::Right);
-      break;
+      return true;
     case vk::Down:
       if (Debounce()) StepDown();
-      break;
+      return true;
     case vk::Insert:
     case vk::Numpad0:
       PlaceAnswer();
-      break;
+      return true;
     case kKeyN:
       PNieClick(this);
-      break;
+      return true;
     case kKeyT:
       PTakClick(this);
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TQuendilorovexMainForm::TherapistKey(int key, TShiftState shift) {
+  switch (key) {
     case vk::Multiply: {
       // Closing the dialog without a choice answers 0; the pace in force stays then, since the
       // window divides its delays by it.
@@ -156,22 +166,7 @@ void TQuendilorovexMainForm::LabelMouseDown(TObject* sender, TMouseButton button
   for (int i = 0; i < kCells; ++i)
     if (sender == taskLabels[static_cast<size_t>(i)]) k = i;
   if (k < 0) return;  // a design-time label shows nothing and takes no clicks
-  const int column = k / kRows;
-  const int row = k % kRows;
-  CCwiczenie& task = Task();
-  task.clickColumn = column;
-  task.clickRow = row;
-  if (!IsPairsTask() && column == 0 && row == 1) PlaceAnswer();
-  if (button != TMouseButton::mbLeft) return;
-  if (CellState(column, row) == kCellMovableAnswer) {
-    CellState(task.cursorColumn, task.cursorRow) = kCellMovableAnswer;
-    RevealAndJump(column, row);
-    CellState(column, row) = kCellCursorAnswer;
-  } else if (CellState(column, row) == kCellFixedText && CellState(1, row) == kCellEmptyPlace) {
-    CellState(task.cursorColumn, task.cursorRow) = kCellEmptyPlace;
-    PairsMoveTo(1, row);
-    CellState(1, row) = kCellCursorAnswer;
-  }
+  board_.PressText(k / kRows, k % kRows, button == TMouseButton::mbLeft);
 }
 
 void TQuendilorovexMainForm::ShapeMouseDown(TObject* sender, TMouseButton, TShiftState, int, int) {
@@ -181,27 +176,7 @@ void TQuendilorovexMainForm::ShapeMouseDown(TObject* sender, TMouseButton, TShif
 void TQuendilorovexMainForm::PanelClick(TObject* sender) {
   if (!MouseAllowed()) return;
   const int k = CellOf(sender);
-  if (k < 0) return;
-  const int column = k / kRows;
-  const int row = k % kRows;
-  CCwiczenie& task = Task();
-  task.clickColumn = column;
-  task.clickRow = row;
-  if (IsPairsTask()) {
-    if (CellState(column, row) != kCellEmptyPlace) return;
-    if (column == 2 && task.cursorColumn == 2) return;
-    CellState(task.cursorColumn, task.cursorRow) = kCellEmptyPlace;
-    PairsMoveTo(column, row);
-    CellState(column, row) = kCellCursorAnswer;
-    return;
-  }
-  // Four options: the option in the slot goes back to the free cell of the options that was
-  // clicked. Cells this category does not use (hidden under their catchers) take nothing.
-  if (task.cursorColumn != 0 || task.cursorRow != 1) return;
-  if (column != 2 || CellState(column, row) != kCellEmptyPlace) return;
-  SlotMoveTo(column, row);
-  CellState(0, 1) = kCellFixedText;
-  CellState(column, row) = kCellCursorAnswer;
+  if (k >= 0) board_.PressPanel(k / kRows, k % kRows);
 }
 
 void TQuendilorovexMainForm::PTakClick(TObject*) {
@@ -217,215 +192,26 @@ void TQuendilorovexMainForm::sbKoniecClick(TObject*) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Text moves
+// Board operations: the board model does them, and the board's widgets show the outcome.
 
-int TQuendilorovexMainForm::CursorCell() const {
-  return Cell(Task().cursorColumn, Task().cursorRow);
-}
+void TQuendilorovexMainForm::PlaceAnswer() { board_.PlaceAnswer(); }
 
-void TQuendilorovexMainForm::PairsMoveTo(int column, int row) {
-  const auto to = static_cast<size_t>(Cell(column, row));
-  const auto from = static_cast<size_t>(CursorCell());
-  cellPanels[to]->Show();
-  taskLabels[to]->SetCaption(taskLabels[from]->Caption());
-  taskLabels[to]->Show();
-  cellPanels[from]->Hide();
-  taskLabels[from]->SetCaption(kUnknownAnswer);
-  taskLabels[from]->Hide();
-  ShowCursor(column, row, true, kCursorYellow);
-}
+void TQuendilorovexMainForm::TakeBack() { board_.TakeBack(); }
 
-void TQuendilorovexMainForm::SlotMoveTo(int column, int row) {
-  const auto to = static_cast<size_t>(Cell(column, row));
-  const auto from = static_cast<size_t>(CursorCell());
-  cellPanels[to]->Show();
-  taskLabels[to]->SetCaption(taskLabels[from]->Caption());
-  taskLabels[to]->Show();
-  taskLabels[from]->SetCaption(kEmptySlot);
-  ShowCursor(column, row, true, kCursorYellow);
-}
+void TQuendilorovexMainForm::StepDown() { board_.StepDown(); }
 
-void TQuendilorovexMainForm::CursorJump(int column, int row) {
-  ShowCursor(column, row, true, kCursorYellow);
-}
-
-void TQuendilorovexMainForm::RevealAndJump(int column, int row) {
-  cellPanels[static_cast<size_t>(Cell(column, row))]->Show();
-  CursorJump(column, row);
-}
-
-void TQuendilorovexMainForm::CursorStep(int column, int row) {
-  CellState(Task().cursorColumn, Task().cursorRow) = kCellMovableAnswer;
-  CellState(column, row) = kCellCursorAnswer;
-  CursorJump(column, row);
-}
-
-int TQuendilorovexMainForm::FirstInColumn(int column, int wantedState) const {
-  for (int row = 0; row < kRows; ++row)
-    if (CellState(column, row) == wantedState) return row;
-  return -1;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Board operations
-
-void TQuendilorovexMainForm::PlaceAnswer() {
-  CCwiczenie& task = Task();
-  if (taskLabels[0] == nullptr) return;
-  if (IsPairsTask()) {
-    if (task.cursorColumn != 2) return;
-    const int r = FirstInColumn(1, kCellEmptyPlace);
-    if (r < 0) return;
-    CellState(2, task.cursorRow) = kCellEmptyPlace;
-    PairsMoveTo(1, r);
-    CellState(1, r) = kCellCursorAnswer;
-    return;
-  }
-  if (task.cursorColumn == 0 && task.cursorRow == 1) return;
-  if (task.cursorColumn != 2) return;
-  const int chosenRow = task.cursorRow;
-  const int j = FirstInColumn(2, kCellEmptyPlace);
-  if (j >= 0) {
-    // The slot holds an option: it goes back to the free cell first.
-    task.cursorColumn = 0;
-    task.cursorRow = 1;
-    PairsMoveTo(2, j);
-    CellState(2, j) = kCellMovableAnswer;
-    task.cursorColumn = 2;
-    task.cursorRow = chosenRow;
-  }
-  CellState(2, chosenRow) = kCellEmptyPlace;
-  PairsMoveTo(0, 1);
-  CellState(0, 1) = kCellCursorAnswer;
-}
-
-void TQuendilorovexMainForm::TakeBack() {
-  CCwiczenie& task = Task();
-  if (taskLabels[0] == nullptr) return;
-  if (IsPairsTask()) {
-    if (task.cursorColumn != 1) return;
-    const int r = FirstInColumn(2, kCellEmptyPlace);
-    if (r < 0) return;
-    CellState(1, task.cursorRow) = kCellEmptyPlace;
-    PairsMoveTo(2, r);
-    CellState(2, r) = kCellCursorAnswer;
-    return;
-  }
-  if (task.cursorColumn != 0 || task.cursorRow != 1) return;
-  const int j = FirstInColumn(2, kCellEmptyPlace);
-  if (j < 0) return;
-  SlotMoveTo(2, j);
-  CellState(2, j) = kCellCursorAnswer;
-  CellState(0, 1) = kCellFixedText;
-}
-
-void TQuendilorovexMainForm::StepDown() {
-  CCwiczenie& task = Task();
-  const int n = std::clamp(task.fieldCount, 1, 4);
-  if (task.cursorColumn == 1 && FirstInColumn(1, kCellEmptyPlace) >= 0) {
-    for (int i = 1; i <= n; ++i) {
-      const int r = (task.cursorRow + i) % n;
-      if (CellState(1, r) != kCellEmptyPlace) continue;
-      CellState(1, task.cursorRow) = kCellEmptyPlace;
-      PairsMoveTo(1, r);
-      CellState(1, r) = kCellCursorAnswer;
-      return;
-    }
-    return;
-  }
-  for (int i = 1; i <= n; ++i) {
-    const int r = (task.cursorRow + i) % n;
-    const int state = CellState(task.cursorColumn, r);
-    if (state == kCellMovableAnswer || state == kCellCursorAnswer) {
-      CursorStep(task.cursorColumn, r);
-      return;
-    }
-  }
-}
-
-void TQuendilorovexMainForm::StepUp() {
-  CCwiczenie& task = Task();
-  const int n = std::clamp(task.fieldCount, 1, 4);
-  if (task.cursorColumn == 1 && FirstInColumn(1, kCellEmptyPlace) >= 0) {
-    for (int i = 1; i <= n; ++i) {
-      const int r = ((task.cursorRow - i) % n + n) % n;
-      if (CellState(1, r) != kCellEmptyPlace) continue;
-      CellState(1, task.cursorRow) = kCellEmptyPlace;
-      PairsMoveTo(1, r);
-      CellState(1, r) = kCellCursorAnswer;
-      return;
-    }
-    return;
-  }
-  for (int i = 1; i <= n; ++i) {
-    const int r = ((task.cursorRow - i) % n + n) % n;
-    const int state = CellState(task.cursorColumn, r);
-    if (state == kCellMovableAnswer || state == kCellCursorAnswer) {
-      CursorStep(task.cursorColumn, r);
-      return;
-    }
-  }
-}
+void TQuendilorovexMainForm::StepUp() { board_.StepUp(); }
 
 void TQuendilorovexMainForm::StepSideways(TDirection direction) {
-  CCwiczenie& task = Task();
-  const int column = task.cursorColumn;
-  int target = -1;
-  if (mirrored) {
-    if (direction == TDirection::Right && column == 2) target = column - 1;
-    if (direction == TDirection::Left && (column == 0 || column == 1)) target = column + 1;
-  } else {
-    if (direction == TDirection::Right && (column == 0 || column == 1)) target = column + 1;
-    if (direction == TDirection::Left && column == 2) target = column - 1;
-  }
-  if (target < 0 || FirstInColumn(target, kCellMovableAnswer) < 0) return;
-  for (int i = 1; i <= kRows; ++i) {
-    const int r = (task.cursorRow + i) % kRows;
-    if (CellState(target, r) == kCellMovableAnswer) {
-      CursorStep(target, r);
-      return;
-    }
-  }
+  board_.StepSideways(direction, mirrored);
 }
 
-void TQuendilorovexMainForm::NextInColumn() {
-  CCwiczenie& task = Task();
-  if (!IsPairsTask() && task.cursorColumn == 0 && task.cursorRow == 1) return;
-  const int n = std::clamp(task.fieldCount, 1, 4);
-  for (int i = 1; i <= n; ++i) {
-    const int r = (task.cursorRow + i) % n;
-    if (r == task.cursorRow) return;
-    if (cellPanels[static_cast<size_t>(Cell(task.cursorColumn, r))]->Visible()) {
-      CursorStep(task.cursorColumn, r);
-      return;
-    }
-  }
-}
+void TQuendilorovexMainForm::NextInColumn() { board_.NextInColumn(); }
 
-void TQuendilorovexMainForm::SwitchColumn() {
-  CCwiczenie& task = Task();
-  if (IsPairsTask()) {
-    if (task.cursorColumn == 0) return;
-    const int target = task.cursorColumn == 1 ? 2 : 1;
-    for (int r = 0; r < kRows; ++r) {
-      if (cellPanels[static_cast<size_t>(Cell(target, r))]->Visible()) {
-        CursorStep(target, r);
-        return;
-      }
-    }
-    return;
-  }
-  if (FirstInColumn(2, kCellEmptyPlace) < 0) return;  // the slot is empty
-  if (task.cursorColumn == 0 && task.cursorRow == 1) {
-    const int r = FirstInColumn(2, kCellMovableAnswer);
-    if (r >= 0) CursorStep(2, r);
-  } else if (task.cursorColumn == 2) {
-    CursorStep(0, 1);
-  }
-}
+void TQuendilorovexMainForm::SwitchColumn() { board_.SwitchColumn(); }
 
 void TQuendilorovexMainForm::Submit() {
   ShowAnswerButtons(false);
-  SKursor->Hide();
+  board_.HideCursor();
   machine_.Submit();
 }

@@ -121,6 +121,12 @@ void TQuendilorovexMainForm::BuildDesignedControls() {
   CenterPanel->SetColor(kBoardColour);
   CenterPanel->SetCaption("");
 
+  BuildBoardShapes();
+  BuildCells();
+  BuildTimers();
+}
+
+void TQuendilorovexMainForm::BuildBoardShapes() {
   // The shapes of the centre panel lie behind the cell panels (graphic controls under windowed
   // ones) and show only as borders around a cell. The big frame lies lowest, the answer frames
   // and the cursor highlight above it, and the click catchers on top of them, so that a click
@@ -149,7 +155,9 @@ void TQuendilorovexMainForm::BuildDesignedControls() {
     sign->Font()->SetSize(28);
     equalSigns[static_cast<size_t>(r)] = sign;
   }
+}
 
+void TQuendilorovexMainForm::BuildCells() {
   for (int k = 0; k < kCells; ++k) {
     const std::string number = std::to_string(CellNumber(k));
     auto* panel = new TPanel(this);
@@ -185,7 +193,9 @@ void TQuendilorovexMainForm::BuildDesignedControls() {
                                 int y) { LabelMouseDown(sender, button, shift, x, y); };
     designLabels[static_cast<size_t>(k)] = label;
   }
+}
 
+void TQuendilorovexMainForm::BuildTimers() {
   auto makeTimer = [this](const std::string& name, unsigned interval) {
     auto* timer = new TTimer(this);
     timer->SetName(name);
@@ -203,29 +213,6 @@ void TQuendilorovexMainForm::BuildDesignedControls() {
   TimerTics = makeTimer("TimerTics", 10);
   TimerTics->SetEnabled(false);
   TimerTics->OnTimer = [this](TObject* sender) { TimerTicsTimer(sender); };
-}
-
-void TQuendilorovexMainForm::CreateTaskLabels() {
-  DestroyTaskLabels();
-  for (int k = 0; k < kCells; ++k) {
-    TPanel* panel = cellPanels[static_cast<size_t>(k)];
-    auto* label = new TCleverLabel(panel);
-    label->SetParent(panel);
-    label->SetVisible(true);
-    label->SetTransparent(true);
-    label->SetAutoSize(false);
-    label->SetShowAccelChar(false);
-    label->SetAlignment(TAlignment::taCenter);
-    label->SetLayout(TTextLayout::tlCenter);
-    label->SetBounds(0, 0, panel->Width(), panel->Height());
-    label->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x,
-                                int y) { LabelMouseDown(sender, button, shift, x, y); };
-    taskLabels[static_cast<size_t>(k)] = label;
-  }
-}
-
-void TQuendilorovexMainForm::DestroyTaskLabels() {
-  for (TCleverLabel*& label : taskLabels) FreeAndNil(label);
 }
 
 void TQuendilorovexMainForm::ShowTrainingEnd(const std::string& message) {

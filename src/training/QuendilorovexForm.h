@@ -3,14 +3,16 @@
 // It owns the engine (material, settings record, exercise state, the answer, block and
 // training records), builds the board of the task screen in code, paces the training with a
 // one-second state machine, takes the answers from the keyboard, the mouse, the touch screen
-// and the control bar, judges them and gives the feedback.
+// and the control bar, judges them and gives the feedback. When a state begins and ends is the
+// state machine's (model/TrainingMachine); what the board holds and how an input changes it is
+// the board model's (model/BoardModel). The window drives both and shows what they say.
 //
 // The work is split by concern over several sources:
 //   QuendilorovexForm.cpp   construction of the designed controls, the engine's view of the window
 //   TrainingShowing.cpp     showing, the next task, the answer records and the closing
-//   TrainingStates.cpp      the window's side of the state machine (model/TrainingMachine),
-//                           pause, Esc and the readouts
-//   Board.cpp               the geometry of both task categories, the cursor, frames, the task
+//   TrainingStates.cpp      the window's side of the state machine, pause, Esc and the readouts
+//   Board.cpp               the board's widgets showing the board model, the task labels
+//   BoardLayout.cpp         the geometry of both task categories at every window size
 //   AnswerInput.cpp         keyboard, mouse, touch and control-bar input, the board operations
 //   Judgement.cpp           judging, marking, the correction set-up and the solution
 //   Feedback.cpp            sounds, messages and their font sizes
@@ -23,6 +25,8 @@
 #include "material/TrainingWindowLink.h"
 #include "platform/Platform.h"
 #include "record/TrnResults.h"
+#include "training/model/BoardModel.h"
+#include "training/model/BoardView.h"
 #include "training/model/FeedbackKind.h"
 #include "training/model/TrainingMachine.h"
 #include "training/model/TrainingScreen.h"
@@ -45,14 +49,13 @@ constexpr TColor kFrameYellow = RgbHex(0xFCE903);  // the big frame while answer
 constexpr TColor kRightGreen = RgbHex(0x59B32F);   // a right answer
 constexpr TColor kCursorYellow = RgbHex(0xFFFF00);
 
-// The text of an empty answer slot (four options) and of an empty answer place.
-inline constexpr const char* kEmptySlot = ".......................";
-inline constexpr const char* kUnknownAnswer = "???";
-
 // The 200 ms delay that debounces the keys and the diagnostic signal's period.
 constexpr unsigned kDelayIntervalMs = 200;
 
-class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public TrainingScreen {
+class TQuendilorovexMainForm : public TForm,
+                               public CTrainingWindowLink,
+                               public TrainingScreen,
+                               public BoardView {
  public:
   // Creates the engine and the board, seeds the generator and loads the material. The
   // settings form must exist already (it is found among the screen's forms): the engine reads
@@ -84,7 +87,6 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public 
   bool pairsCached = false;
   bool mirrored = true;
   int32_t signalMode = 0;
-  std::array<bool, 4> rowOk = {};
   float clockFraction = 1.0f;
 
   // The designed controls (owned by the window; none is freed before it).
@@ -165,6 +167,12 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public 
   void RestoreBarControls(BarControls which) override;
   void CloseTraining() override;
 
+  // --- BoardView: the board's widgets show the board model ---------------------------------
+  void CellChanged(int column, int row) override;
+  void CursorChanged() override;
+  void AnswerFramesChanged() override;
+  void BigFrameChanged() override;
+
   // --- the board -------------------------------------------------------------------------
   void ShowCursor(int column, int row, bool visible, TColor colour);
   void SetAnswerFrame(int column, int row, bool lit, int kind);
@@ -175,7 +183,7 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public 
   void DestroyTaskLabels();
 
   // --- the board operations --------------------------------------------------------------
-  enum class TDirection { Left, Right };
+  using TDirection = BoardDirection;
   void PlaceAnswer();
   void TakeBack();
   void StepDown();
@@ -208,7 +216,12 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public 
   int32_t stateBeforeTick = 0;
 
  private:
+  // The controls as they were designed: the form, its messages and the centre panel, the shapes
+  // of the board, the twelve cells and the timers.
   void BuildDesignedControls();
+  void BuildBoardShapes();
+  void BuildCells();
+  void BuildTimers();
   TShape* MakeShape(TWinControl* parent, const std::string& name, TColor brush, TColor pen,
                     int penWidth);
   void ConnectSettingsForm();
@@ -220,8 +233,6 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public 
   void ShowInstruction();
   void AppendAnswerRecord();
   void UpdateReadouts();
-  // Whether the patient has put an answer on the board of the task being answered.
-  bool AnswerOnBoard() const;
   // The 1-based level of the mode in force (difficulty level or material level).
   int32_t CurrentLevel() const;
   // Whether an input other than Esc and Pause may act now.
@@ -229,20 +240,17 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public 
   bool MouseAllowed() const;
   // Debounced actions start the 200 ms delay and act only when it is not running.
   bool Debounce();
+  // The keys of FormKeyDown past its gates: those that build the answer (whether the key is one
+  // of them), and the therapist's keys (tempo, skip, the diagnostics, the mirrored layout).
+  bool AnswerKey(int key);
+  void TherapistKey(int key, TShiftState shift);
   int CellOf(const TObject* sender) const;
-  int CursorCell() const;
-  // Text moves (see AnswerInput.cpp).
-  void PairsMoveTo(int column, int row);
-  void SlotMoveTo(int column, int row);
-  void CursorJump(int column, int row);
-  void RevealAndJump(int column, int row);
-  void CursorStep(int column, int row);
-  int FirstInColumn(int column, int wantedState) const;
-  int& CellState(int column, int row) { return Task().cellState[column][row]; }
-  int CellState(int column, int row) const { return Task().cellState[column][row]; }
   void LayoutPairs(int W, int H);
   void LayoutOptions(int W, int H);
   void LayoutBigFrame();
+  // The cursor highlight and the answer frames around the cells the board model gives them.
+  void PlaceCursorFrame();
+  void PlaceAnswerFrames();
   void ShowDiagnosticSummary();
   std::string ModuleErrorText(const std::string& what) const;
 
@@ -250,6 +258,13 @@ class TQuendilorovexMainForm : public TForm, public CTrainingWindowLink, public 
   TCursor savedScreenCursor_ = crDefault;
   bool screenCursorHidden_ = false;
   bool closing_ = false;
+  // The board; it works on the exercise state's cells and cursor and shows through this window.
+  BoardModel board_{
+      {engine.exercise.cellState, engine.exercise.cursorColumn, engine.exercise.cursorRow,
+       engine.exercise.clickColumn, engine.exercise.clickRow, engine.exercise.fieldCount,
+       engine.exercise.optionCount, engine.exercise.expression, engine.exercise.pairExpressions,
+       engine.exercise.answers, engine.exercise.correctText, engine.exercise.pairAnswers},
+      *this};
   // The training's states; it works on the exercise state's counters and shows through this
   // window.
   TrainingMachine machine_{

@@ -19,7 +19,6 @@
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
-#include "ui/Shape.h"
 #include "ui/SysUtils.h"
 #include "ui/Timer.h"
 #include "ui/UpDown.h"
@@ -137,14 +136,6 @@ void TQuendilorovexMainForm::ShowInstruction() {
   LSecInfo->SetBounds(0, C / 24 + Height() / 3, W, C / 12);
 }
 
-bool TQuendilorovexMainForm::AnswerOnBoard() const {
-  // Four options: an option in the slot; four pairs: an answer in any of the places.
-  if (!IsPairsTask()) return CellState(0, 1) >= kCellMovableAnswer;
-  for (int row = 0; row < kRows; ++row)
-    if (CellState(1, row) >= kCellMovableAnswer) return true;
-  return false;
-}
-
 int32_t TQuendilorovexMainForm::CurrentLevel() const {
   const CProperties& props = engine.props;
   return (props.exerciseMaterial != 0 ? props.materialLevel : props.level) + 1;
@@ -188,11 +179,11 @@ void TQuendilorovexMainForm::StartNextTask() {
     pairsCached = IsPairsTask();
     ShowTask();
   } catch (const std::exception&) {
+    board_.SetPairs(IsPairsTask());
     ShowMessage(ModuleErrorText("Błąd ustawienia wartości dla ćwiczenia."_w));
   }
 
-  SDuzaRamka->Pen()->SetColor(kFrameYellow);
-  SDuzaRamka->Show();
+  board_.LightBigFrame(BigFrameInk::Answering);
   if (props.reactionMinutes == kNoTimeLimitMinutes) {
     controlBar->HideClock();
   } else {
@@ -202,12 +193,7 @@ void TQuendilorovexMainForm::StartNextTask() {
   ShowAnswerButtons(true);
   controlBar->RestoreControls(true);
 
-  rowOk.fill(false);
-  for (int r = 0; r < 4; ++r) {
-    SetAnswerFrame(2, r, false, 0);
-    answerFrames[static_cast<size_t>(r)]->Hide();
-  }
-  ShowCursor(2, 0, true, kCursorYellow);
+  board_.BeginAnswer();
   // The labels stop filling their panels: a margin at either side stays clickable panel.
   for (int k = 0; k < kCells; ++k) {
     TCleverLabel* label = taskLabels[static_cast<size_t>(k)];
@@ -227,9 +213,7 @@ void TQuendilorovexMainForm::TimerSignalTimer(TObject*) {
     TimerSignal->SetEnabled(false);
     return;
   }
-  int count = 0;
-  for (int column = 0; column < kColumns; ++column)
-    for (int row = 0; row < kRows; ++row) count += CellState(column, row) == kCellCursorAnswer;
+  const int count = board_.CursorCells();
   if (count != 1) {
     controlBar->SetInfoText(4, "Error <" + IntToStr(count) + ">");
     controlBar->SetInfoText(7, "E. <" + IntToStr(count) + ">");

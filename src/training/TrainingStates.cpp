@@ -13,7 +13,6 @@
 #include "training/TrainingTime.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
-#include "ui/Shape.h"
 #include "ui/SysUtils.h"
 #include "ui/Timer.h"
 
@@ -66,7 +65,7 @@ void TQuendilorovexMainForm::AnsweringTick() {
   // Without an answer time limit no task ends by itself, so the training time is checked here
   // as well: a patient who is not answering must not keep the training going past its end.
   // An answer already put on the board is let to finish; its end checks the time again.
-  if (TrainingTimeOver() && !AnswerOnBoard()) {
+  if (TrainingTimeOver() && !board_.AnswerOnBoard()) {
     machine_.BeginTimeLimitEnding();
     return;
   }
@@ -173,10 +172,7 @@ void TQuendilorovexMainForm::Judge() {
 }
 
 void TQuendilorovexMainForm::ShowRetry(ts::TrainingState judgedIn) {
-  if (judgedIn == ts::kJudgedFramed) {
-    SDuzaRamka->Pen()->SetColor(kFrameYellow);
-    SDuzaRamka->Show();
-  }
+  if (judgedIn == ts::kJudgedFramed) board_.LightBigFrame(BigFrameInk::Answering);
   ShowAnswerButtons(false);
   ShowFeedback(FeedbackKind::PleaseCorrect);
   Task().shownAt = Now() - Task().pauseTime;
@@ -184,10 +180,7 @@ void TQuendilorovexMainForm::ShowRetry(ts::TrainingState judgedIn) {
 }
 
 void TQuendilorovexMainForm::ShowCorrection() {
-  for (int r = 0; r < 4; ++r) {
-    SetAnswerFrame(2, r, false, 0);
-    answerFrames[static_cast<size_t>(r)]->Hide();
-  }
+  board_.RestAnswerFrames();
   ShowFeedback(FeedbackKind::None);
   ShowAnswerButtons(true);
   controlBar->ShowClock();
@@ -198,8 +191,8 @@ void TQuendilorovexMainForm::ShowCorrection() {
 void TQuendilorovexMainForm::ShowTaskDone() {
   ShowFeedback(FeedbackKind::None);
   SetMessage("", "");
-  for (TShape* frame : answerFrames) frame->Hide();
-  SDuzaRamka->Hide();
+  board_.HideAnswerFrames();
+  board_.HideBigFrame();
 }
 
 void TQuendilorovexMainForm::RecordAnswer() { AppendAnswerRecord(); }

@@ -1,0 +1,193 @@
+#pragma once
+// BoardModel: the task board of a training as data. It holds what every cell shows (its text,
+// whether its panel and its text are shown), the cursor, the four answer frames and the big
+// frame, and it does the board's work: putting answers in place and taking them back, the cursor
+// steps, judging an answer by its texts, marking the rows, the correction set-up and the
+// solution. The cell codes, the cursor and the last click live in the exercise state, which the
+// engine writes when it draws a task; the model works on them there. It knows no widget: the
+// window drives it with the inputs and shows what it says through a BoardView.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "training/model/BoardView.h"
+
+// The cell codes of the exercise state (`cellState`).
+enum CellCode : int32_t {
+  kCodeUnused = -2,        // not in use: hidden
+  kCodeFixedText = -1,     // an expression; in a four-options task also the empty slot
+  kCodeEmptyPlace = 0,     // a place an answer can be put in
+  kCodeMovableAnswer = 1,  // an answer that can be moved
+  kCodeCursorAnswer = 2,   // the answer under the cursor
+};
+
+// The text of an empty answer slot (four options) and of an empty answer place.
+inline constexpr const char* kEmptySlot = ".......................";
+inline constexpr const char* kUnknownAnswer = "???";
+
+// The pen of an answer frame, by the numbers SetAnswerFrame takes.
+enum class FrameMark : int {
+  Plain = 0,  // green, as at rest
+  Right = 1,  // the light green of a right answer
+  Wrong = 2,  // red
+};
+
+// The pen of the big frame: yellow while answering, then the verdict's colour.
+enum class BigFrameInk { Answering, Right, Wrong };
+
+enum class BoardDirection { Left, Right };
+
+// The fields of the exercise state the board works on and reads.
+struct BoardRegisters {
+  int32_t (&cellState)[3][4];  // [column][row]
+  int32_t& cursorColumn;
+  int32_t& cursorRow;
+  int32_t& clickColumn;
+  int32_t& clickRow;
+  const int32_t& fieldCount;
+  const int32_t& optionCount;
+  const std::string& expression;
+  const std::array<std::string, 4>& pairExpressions;
+  const std::array<std::string, 4>& answers;
+  const std::string& correctText;
+  const std::array<std::string, 4>& pairAnswers;
+};
+
+// What a cell shows: its panel, and the text on it.
+struct BoardCell {
+  std::string text;
+  bool shown = true;      // the cell's panel
+  bool textShown = true;  // the text on it
+};
+
+struct AnswerFrame {
+  FrameMark mark = FrameMark::Plain;
+  bool wide = true;  // the pen of a lit frame is 8 pixels wide, the one at rest 2
+  bool shown = false;
+};
+
+struct BigFrame {
+  BigFrameInk ink = BigFrameInk::Answering;
+  bool shown = false;
+};
+
+class BoardModel {
+ public:
+  static constexpr int kColumns = 3;
+  static constexpr int kRows = 4;
+  static constexpr size_t kCells = 12;
+  static_assert(static_cast<int>(kCells) == kColumns * kRows);
+
+  BoardModel(BoardRegisters registers, BoardView& view) : r_(registers), view_(view) {}
+
+  // The category of the task on the board: four pairs, or an expression and four options.
+  void SetPairs(bool pairs) { pairs_ = pairs; }
+  bool Pairs() const { return pairs_; }
+
+  // --- what the board shows ---------------------------------------------------------------
+  const BoardCell& CellAt(int column, int row) const { return cells_[Index(column, row)]; }
+  int32_t Code(int column, int row) const { return r_.cellState[column][row]; }
+  int CursorColumn() const { return r_.cursorColumn; }
+  int CursorRow() const { return r_.cursorRow; }
+  bool CursorShown() const { return cursorShown_; }
+  // The column the answer frames surround.
+  int FramesColumn() const { return framesColumn_; }
+  const AnswerFrame& Frame(int row) const { return frames_[static_cast<size_t>(row)]; }
+  const BigFrame& Big() const { return bigFrame_; }
+  // The verdict of each row at the last check.
+  bool RowOk(int row) const { return rowOk_[static_cast<size_t>(row)]; }
+  // Whether the patient has put an answer on the board: four options, an option in the slot;
+  // four pairs, an answer in any of the places.
+  bool AnswerOnBoard() const;
+  // The number of cells under the cursor (one while a task is answered).
+  int CursorCells() const;
+
+  // --- a new task ---------------------------------------------------------------------------
+  // Every cell shown with a placeholder text, the cursor hidden on (0,0), the big frame yellow.
+  void Reset();
+  // Puts the drawn task on the board: its texts, the cells its codes show, and the answers in
+  // the order `placed` gives them.
+  void LoadTask(const std::array<std::string, 4>& placed);
+  // The answer begins: no row judged, the answer frames at rest, the cursor on (2,0).
+  void BeginAnswer();
+
+  // --- the cursor ---------------------------------------------------------------------------
+  void PutCursor(int column, int row, bool visible);
+  void HideCursor();
+
+  // --- the board operations -----------------------------------------------------------------
+  void PlaceAnswer();
+  void TakeBack();
+  void StepDown() { StepInColumn(1); }
+  void StepUp() { StepInColumn(-1); }
+  // `mirrored`: the columns stand right to left on the screen (the answers at the left edge).
+  void StepSideways(BoardDirection direction, bool mirrored);
+  void NextInColumn();
+  void SwitchColumn();
+  // A press on the text of a cell, with the left or another button.
+  void PressText(int column, int row, bool leftButton);
+  // A press on a cell's panel, or on the click catcher that stands for it.
+  void PressPanel(int column, int row);
+
+  // --- judging ------------------------------------------------------------------------------
+  // Judges the answer on the board by its texts and keeps each row's verdict.
+  bool CheckAnswer();
+  // The big frame shows the verdict.
+  void ShowVerdict(bool right);
+  // The rows marked while the answer is judged: right rows green, wrong ones red, empty places
+  // reading "???".
+  void MarkAnswers();
+  // Before a correction: with `analysed` the wrong answers go back, otherwise the answer stays
+  // and the cursor comes back on it.
+  void SetUpCorrection(bool analysed);
+  void ClearWrongAnswers();
+  // The right answers in place and framed green; `framed` shows the big frame.
+  void ShowSolution(bool analysed, bool framed);
+  void MarkSolution(bool analysed, bool framed);
+
+  // --- the frames ---------------------------------------------------------------------------
+  // Puts the answer frames around the cells of `column` (for column 0 of a four-pairs task they
+  // stay where they are) and lights the frame of `row` with `mark`, or puts it at rest.
+  void SetAnswerFrame(int column, int row, bool lit, FrameMark mark);
+  // All four frames around column 2, at rest and hidden.
+  void RestAnswerFrames();
+  void HideAnswerFrames();
+  // All four frames around column 2 and hidden, their pens as they were (a new layout).
+  void ParkAnswerFrames();
+  void LightBigFrame(BigFrameInk ink);
+  void HideBigFrame();
+
+ private:
+  static size_t Index(int column, int row) {
+    return static_cast<size_t>(column) * kRows + static_cast<size_t>(row);
+  }
+  BoardCell& CellRef(int column, int row) { return cells_[Index(column, row)]; }
+  int32_t& CodeAt(int column, int row) { return r_.cellState[column][row]; }
+  int Fields() const;
+  bool CursorOnSlot() const { return r_.cursorColumn == 0 && r_.cursorRow == 1; }
+  int FirstInColumn(int column, int32_t code) const;
+  void SetCell(int column, int row, const std::string& text, bool shown, bool textShown);
+  void ShowPanel(int column, int row, bool shown);
+  void SetText(int column, int row, const std::string& text);
+
+  // The text moves.
+  void PairsMoveTo(int column, int row);
+  void SlotMoveTo(int column, int row);
+  void MoveAnswerTo(int column, int row);
+  void MoveToFirstFreeIn(int column);
+  void RevealAndJump(int column, int row);
+  void CursorStep(int column, int row);
+  void StepInColumn(int delta);
+
+  BoardRegisters r_;
+  BoardView& view_;
+  bool pairs_ = false;
+  std::array<BoardCell, kCells> cells_{};
+  bool cursorShown_ = false;
+  int framesColumn_ = 2;
+  std::array<AnswerFrame, kRows> frames_{};
+  BigFrame bigFrame_;
+  std::array<bool, kRows> rowOk_{};
+};
