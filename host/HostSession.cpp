@@ -187,8 +187,9 @@ bool HostSession::StartModule(std::string& error) {
   SCRIPT_INIT info{};
   module_.GetScriptInfo(&info);
   title_.assign(info.title, strnlen(info.title, sizeof info.title));
-  // The host's own message boxes carry the exercise's name in their title bar.
-  Application->SetTitle(title_);
+  // The host's own message boxes carry the program's name in their title bar, as its window
+  // does.
+  Application->SetTitle(form_->Caption());
   moduleName_ =
       Cp1250ToUtf8(std::string(info.scriptId, strnlen(info.scriptId, sizeof info.scriptId)));
   form_->SetExerciseTitle(title_);
