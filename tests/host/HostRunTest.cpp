@@ -542,8 +542,9 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
   // Without a sound card our one line says so, once.
   const size_t noDevice = output.find("No sound device");
-  if (noDevice != std::string::npos)
+  if (noDevice != std::string::npos) {
     EXPECT_EQ(output.find("No sound device", noDevice + 1), std::string::npos) << output;
+  }
   server.Stop();
   std::filesystem::remove_all(dir);
 }
