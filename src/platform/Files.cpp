@@ -122,7 +122,7 @@ std::string HomeFolder() {
 }
 
 std::string WritableFolder() {
-  const std::string program = ExecutableFolder();
+  std::string program = ExecutableFolder();
   if (MayWriteIn(program)) return program;
   // The base folders of the state are the user's own, as the XDG rules ask: mode 0700. A
   // relative $XDG_STATE_HOME is to be ignored by those rules.
