@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-postgres test-sanitize fuzz memcheck check clean
+.PHONY: all deps configure build run test test-postgres package test-sanitize fuzz memcheck check clean
 
 all: build
 
@@ -33,6 +33,12 @@ PG_TESTS = ^(PostgresStore|PostgresAddress|Outbox)\.
 test-postgres: build
 	@tools/ensure-deps.sh postgresql
 	tools/pg-test-server.sh run sh -c 'cd $(BUILD) && ctest --output-on-failure -R "$(PG_TESTS)"'
+
+# The Debian package analogie_VERSION_ARCH.deb in $(BUILD) (CPack; dpkg-shlibdeps names the
+# libraries it needs).
+package: build
+	@tools/ensure-deps.sh dpkg-dev file
+	cmake --build $(BUILD) --target package
 
 # The whole test suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # into its own folder. Any finding fails the run: UBSan stops at the first report, ASan at

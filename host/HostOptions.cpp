@@ -1,8 +1,5 @@
 #include "HostOptions.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/Files.h"
 #include "store/PostgresResultsStore.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
@@ -63,14 +61,20 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
 
 std::string HostUsage() {
   return "Usage:\n"
-         "  host [--module PATH] [--results FILE] [--db PATH] [--fullscreen] [--screen WxH]\n"
-         "       [--set NAME=VALUE]...\n"
+         "  host [--module PATH] [--archive FILE] [--results FILE] [--db PATH]\n"
+         "       [--fullscreen | --windowed] [--screen WxH] [--set NAME=VALUE]...\n"
          "  host --headless --script FILE [--start-time \"YYYY-MM-DD hh:mm:ss\"] [--screen WxH]\n"
          "       [--train P1,P2]... [--set NAME=VALUE]... [--screenshots DIR]\n"
-         "       [--results-json FILE] [--sounds-log FILE] [--module PATH] [--db PATH]\n"
+         "       [--results-json FILE] [--sounds-log FILE] [--module PATH] [--archive FILE]\n"
+         "       [--db PATH]\n"
          "  host [--db PATH] --export-csv FILE [--patient N]\n"
          "  host [--db PATH] --report FILE.pdf --patient N\n"
          "\n"
+         "  --archive FILE     the exercise's resource archive (default: yvk_Quendilorovex.dat\n"
+         "                     beside the program), for another set of material\n"
+         "  --fullscreen       the whole program on the whole display\n"
+         "  --windowed         trainings in the program's window (by default a training\n"
+         "                     covers the whole display)\n"
          "  --db PATH          the results database (default: results.sqlite3 beside the\n"
          "                     results file); a headless run stores into it only when given,\n"
          "                     and then each patient's training starts from the settings of\n"
@@ -141,18 +145,7 @@ double WallClockNow() {
   return 25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0;
 }
 
-std::string UserHome() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  // Without HOME (a service, a cleared environment) the password database knows the home.
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr && found->pw_dir[0] == '/')
-    return found->pw_dir;
-  return {};
-}
+std::string UserHome() { return platform::HomeFolder(); }
 
 std::string DefaultResultsFile() {
   const std::string folder = DataFolder();
@@ -172,6 +165,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   app.add_flag("-h,--help", options.help);
   app.add_flag("--headless", options.headless);
   app.add_flag("--fullscreen", options.fullscreen);
+  app.add_flag("--windowed", options.windowed);
+  app.add_option("--archive", options.archiveFile);
   app.add_option("--module", options.modulePath);
   app.add_option("--results", options.resultsFile);
   app.add_option("--script", options.scriptFile);
@@ -224,8 +219,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   // A file name that is given must name something: an empty one would silently mean "none".
   for (const auto& [name, given] :
-       {std::pair{"--module", &options.modulePath}, std::pair{"--results", &options.resultsFile},
-        std::pair{"--script", &options.scriptFile},
+       {std::pair{"--module", &options.modulePath}, std::pair{"--archive", &options.archiveFile},
+        std::pair{"--results", &options.resultsFile}, std::pair{"--script", &options.scriptFile},
         std::pair{"--screenshots", &options.screenshotsDir},
         std::pair{"--results-json", &options.resultsJson},
         std::pair{"--sounds-log", &options.soundsLog}}) {
@@ -276,6 +271,10 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
       !PostgresResultsStore::CheckAddress(options.databaseFile, error))
     return false;
   if (options.help) return true;
+  if (options.fullscreen && options.windowed) {
+    error = "--fullscreen and --windowed do not go together: choose one";
+    return false;
+  }
   if (!options.headless && !options.soundsLog.empty()) {
     error = "--sounds-log needs --headless: only the scripted run records its sounds";
     return false;

@@ -15,7 +15,10 @@ struct HostTraining {
 struct HostOptions {
   std::string modulePath;   // empty: the module beside the host program
   std::string resultsFile;  // empty: the default results file
+  std::string archiveFile;  // empty: the archive beside the host program
   bool fullscreen = false;
+  // A training in the window as it is, instead of on the whole display.
+  bool windowed = false;
   bool screenGiven = false;
   int screenWidth = 1280;
   int screenHeight = 800;

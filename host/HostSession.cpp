@@ -1,5 +1,8 @@
 #include "HostSession.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +41,8 @@ namespace {
 HostSession* runningSession = nullptr;
 
 constexpr const char* kPanelPrefix = "Quendilorovex";
+// The module's resource archive, as the module names it.
+constexpr const char* kArchiveName = "yvk_Quendilorovex.dat";
 
 TControl* FindControl(TWinControl* parent, const std::string& name) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
@@ -160,6 +165,19 @@ void HostSession::ResultsCallback(TRN_RESULTS& results) {
 }
 
 bool HostSession::StartModule(std::string& error) {
+  // The module opens its archive while it initialises: another one is named to it first, and
+  // only a regular file that can be opened is (a folder or a FIFO would give no archive, or
+  // hold the program).
+  if (!options_.archiveFile.empty()) {
+    std::string why;
+    const int fd = platform::OpenRegularFile(options_.archiveFile, O_RDONLY, why);
+    if (fd < 0) {
+      error = "--archive " + options_.archiveFile + ": " + why;
+      return false;
+    }
+    close(fd);
+    platform::SetProgramFile(kArchiveName, std::filesystem::absolute(options_.archiveFile));
+  }
   const std::string path = options_.modulePath.empty() ? DefaultModulePath() : options_.modulePath;
   if (!module_.Load(path, error)) return false;
 
@@ -170,6 +188,9 @@ bool HostSession::StartModule(std::string& error) {
   SCRIPT_INIT info{};
   module_.GetScriptInfo(&info);
   title_.assign(info.title, strnlen(info.title, sizeof info.title));
+  // The host's own message boxes carry the program's name in their title bar, as its window
+  // does.
+  Application->SetTitle(form_->Caption());
   moduleName_ =
       Cp1250ToUtf8(std::string(info.scriptId, strnlen(info.scriptId, sizeof info.scriptId)));
   form_->SetExerciseTitle(title_);
@@ -189,7 +210,12 @@ bool HostSession::StartModule(std::string& error) {
 
 bool HostSession::Train(int32_t patient, int32_t visit) {
   const size_t before = resultsJson_.size();
+  // The patient trains on the whole display, unless the therapist wants the window; the
+  // host's window comes back as it was. (The scripted backend has one screen size only.)
+  const bool wholeDisplay = !options_.headless && !options_.windowed;
+  if (wholeDisplay) platform::CurrentBackend().SetFullScreen(true);
   const int result = module_.ShowExerForm(patient, visit);
+  if (wholeDisplay) platform::CurrentBackend().SetFullScreen(options_.fullscreen);
   if (result != 0) {
     Report("the training " + std::to_string(patient) + "," + std::to_string(visit) +
            " failed (ShowExerForm returned " + std::to_string(result) + ")");
@@ -382,6 +408,7 @@ void HostSession::StopModule() {
     initialised_ = false;
   }
   module_.Unload();
+  if (!options_.archiveFile.empty()) platform::SetProgramFile(kArchiveName, "");
   FreeAndNil(form_);
 }
 
@@ -565,9 +592,8 @@ int HostSession::RunHeadless() {
     ok = false;
   } else {
     if (initFailed_) {
-      Report("InitializeScriptForms failed: the archive " + platform::ExecutableFolder() +
-             "/yvk_Quendilorovex.dat or its material could not be loaded (the module's line "
-             "above says why)");
+      Report("InitializeScriptForms failed: the archive " + platform::ProgramFile(kArchiveName) +
+             " or its material could not be loaded (the module's line above says why)");
       ok = false;
     }
     // With a database each patient's first training of the run starts from that patient's
@@ -622,9 +648,9 @@ int HostSession::RunHeadless() {
   platform::ReleaseBackend();
 
   if (!options_.soundsLog.empty()) {
-    // The module plays its sounds from the archive beside the host program.
+    // The module plays its sounds from its archive.
     const std::vector<std::string> lines =
-        SoundsLogLines(sounds, platform::ExecutableFolder() + "/yvk_Quendilorovex.dat");
+        SoundsLogLines(sounds, platform::ProgramFile(kArchiveName));
     std::ofstream out(options_.soundsLog, std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) out << line << '\n';
     out.flush();

@@ -90,12 +90,15 @@ std::string WithCrLf(const std::string& line) { return ReplaceAll(line, "\n", "\
 }  // namespace
 
 std::string LogFolder(const std::string& stem) {
-  return platform::ExecutableFolder() + "/Log/" + stem;
+  const std::string base = platform::WritableFolder();
+  return base.empty() ? base : base + "/Log/" + stem;
 }
 
 void CreateLogFolders(const std::string& stem) {
   if (!IsSafeFileName(stem)) return;
-  const std::string log = platform::ExecutableFolder() + "/Log";
+  const std::string base = platform::WritableFolder();
+  if (base.empty()) return;
+  const std::string log = base + "/Log";
   if (!platform::FolderExists(log)) platform::CreateFolder(log);
   const std::string folder = LogFolder(stem);
   if (!platform::FolderExists(folder)) platform::CreateFolder(folder);
@@ -121,6 +124,7 @@ void WriteLog(const std::string& stem, const std::string& text) {
   const std::string dayName = DateToStr(Date());
   if (!IsSafeFileName(dayName)) return;
   const std::string folder = LogFolder(stem);
+  if (folder.empty()) return;
   const std::string path = folder + "/" + dayName + ".log";
 
   std::string prepared = ReplaceAll(text, "; ", ";");

@@ -1,7 +1,9 @@
 #pragma once
 // The module's daily log: one file per calendar day, named by the regional short date, in
-// Log/<stem> next to the host program. Lines are "<long time> > <text>" in Windows-1250 with
-// CR LF line ends. No operation reports a failure: logging must never disturb a training.
+// Log/<stem> next to the host program, or in the user's state folder when the program's folder
+// cannot be written (an installed program: see platform::WritableFolder). Lines are "<long time> >
+// <text>" in Windows-1250 with CR LF line ends. No operation reports a failure: logging must never
+// disturb a training.
 
 #include <string>
 
@@ -10,7 +12,8 @@
 // Log files older than this many days are deleted when the engine is created.
 constexpr double kLogKeepDays = 92.0;
 
-// The folder the day files of `stem` go into: <executable folder>/Log/<stem>.
+// The folder the day files of `stem` go into: <platform::WritableFolder()>/Log/<stem>; empty
+// when there is no folder to write to.
 std::string LogFolder(const std::string& stem);
 
 // Creates Log and Log/<stem>, one level each; failures are ignored.

@@ -14,7 +14,7 @@
 #include "ui/Graphics.h"
 #include "ui/Image.h"
 
-std::string ArchivePath() { return platform::ExecutableFolder() + "/yvk_Quendilorovex.dat"; }
+std::string ArchivePath() { return platform::ProgramFile("yvk_Quendilorovex.dat"); }
 
 RESDATFILE::RESDATFILE(const std::string& path) : path(path) {
   // Only a regular file is an archive: a folder yields no bytes, and a FIFO would hold the

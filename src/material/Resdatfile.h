@@ -19,7 +19,8 @@ class TImage;
 constexpr int SND_SYNC = 0x0000;
 constexpr int SND_ASYNC = 0x0001;
 
-// The archive's place: the folder of the host program's executable.
+// The archive's place: the folder of the host program's executable, unless the host named
+// another archive file before it initialised the module (platform::SetProgramFile).
 std::string ArchivePath();
 
 class RESDATFILE {

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 
 namespace platform {
 
@@ -28,6 +31,28 @@ std::string RealExecutableFolder() {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::map<std::string, std::string>& ProgramFileOverrides() {
+  static std::map<std::string, std::string> overrides;
+  return overrides;
+}
+
+// Whether this process may create and delete files in `folder` (by its effective user, as the
+// writes will be made).
+bool MayWriteIn(const std::string& folder) {
+  return FolderExists(folder) && faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Creates `path` and every missing folder above it with `mode`; true when it exists afterwards.
+bool CreateFolders(const std::string& path, mode_t mode) {
+  if (FolderExists(path)) return true;
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string parent = path.substr(0, slash);
+    if (!FolderExists(parent) && mkdir(parent.c_str(), mode) != 0 && errno != EEXIST) return false;
+  }
+  return (mkdir(path.c_str(), mode) == 0 || errno == EEXIST) && FolderExists(path);
 }
 
 // Local date-time of a file time, as days since 30 December 1899.
@@ -67,6 +92,51 @@ void SetExecutableFolder(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   FolderOverride() = f;
+}
+
+std::string ProgramFile(const std::string& name) {
+  const auto it = ProgramFileOverrides().find(name);
+  if (it != ProgramFileOverrides().end()) return it->second;
+  return ExecutableFolder() + "/" + name;
+}
+
+void SetProgramFile(const std::string& name, const std::string& path) {
+  if (path.empty()) {
+    ProgramFileOverrides().erase(name);
+  } else {
+    ProgramFileOverrides()[name] = path;
+  }
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  // Without HOME (a service, a cleared environment) the password database knows the home.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
+}
+
+std::string WritableFolder() {
+  std::string program = ExecutableFolder();
+  if (MayWriteIn(program)) return program;
+  // The base folders of the state are the user's own, as the XDG rules ask: mode 0700. A
+  // relative $XDG_STATE_HOME is to be ignored by those rules.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (state != nullptr && state[0] == '/') {
+    base = state;
+  } else if (const std::string home = HomeFolder(); !home.empty()) {
+    base = home + "/.local/state";
+  } else {
+    return {};
+  }
+  const std::string folder = base + "/analogie";
+  return CreateFolders(folder, 0700) ? folder : std::string();
 }
 
 bool FolderExists(const std::string& path) {

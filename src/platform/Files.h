@@ -13,6 +13,23 @@ namespace platform {
 std::string ExecutableFolder();
 void SetExecutableFolder(const std::string& folder);
 
+// The path of the program's own file `name` (the resource archive): the file of that name in
+// ExecutableFolder(), unless the host has named another file for it with SetProgramFile (a
+// therapist's own archive). An empty `path` puts the file next to the program back.
+std::string ProgramFile(const std::string& name);
+void SetProgramFile(const std::string& name, const std::string& path);
+
+// The user's home folder: $HOME when it is an absolute path, else the password database's;
+// empty when neither has one.
+std::string HomeFolder();
+
+// The folder the program writes its own files under (the day logs): ExecutableFolder() when
+// the program may write there (a build tree, a copied folder), else the user's state folder
+// $XDG_STATE_HOME/analogie (an absolute $XDG_STATE_HOME only), by default
+// ~/.local/state/analogie, created with its parents (mode 0700) when missing. An installed
+// program's folder belongs to the system and is read-only. Empty when neither can be had.
+std::string WritableFolder();
+
 // Creates one folder; true when it exists afterwards.
 bool CreateFolder(const std::string& path);
 bool FolderExists(const std::string& path);

@@ -119,6 +119,11 @@ class Backend {
     Present(frame);
   }
 
+  // Puts the screen (the one window) on the whole display, above everything, or brings the
+  // window back with the size and place it had before. The screen's new size arrives as a
+  // Resize event. A backend without a display of its own keeps its one size.
+  virtual void SetFullScreen(bool wholeDisplay) { (void)wholeDisplay; }
+
   // Hides or shows the mouse pointer (the screen's "none" cursor).
   virtual void SetCursorVisible(bool visible) = 0;
 

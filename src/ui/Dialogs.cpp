@@ -1,10 +1,12 @@
-// Message dialogs: a form built in code with an icon, the text (one label line per "\n") and a
-// centred row of buttons, sized to its contents and shown modally in the middle of the screen.
+// Message dialogs: a form built in code with an icon, the text (one label line per "\n", tabs
+// expanded to tab stops) and a centred row of buttons, sized to its contents and shown modally
+// in the middle of the screen.
 
 #include "ui/Dialogs.h"
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/Cp1250.h"
@@ -80,6 +82,34 @@ class DialogIcon : public TGraphicControl {
   IconKind kind_;
 };
 
+// A label draws no tabs. Each tab of `text` becomes the blanks that carry the text after it to
+// the next tab stop, the stops lying every eight average character widths of the canvas's font
+// as the system's message boxes lay them; a tab always gives at least one blank.
+std::string ExpandTabs(const std::string& text, TCanvas& canvas) {
+  if (text.find('\t') == std::string::npos) return text;
+  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const int average =
+      std::max(1, canvas.TextWidth(std::string(kAlphabet)) / static_cast<int>(kAlphabet.size()));
+  const int stop = 8 * average;
+  const int blank = std::max(1, canvas.TextWidth(" "));
+  std::string out;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += line;
+      out += c;
+      line.clear();
+    } else if (c != '\t') {
+      line += c;
+    } else {
+      const int width = canvas.TextWidth(line);
+      const int next = (width / stop + 1) * stop;
+      line.append(static_cast<size_t>(std::max(1, (next - width + blank / 2) / blank)), ' ');
+    }
+  }
+  return out + line;
+}
+
 struct ButtonSpec {
   std::string caption;  // Windows-1250
   TModalResult result;
@@ -112,7 +142,8 @@ TModalResult RunDialog(const std::string& text, const std::string& caption, Icon
   label->SetShowAccelChar(false);
   label->SetLeft(textLeft);
   label->SetTop(kMargin);
-  label->SetCaption(text);
+  label->Canvas()->Font()->Assign(*label->Font());
+  label->SetCaption(ExpandTabs(text, *label->Canvas()));
   if (icon != IconKind::None && label->Height() < kIconSize)
     label->SetTop(kMargin + (kIconSize - label->Height()) / 2);
   contentHeight = std::max(contentHeight, label->Top() + label->Height() - kMargin);

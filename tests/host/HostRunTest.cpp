@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +18,12 @@
 #include <tuple>
 
 #include "HostTestSupport.h"
+#include "platform/Platform.h"
 
 #ifdef HOST_TESTS_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #endif
 
 namespace {
@@ -156,6 +159,19 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
         "--train", "1,1"},
        1,
        "control character cannot be typed into an edit: 1\\x0a10:00:00"},
+      // Another archive: it must be a regular file, and it is the one the module opens.
+      {{"--headless", "--script", good, "--archive", dir, "--train", "1,1"},
+       1,
+       "--archive " + dir + ": not a regular file (a folder)"},
+      {{"--headless", "--script", good, "--archive", dir + "/none.dat"}, 1, dir + "/none.dat"},
+      {{"--headless", "--script", good, "--archive", good, "--train", "1,1"},
+       1,
+       "the archive " + good + " or its material could not be loaded"},
+      {{"--headless", "--script", good, "--archive",
+        std::string(TEST_OUT_DIR) + "/materials/yvk_Quendilorovex.dat", "--train", "1,1"},
+       0,
+       ""},
+      {{"--fullscreen", "--windowed"}, 2, "do not go together"},
       // Script lines no training took did not run: the run is not whole.
       {{"--headless", "--script", leftover}, 1, "line 3: did not run"},
       {{"--headless", "--script", leftover, "--train", "1,1"}, 0, ""},
@@ -190,16 +206,23 @@ int RootColours(Display* display) {
   return static_cast<int>(colours.size());
 }
 
-// Starts a program with its output on /dev/null: a child that outlived the test while holding
-// ctest's pipe would keep ctest waiting for ever. `keepFd` stays open in the child.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1) {
+// Starts a program with its output on /dev/null (or in `outputFile`): a child that outlived the
+// test while holding ctest's pipe would keep ctest waiting for ever. `keepFd` stays open in the
+// child. A child is killed when the test program ends, even when ctest's timeout ends it.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1,
+            const std::string& outputFile = "") {
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     const int devNull = open("/dev/null", O_RDWR);
+    const int output =
+        outputFile.empty() ? devNull : open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(devNull, 0);
-    dup2(devNull, 1);
-    dup2(devNull, 2);
+    dup2(output, 1);
+    dup2(output, 2);
     // Nothing else of the test's descriptors goes along (ctest's pipe among them).
     for (int fd = 3; fd < 1024; ++fd) {
       if (fd != keepFd) close(fd);
@@ -278,18 +301,26 @@ Display* OpenDisplay(const std::string& display, int timeoutMs) {
   }
 }
 
-TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
-  if (!ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+// Starts Xvfb with one screen of `size` ("1280x800"); `display` gets its name, empty when it
+// did not start. The guard ends it on every way out of the test.
+pid_t StartXvfb(const std::string& size, std::string& display) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ChildGuard server(Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                           "1280x800x24", "-nolisten", "tcp"},
-                          "", ready[1]));
+  if (pipe(ready) != 0) return -1;
+  const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                           size + "x24", "-nolisten", "tcp"},
+                          "", ready[1]);
   close(ready[1]);
   const std::string number = ReadDisplayNumber(ready[0], 20000);
   close(ready[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
+  display = number.empty() ? number : ":" + number;
+  return pid;
+}
+
+TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
+  if (!ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  std::string display;
+  ChildGuard server(StartXvfb("1280x800", display));
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
   const std::string dir = FreshFolder("host-window");
   ChildGuard host(
@@ -308,6 +339,212 @@ TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
   // A request to quit (the window manager's close, or a terminal's signal) ends the program
   // normally.
   EXPECT_EQ(host.Stop(15000), 0);
+  server.Stop();
+  std::filesystem::remove_all(dir);
+}
+
+struct Geometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Geometry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+  return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+
+// The host's window (a child of the root with the program's title), as the X server places
+// it; 0 while there is none.
+Window HostWindowOf(Display* display) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+    return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      if (std::string(name) == "Analogie, czytanie" &&
+          XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable)
+        found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+Geometry GeometryOf(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0) return {};
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+// Waits until the host's window has a geometry `wanted` accepts; returns the last one seen.
+template <typename Wanted>
+Geometry WaitForGeometry(Display* display, Wanted wanted, int timeoutMs = 20000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  Geometry seen;
+  while (std::chrono::steady_clock::now() < deadline) {
+    seen = GeometryOf(display, HostWindowOf(display));
+    if (seen.width > 0 && wanted(seen)) return seen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return seen;
+}
+
+// The whole display as a frame; also saved as a PNG for a person to look at.
+platform::Frame Screenshot(Display* display, const std::string& png) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  platform::Frame frame;
+  XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return frame;
+  frame.Resize(attributes.width, attributes.height);
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      frame.At(x, y) = 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  platform::SavePng(frame, png);
+  return frame;
+}
+
+// Input as the X server would deliver it to the window: the pointer moved to (x, y) of the
+// window and the left button pressed and released there, or a key pressed and released.
+void ClickAt(Display* display, Window window, int x, int y) {
+  XEvent e{};
+  e.xmotion.type = MotionNotify;
+  e.xmotion.display = display;
+  e.xmotion.window = window;
+  e.xmotion.root = DefaultRootWindow(display);
+  e.xmotion.x = x;
+  e.xmotion.y = y;
+  e.xmotion.same_screen = True;
+  XSendEvent(display, window, True, PointerMotionMask, &e);
+  for (const int type : {ButtonPress, ButtonRelease}) {
+    e = {};
+    e.xbutton.type = type;
+    e.xbutton.display = display;
+    e.xbutton.window = window;
+    e.xbutton.root = DefaultRootWindow(display);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+               &e);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void PressKey(Display* display, Window window, KeySym key) {
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  for (const int type : {KeyPress, KeyRelease}) {
+    XEvent e{};
+    e.xkey.type = type;
+    e.xkey.display = display;
+    e.xkey.window = window;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.keycode = XKeysymToKeycode(display, key);
+    e.xkey.same_screen = True;
+    XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// Where the screenshots of the window tests go: the build's test folder, kept after the run.
+std::string ShotsFolder() {
+  const std::string folder = std::string(TEST_OUT_DIR) + "/../Testing/window-shots";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
+  if (!ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  std::string display;
+  ChildGuard server(StartXvfb("1024x768", display));
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  Display* x = OpenDisplay(display, 20000);
+  ASSERT_NE(x, nullptr) << "cannot open the display " << display;
+  const std::string dir = FreshFolder("host-small-display");
+  const std::string shots = ShotsFolder();
+  const std::vector<std::string> quiet = {"--results", dir + "/results.jsonl", "--db",
+                                          dir + "/results.sqlite3"};
+  auto hostWith = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), HostProgram());
+    args.insert(args.end(), quiet.begin(), quiet.end());
+    return Spawn(args, display, -1, dir + "/output.txt");
+  };
+  const Geometry display1024{0, 0, 1024, 768};
+
+  {
+    // The default size, 1280 x 800, does not fit: the window takes the display, no more.
+    ChildGuard host(hostWith({}));
+    const Geometry g = WaitForGeometry(x, [](const Geometry&) { return true; });
+    EXPECT_EQ(g, display1024);
+    EXPECT_EQ(host.Stop(15000), 0);
+  }
+  {
+    // --fullscreen covers the display, which is no larger than the window asked for.
+    ChildGuard host(hostWith({"--fullscreen", "--screen", "1920x1080"}));
+    EXPECT_EQ(WaitForGeometry(x, [](const Geometry&) { return true; }), display1024);
+    EXPECT_EQ(host.Stop(15000), 0);
+  }
+
+  // A window smaller than the display opens in its middle; a training covers the whole
+  // display and the window comes back as it was.
+  ChildGuard host(hostWith({"--screen", "800x600"}));
+  const Geometry windowed{112, 84, 800, 600};
+  EXPECT_EQ(WaitForGeometry(x, [&](const Geometry& g) { return g == windowed; }), windowed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // drawn
+  const platform::Frame before = Screenshot(x, shots + "/1-host-800x600.png");
+  ASSERT_EQ(before.width, 1024);
+  const uint32_t desktop = before.At(5, 5);  // the root, outside the window
+
+  // The start button: beside the settings panel, 636 .. 886 wide and 122 .. 154 high.
+  ClickAt(x, HostWindowOf(x), 700, 138);
+  const Geometry training = WaitForGeometry(x, [&](const Geometry& g) { return g == display1024; });
+  EXPECT_EQ(training, display1024);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const platform::Frame during = Screenshot(x, shots + "/2-training-whole-display.png");
+  // The training's own colours reach every corner of the display.
+  for (const auto& [cx, cy] : {std::pair{2, 2}, {1021, 2}, {2, 765}, {1021, 765}})
+    EXPECT_NE(during.At(cx, cy), desktop) << cx << "," << cy;
+
+  // Esc ends the training, a second Esc its summary; the window is back.
+  for (int i = 0; i < 2; ++i) {
+    PressKey(x, HostWindowOf(x), XK_Escape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  EXPECT_EQ(WaitForGeometry(x, [&](const Geometry& g) { return g == windowed; }), windowed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const platform::Frame after = Screenshot(x, shots + "/3-host-back.png");
+  EXPECT_EQ(after.At(5, 5), desktop);
+  EXPECT_NE(after.At(112 + 400, 84 + 5), desktop);
+  EXPECT_EQ(host.Stop(15000), 0);
+  XCloseDisplay(x);
+
+  // The training delivered its record, and SDL's sound library said nothing of its own.
+  EXPECT_EQ(Lines(ReadFile(dir + "/results.jsonl")).size(), 1u);
+  const std::string output = ReadFile(dir + "/output.txt");
+  EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+  // Without a sound card our one line says so, once.
+  const size_t noDevice = output.find("No sound device");
+  if (noDevice != std::string::npos) {
+    EXPECT_EQ(output.find("No sound device", noDevice + 1), std::string::npos) << output;
+  }
   server.Stop();
   std::filesystem::remove_all(dir);
 }

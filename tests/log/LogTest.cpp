@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "log/Log.h"
@@ -216,6 +222,76 @@ TEST_F(LogTest, TodaysFileAsAFifoDropsTheLineInsteadOfWaiting) {
   // Opening a FIFO for writing waits for a reader for ever; the line is dropped instead.
   WriteLog(kStem, "dropped");
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(LogTest, AProgramFolderThatCannotBeWrittenSendsTheDaysToTheStateFolder) {
+  // An installed program's folder belongs to the system. Running as root the tests cannot
+  // take the write permission away, so the program lies below a file, where nothing can be
+  // created for anyone; as another user a folder without write permission is tried too.
+  ASSERT_TRUE(platform::AppendToFile(root_ + "/file", "x"));
+  std::vector<std::string> readOnly = {root_ + "/file/program"};
+  if (geteuid() != 0) {
+    ASSERT_TRUE(platform::CreateFolder(root_ + "/system"));
+    ASSERT_EQ(chmod((root_ + "/system").c_str(), 0555), 0);
+    readOnly.push_back(root_ + "/system");
+  }
+  for (size_t i = 0; i < readOnly.size(); ++i) {
+    SCOPED_TRACE(readOnly[i]);
+    platform::SetExecutableFolder(readOnly[i]);
+    const std::string state = root_ + "/state" + std::to_string(i);
+    {
+      const ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+      CreateLogFolders(kStem);
+      WriteLog(kStem, "first");
+      EXPECT_EQ(Read(state + "/analogie/Log/" + kStem + "/2026-12-18.log"), "9:07:05 > first\r\n");
+      EXPECT_EQ(fs::status(state + "/analogie").permissions() & fs::perms::all,
+                fs::perms::owner_all);
+    }
+    // Without $XDG_STATE_HOME, or with a relative one (which the XDG rules say to ignore), the
+    // state folder is ~/.local/state.
+    for (const char* xdgValue : {static_cast<const char*>(nullptr), "relative/state"}) {
+      const ScopedEnv xdg("XDG_STATE_HOME", xdgValue);
+      const ScopedEnv home("HOME", (root_ + "/home").c_str());
+      CreateLogFolders(kStem);
+      WriteLog(kStem, "second");
+      EXPECT_NE(Read(root_ + "/home/.local/state/analogie/Log/" + kStem + "/2026-12-18.log")
+                    .find("> second\r\n"),
+                std::string::npos);
+    }
+    fs::remove_all(root_ + "/home");
+  }
+  if (geteuid() != 0) chmod((root_ + "/system").c_str(), 0755);
+  // A folder the program may write keeps the day files next to it.
+  platform::SetExecutableFolder(program_);
+  CreateLogFolders(kStem);
+  WriteLog(kStem, "beside");
+  EXPECT_EQ(Read(Folder() + "/2026-12-18.log"), "9:07:05 > beside\r\n");
 }
 
 TEST_F(LogTest, MissingFoldersAreHarmless) {

@@ -195,10 +195,22 @@ TEST_F(SdlDummyDrivers, SoundsThatWouldCostGigabytesOrHoursAreRefusedAtOnce) {
   audio.Stop();
 }
 
+TEST_F(SdlDummyDrivers, TheWindowOpensNoLargerThanTheDisplay) {
+  // SDL's dummy display is 1024 x 768: the default 1280 x 800 does not fit on it.
+  auto fitting = platform::CreateSdlBackend({800, 600});
+  EXPECT_EQ(fitting->ScreenWidth(), 800);
+  EXPECT_EQ(fitting->ScreenHeight(), 600);
+  fitting.reset();
+  auto backend = platform::CreateSdlBackend({});
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  ASSERT_LT(display.w, 1280);
+  EXPECT_EQ(backend->ScreenWidth(), display.w);
+  EXPECT_EQ(backend->ScreenHeight(), display.h);
+}
+
 TEST_F(SdlDummyDrivers, AWaitWithoutEventsEndsAtItsDeadline) {
   auto backend = platform::CreateSdlBackend({});
-  EXPECT_EQ(backend->ScreenWidth(), 1280);
-  EXPECT_EQ(backend->ScreenHeight(), 800);
   const int64_t deadline = backend->Millis() + 60;
   EXPECT_FALSE(backend->WaitEvent(deadline).has_value());
   EXPECT_GE(backend->Millis(), deadline);
@@ -254,8 +266,8 @@ TEST_F(SdlDummyDrivers, TranslatesKeysTextMouseAndTouch) {
   EXPECT_EQ(got->kind, EventKind::MouseDown);
   EXPECT_TRUE(got->fromTouch);
   EXPECT_EQ(got->button, platform::MouseButton::Left);
-  EXPECT_EQ(got->x, 640);
-  EXPECT_EQ(got->y, 200);
+  EXPECT_EQ(got->x, backend->ScreenWidth() / 2);
+  EXPECT_EQ(got->y, backend->ScreenHeight() / 4);
   got = next();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->kind, EventKind::MouseUp);

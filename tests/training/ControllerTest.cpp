@@ -11,6 +11,16 @@ namespace {
 
 using Controller = TrainingFixture;
 
+// The text with every run of blanks and tabs as one blank.
+std::string OneBlankPerRun(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t';
+    if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : c;
+  }
+  return out;
+}
+
 struct TempoCase {
   int tempo;
   int submitted, solution, ending;
@@ -303,10 +313,14 @@ TEST_F(Controller, CtrlF12ShowsTheDiagnosticSummaryAndTheTrainingGoesOn) {
   delete peek;
 
   EXPECT_EQ(caption, "Quendilorovex");
-  EXPECT_EQ(text.rfind("Poziom mat. \t\t= \t", 0), 0u) << text;
-  EXPECT_NE(text.find("\nPoziom \t\t\t= \t2\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nFieldStatus \t\t= \t-1\t-1\t-2\t-2\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nPrawidłowe \t\t= \t<"_w + Task().correctText + ">"), std::string::npos);
+  // The box lays the summary's tabs out as blanks up to its tab stops; with every run of
+  // blanks read as one, it holds the summary's lines.
+  const std::string lines = OneBlankPerRun(text);
+  EXPECT_EQ(text.find('\t'), std::string::npos) << text;
+  EXPECT_EQ(lines.rfind("Poziom mat. = ", 0), 0u) << text;
+  EXPECT_NE(lines.find("\nPoziom = 2\n"), std::string::npos) << text;
+  EXPECT_NE(lines.find("\nFieldStatus = -1 -1 -2 -2\n"), std::string::npos) << text;
+  EXPECT_NE(lines.find("\nPrawidłowe = <"_w + Task().correctText + ">"), std::string::npos);
   // Closed again, and the task is answered and judged as before.
   EXPECT_EQ(Screen->ModalForm(), nullptr);
   ASSERT_EQ(State(), ts::kAnswering);

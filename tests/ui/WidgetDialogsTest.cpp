@@ -128,6 +128,48 @@ TEST_F(WidgetDialogsTest, EnterPressesTheDefaultAndEscTheCancelButton) {
   EXPECT_EQ(Application->MessageBox("?", "", MB_OKCANCEL), IDOK);
 }
 
+TEST_F(WidgetDialogsTest, TabsLineTheColumnsUpAtTabStops) {
+  // Lines of a diagnostic summary: a name, tabs, "=", a tab, a value. A label draws no tab, so
+  // each becomes blanks that carry what follows to the next stop.
+  InspectAndAnswer("OK");
+  Application->MessageBox("Poziom mat. \t\t= \t2\nPoziom \t\t\t= \t15\nZost./Wsz. \t\t= \t23 / 24",
+                          "x", MB_OK);
+  EXPECT_EQ(seen.text.find('\t'), std::string::npos) << seen.text;
+  TCanvas measure;
+  measure.Font()->SetName("Arial");
+  measure.Font()->SetSize(10);
+  const int blank = measure.TextWidth(" ");
+  std::vector<int> equalsAt;
+  std::vector<int> valueAt;
+  size_t start = 0;
+  while (start <= seen.text.size()) {
+    const size_t end = std::min(seen.text.find('\n', start), seen.text.size());
+    const std::string line = seen.text.substr(start, end - start);
+    equalsAt.push_back(measure.TextWidth(line.substr(0, line.find('='))));
+    valueAt.push_back(measure.TextWidth(line.substr(0, line.find_first_of("0123456789"))));
+    start = end + 1;
+  }
+  ASSERT_EQ(equalsAt.size(), 3u) << seen.text;
+  for (size_t i = 1; i < equalsAt.size(); ++i) {
+    EXPECT_NEAR(equalsAt[i], equalsAt[0], blank) << seen.text;
+    EXPECT_NEAR(valueAt[i], valueAt[0], blank) << seen.text;
+  }
+  // A tab after "= " still leaves the columns apart.
+  EXPECT_GT(valueAt[0] - equalsAt[0], 2 * blank);
+}
+
+TEST_F(WidgetDialogsTest, AMessageWithoutACaptionCarriesTheProgramsTitle) {
+  const std::string saved = Application->Title();
+  Application->SetTitle("Analogie, czytanie");
+  InspectAndAnswer("OK");
+  ShowMessage("Nie można zapisać wyników."_w);
+  EXPECT_EQ(seen.caption, "Analogie, czytanie");
+  InspectAndAnswer("OK");
+  Application->MessageBox("?", "", MB_OK);
+  EXPECT_EQ(seen.caption, "Analogie, czytanie");
+  Application->SetTitle(saved);
+}
+
 TEST_F(WidgetDialogsTest, ExceptionIsShownInAnErrorDialog) {
   InspectAndAnswer("OK");
   Application->ShowException(Exception("Brak pliku"));

@@ -66,6 +66,7 @@ bool IsTextEntry(const ManifestEntry& entry) {
 }
 
 std::string ReadSource(const ManifestEntry& entry) {
+  if (entry.given) return entry.bytes;
   std::ifstream in(entry.source, std::ios::binary);
   if (!in) throw PackError(entry.where + ": cannot read " + entry.source.string());
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -137,7 +138,7 @@ std::string BuildArchive(const std::vector<ManifestEntry>& entries) {
   int64_t offset = directorySize;
   for (const ManifestEntry& entry : entries) {
     std::string bytes = ReadSource(entry);
-    if (IsTextEntry(entry)) {
+    if (IsTextEntry(entry) && !entry.given) {
       constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
       std::string_view text = bytes;
       if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -177,6 +178,21 @@ std::string BuildArchive(const std::vector<ManifestEntry>& entries) {
   }
   for (const std::string& bytes : data) out += bytes;
   return out;
+}
+
+void WriteArchiveFile(const std::filesystem::path& path, const std::string& bytes) {
+  const std::filesystem::path partial = path.string() + ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw PackError("cannot write " + partial.string());
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::filesystem::remove(partial, error);
+    throw PackError("cannot write " + path.string());
+  }
 }
 
 std::vector<ArchiveRecord> ReadDirectory(const std::string& archive) {

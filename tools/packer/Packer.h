@@ -32,6 +32,9 @@ struct ManifestEntry {
   std::filesystem::path source;  // resolved against the manifest's folder
   int type = kEntryByExtension;
   std::string where;  // "manifest:line", for messages
+  // An entry taken from another archive: its bytes, copied as they are (no source is read).
+  bool given = false;
+  std::string bytes;
 };
 
 // Parses one manifest. Each line that is not blank and does not start with '#' reads
@@ -47,6 +50,10 @@ std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& manifest);
 // a missing source, a name or text that Windows-1250 cannot hold, two names that the reader
 // would not tell apart, or an archive that the format cannot describe.
 std::string BuildArchive(const std::vector<ManifestEntry>& entries);
+
+// Writes the archive next to `path` and renames it into place, so a failed run never leaves
+// half an archive that a later build or a training would take for whole. Throws PackError.
+void WriteArchiveFile(const std::filesystem::path& path, const std::string& bytes);
 
 // One directory record read back from archive bytes, for listings.
 struct ArchiveRecord {

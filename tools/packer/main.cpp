@@ -30,18 +30,6 @@ int List(const std::filesystem::path& path) {
   return 0;
 }
 
-// Writes next to the target and renames, so a failed run never leaves half an archive that a
-// later build would take for current.
-void WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
-  const std::filesystem::path partial = path.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw PackError("cannot write " + partial.string());
-  }
-  std::filesystem::rename(partial, path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +43,7 @@ int main(int argc, char** argv) {
       entries.insert(entries.end(), more.begin(), more.end());
     }
     const std::string archive = BuildArchive(entries);
-    WriteFileAtomically(args[1], archive);
+    WriteArchiveFile(args[1], archive);
     std::cout << "packer: " << args[1] << ": " << entries.size() << " entries, " << archive.size()
               << " bytes\n";
     return 0;

@@ -115,3 +115,50 @@ Picture DrawSpeaker(int side) {
     return kBackground;
   });
 }
+
+namespace {
+
+// The icon's tile on a 64-unit grid: a square from 2 to 62 with corners of radius 12.
+bool InTile(double x, double y) {
+  constexpr double kLow = 2, kHigh = 62, kRadius = 12;
+  const double cx = std::clamp(x, kLow + kRadius, kHigh - kRadius);
+  const double cy = std::clamp(y, kLow + kRadius, kHigh - kRadius);
+  return InBox(x, y, kLow, kLow, kHigh, kHigh) && std::hypot(x - cx, y - cy) <= kRadius;
+}
+
+}  // namespace
+
+Picture DrawIcon(int side) {
+  const double u = side / 64.0;
+  constexpr Rgb kTile{0x7D, 0xD2, 0xA4};
+  constexpr Rgb kCard{0xFF, 0xFF, 0xFF};
+  constexpr Rgb kText{0x33, 0x33, 0x33};
+  constexpr Rgb kSign{0x1F, 0x3A, 0x5F};
+  return Render(side, side, [&](double px, double py) {
+    const double x = px / u, y = py / u;
+    if (!InTile(x, y)) return kTile;  // hidden by the mask; the edge blends into the tile
+    // Two cards, each with three lines of text, the last one shorter.
+    for (const double left : {8.0, 38.0}) {
+      if (!InBox(x, y, left, 14, left + 18, 50)) continue;
+      for (int line = 0; line < 3; ++line) {
+        const double top = 20 + line * 9;
+        const double right = left + (line == 2 ? 10 : 14);
+        if (InBox(x, y, left + 4, top, right, top + 3)) return kText;
+      }
+      return kCard;
+    }
+    // The sign between them: two waves, one above the other.
+    for (const double middle : {28.0, 36.0}) {
+      if (x >= 27 && x <= 37 && std::abs(y - middle - 1.6 * std::sin((x - 27) * 0.63)) < 1.5)
+        return kSign;
+    }
+    return kTile;
+  });
+}
+
+Picture DrawIconMask(int side) {
+  const double u = side / 64.0;
+  return Render(side, side, [&](double px, double py) {
+    return InTile(px / u, py / u) ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+  });
+}

@@ -1,5 +1,7 @@
 #include "Picture.h"
 
+#include <png.h>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -107,4 +109,24 @@ Picture ReadBmp(const std::filesystem::path& path) {
     }
   }
   return picture;
+}
+
+void WritePng(const Picture& picture, const Picture& alpha, const std::filesystem::path& path) {
+  if (alpha.Width() != picture.Width() || alpha.Height() != picture.Height())
+    throw std::runtime_error("the alpha of " + path.string() + " is not the picture's size");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.Width());
+  image.height = static_cast<png_uint_32>(picture.Height());
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rows;
+  rows.reserve(static_cast<size_t>(picture.Width()) * picture.Height() * 4);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Rgb c = picture.At(x, y);
+      rows.insert(rows.end(), {c.r, c.g, c.b, alpha.At(x, y).r});
+    }
+  }
+  if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr) == 0)
+    throw std::runtime_error("cannot write " + path.string() + ": " + image.message);
 }

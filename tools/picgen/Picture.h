@@ -35,3 +35,7 @@ class Picture {
 void WriteBmp(const Picture& picture, const std::filesystem::path& path);
 // Reads back what WriteBmp writes; throws std::runtime_error for anything else.
 Picture ReadBmp(const std::filesystem::path& path);
+
+// Writes a PNG with an alpha channel: the colours of `picture`, the alpha the red channel of
+// `alpha` (of the same size). Throws std::runtime_error when the file cannot be written.
+void WritePng(const Picture& picture, const Picture& alpha, const std::filesystem::path& path);

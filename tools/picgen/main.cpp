@@ -5,6 +5,8 @@
 //   assembles the clock face of each STEP from the piece files in OUTDIR, exactly as the clock
 //   lays them out on a face of SIDE pixels, into PREVIEWDIR/clock_SIDE_STEP.bmp, so the cut
 //   and the naming can be looked at.
+// picgen --icon FILE.png SIDE
+//   draws the program's icon, SIDE pixels square, for the desktop's menu.
 
 #include <cmath>
 #include <cstdio>
@@ -88,6 +90,12 @@ int main(int argc, char** argv) {
   try {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (argc == 2 && mode != "--compose") return Generate(argv[1]);
+    if (argc == 4 && mode == "--icon") {
+      const int side = std::stoi(argv[3]);
+      if (side < 16 || side > 1024) throw std::runtime_error("an icon is 16 to 1024 pixels");
+      WritePng(DrawIcon(side), DrawIconMask(side), argv[2]);
+      return 0;
+    }
     if (argc >= 6 && mode == "--compose") {
       std::set<int> steps;
       for (int i = 5; i < argc; ++i) {
@@ -97,7 +105,8 @@ int main(int argc, char** argv) {
       }
       return Compose(argv[2], std::stoi(argv[3]), argv[4], steps);
     }
-    std::cerr << "usage: picgen OUTDIR\n       picgen --compose OUTDIR SIDE PREVIEWDIR STEP...\n";
+    std::cerr << "usage: picgen OUTDIR\n       picgen --compose OUTDIR SIDE PREVIEWDIR STEP...\n"
+                 "       picgen --icon FILE.png SIDE\n";
     return 2;
   } catch (const std::exception& error) {
     std::cerr << "picgen: " << error.what() << '\n';

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +28,27 @@ uint32_t ReadLe32(const uint8_t* p) {
 
 void WriteLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// ALSA's messages go nowhere: a machine without a sound card would otherwise print a screenful
+// of "ALSA lib ..." lines before the one line of ours that says what it means.
+void IgnoreAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                       const char* /*format*/, ...) {}  // NOLINT(cert-dcl50-cpp): ALSA's type
+
+// Installs the handler in the ALSA library that SDL's ALSA driver will load (one copy per
+// process), once; the library stays loaded so that the handler stays in force. A machine
+// without the library has nothing to silence.
+void SilenceAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto* set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set != nullptr) set(&IgnoreAlsaMessage);
+    return set != nullptr;
+  }();
+  (void)done;
 }
 
 }  // namespace
@@ -59,6 +82,7 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::OpenDevice() {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = 44100;

@@ -31,6 +31,7 @@ class SdlBackend : public Backend {
   int ScreenHeight() override { return height_; }
   void Present(const Frame& frame) override;
   void PresentRects(const Frame& frame, const std::vector<Rect>& changed) override;
+  void SetFullScreen(bool wholeDisplay) override;
   void SetCursorVisible(bool visible) override {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   }
@@ -52,6 +53,10 @@ class SdlBackend : public Backend {
   static bool CopyRects(const Frame& frame, SDL_Surface* target, const std::vector<Rect>& rects);
 
   SDL_Window* window_ = nullptr;
+  // Whether the window covers the display, and where it was before it did.
+  bool fullScreen_ = false;
+  SDL_Rect windowed_{};
+  bool windowedMaximized_ = false;
   std::vector<SDL_Rect> updated_;  // the rectangles of the last present, kept for their memory
   int width_ = 0;
   int height_ = 0;
@@ -83,17 +88,26 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
     throw std::runtime_error("cannot open the display (only SDL's \"" + name +
                              "\" video driver is available)");
   }
+  // The window opens no larger than the part of the display that windows may take (the
+  // display less its panels), in the middle of it: a size asked for that does not fit opens
+  // maximised instead, so no part of the window is ever off the screen.
+  int w = options.width > 0 ? options.width : 1280;
+  int h = options.height > 0 ? options.height : 800;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int w = options.width > 0 ? options.width : 1280;
-  const int h = options.height > 0 ? options.height : 800;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, flags);
+  SDL_Rect usable{0, 0, w, h};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+    usable = {0, 0, w, h};
+  if (w >= usable.w || h >= usable.h) flags |= SDL_WINDOW_MAXIMIZED;
+  w = std::min(w, usable.w);
+  h = std::min(h, usable.h);
+  window_ = SDL_CreateWindow(options.title.c_str(), usable.x + (usable.w - w) / 2,
+                             usable.y + (usable.h - h) / 2, w, h, flags);
   if (window_ == nullptr) {
     const std::string reason = SDL_GetError();
     SDL_Quit();
     throw std::runtime_error("cannot create the window: " + reason);
   }
+  if (options.fullscreen) SetFullScreen(true);
   SDL_GetWindowSize(window_, &width_, &height_);
   SDL_StartTextInput();
 }
@@ -102,6 +116,33 @@ SdlBackend::~SdlBackend() {
   audio_.Stop();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+void SdlBackend::SetFullScreen(bool wholeDisplay) {
+  if (wholeDisplay == fullScreen_) return;
+  if (wholeDisplay) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    windowedMaximized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    // The desktop's full screen is a request to the window manager; without one (a kiosk X
+    // server, Xvfb) nobody acts on it. The window is also made borderless and put over the
+    // display by itself, which a window manager that does act then confirms.
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    if (windowedMaximized_) SDL_MaximizeWindow(window_);
+  }
+  fullScreen_ = wholeDisplay;
 }
 
 double SdlBackend::Now() {

@@ -12,7 +12,8 @@ namespace platform {
 struct SdlOptions {
   int width = 1280;
   int height = 800;
-  // The desktop's full screen instead of a resizable window.
+  // The desktop's full screen instead of a resizable window. Without it the window opens at
+  // width x height, or maximised when that does not fit on the display.
   bool fullscreen = false;
   // The window's caption (UTF-8).
   std::string title = "Analogie, czytanie";

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Debian package as a clinic's machine gets it: built with `make package`, installed with
+# dpkg, run by an unprivileged user with a fresh home (a headless training, its results and its
+# day log in that home, nothing written into the program's folder), the therapist's packer on
+# a bad and a good text, then removed with dpkg, leaving nothing of it; lintian on the package.
+# Runs as root (dpkg); removes the package on every way out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+[ "$(id -u)" -eq 0 ] || { echo "package-test: run as root (it installs the package)" >&2; exit 1; }
+
+make package BUILD="$BUILD"
+deb=$(ls -t "$BUILD"/analogie_*.deb | head -n 1)
+echo "package-test: $deb"
+
+echo "package-test: lintian"
+lintian --fail-on error --info "$deb"
+
+work=$(mktemp -d /tmp/analogie-package-test.XXXXXX)
+installed=0
+cleanup() {
+  if [ "$installed" -eq 1 ]; then dpkg -r analogie >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "package-test: FAILED: $*" >&2; exit 1; }
+
+dpkg -i "$deb"
+installed=1
+dpkg -L analogie | sort > "$work/files"
+private=/usr/libexec/analogie
+before=$(find "$private" | sort)
+
+# An unprivileged user with an empty home of its own and nothing else in the environment.
+home="$work/home"
+mkdir -p "$home"
+chown nobody:nogroup "$home"
+as_user() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+printf '# the patient looks, then leaves\nwait 3000\nkey Esc\nkey Esc\n' > "$work/script.txt"
+chmod 0644 "$work/script.txt"
+chmod 0755 "$work"
+
+echo "package-test: analogie --headless as nobody"
+as_user analogie --headless --script "$work/script.txt" --train 41,7 \
+  --start-time "2026-03-02 10:00:00" || fail "the headless training"
+results="$home/.local/share/analogie-host/results.jsonl"
+[ -f "$results" ] || fail "no results file $results"
+grep -q '"hostParam1":41,"hostParam2":7' "$results" || fail "the record of 41,7 is not in $results"
+log="$home/.local/state/analogie/Log/yvk_Quendilorovex/2026-03-02.log"
+[ -f "$log" ] || fail "no day log $log"
+grep -q 'Zamkni' "$log" || fail "the day log has no closing line"
+[ "$(stat -c %a "$home/.local/state/analogie")" = 700 ] || fail "the state folder is not the user's own"
+[ "$(find "$private" | sort)" = "$before" ] || fail "the run wrote into $private"
+
+echo "package-test: analogie --archive with the second set"
+as_user analogie --headless --script "$work/script.txt" --train 42,1 \
+  --archive "$private/materials/yvk_Quendilorovex.dat" || fail "the run on the second set"
+grep -q '"hostParam1":42' "$results" || fail "the record of the run on the second set"
+
+echo "package-test: analogie-pack"
+cat > "$work/bad.txt" <<'TEXT'
+POZIOM 1
+1. rzucić okiem - <ca>szybko spojrzeć; rzucić piłką; długo czytać; zamówić taksówkę;
+2. trzymać kciuki - mocno ściskać palce; życzyć powodzenia; zazdrościć sukcesu; grać w karty;
+TEXT
+chmod 0644 "$work/bad.txt"
+if as_user analogie-pack --check "$work/bad.txt" > "$work/check.txt" 2>&1; then
+  fail "analogie-pack --check passed a text without <ca> in line 3"
+fi
+cat "$work/check.txt"
+grep -q 'linia 3: brak oznaczenia <ca>' "$work/check.txt" || fail "the message does not name line 3"
+mkdir "$home/mine" && chown nobody:nogroup "$home/mine"
+sed -e '3s/życzyć/<ca>życzyć/' "$work/bad.txt" > "$home/mine/moje.txt"
+cat >> "$home/mine/moje.txt" <<'TEXT'
+3. bułka z masłem - pieczywo na śniadanie; coś bardzo taniego; <ca>coś bardzo łatwego; stary samochód;
+4. palce lizać - lepkie od miodu; <ca>bardzo smaczne; trochę za słone; świeżo wyprane;
+TEXT
+chown nobody:nogroup "$home/mine/moje.txt"
+as_user analogie-pack "$home/mine/moje.txt" || fail "analogie-pack on a good text"
+as_user analogie --headless --script "$work/script.txt" --train 43,1 \
+  --archive "$home/mine/moje.dat" || fail "the run on the therapist's archive"
+
+echo "package-test: dpkg -r"
+dpkg -r analogie
+installed=0
+! dpkg-query -W -f='${Status}' analogie 2>/dev/null | grep -q "install ok installed" ||
+  fail "the package is still installed"
+left=()
+while read -r file; do
+  # Folders the package shares with the system stay.
+  case "$file" in /. | /usr | /usr/bin | /usr/libexec | /usr/share | /usr/share/*/) continue ;; esac
+  if [ -L "$file" ] || [ -f "$file" ]; then left+=("$file"); fi
+  if [ -d "$file" ] && [[ "$file" == *analogie* ]]; then left+=("$file"); fi
+done < "$work/files"
+[ ${#left[@]} -eq 0 ] || fail "left after removal: ${left[*]}"
+[ ! -e "$private" ] || fail "$private is still there"
+echo "package-test: passed"
