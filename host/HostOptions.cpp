@@ -11,7 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "store/PostgresResultsStore.h"
+#include "store/ServerAddress.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 
@@ -272,8 +272,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   // A password on the command line is seen by every user of the computer: such an address is
   // refused before anything runs.
-  if (PostgresResultsStore::IsAddress(options.databaseFile) &&
-      !PostgresResultsStore::CheckAddress(options.databaseFile, error))
+  if (server_address::IsAddress(options.databaseFile) &&
+      !server_address::CheckAddress(options.databaseFile, error))
     return false;
   if (options.help) return true;
   if (!options.headless && !options.soundsLog.empty()) {
