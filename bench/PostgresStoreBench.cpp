@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "store/Outbox.h"
+#include "store/PostgresResultsStore.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/Files.h"
-#include "store/PostgresResultsStore.h"
+#include "store/ServerAddress.h"
 #include "ui/DateTime.h"
 #include "ui/SysUtils.h"
 
@@ -267,8 +267,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   // A password on the command line is seen by every user of the computer: such an address is
   // refused before anything runs.
-  if (PostgresResultsStore::IsAddress(options.databaseFile) &&
-      !PostgresResultsStore::CheckAddress(options.databaseFile, error))
+  if (server_address::IsAddress(options.databaseFile) &&
+      !server_address::CheckAddress(options.databaseFile, error))
     return false;
   if (options.help) return true;
   if (options.fullscreen && options.windowed) {

@@ -10,18 +10,19 @@
 #include <memory>
 #include <utility>
 
+#include "OptionalParts.h"
 #include "ResultsFile.h"
 #include "ResultsText.h"
 #include "SoundsLog.h"
 #include "TypedSetting.h"
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
-#include "export/PdfReport.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scripting/DialogAnswers.h"
 #include "store/JsonlImport.h"
+#include "store/ServerAddress.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -275,8 +276,9 @@ bool HostSession::SendWaiting() {
 
 bool HostSession::OpenStore(bool importOld, std::string& error) {
   const std::string& database = options_.databaseFile;
-  const bool server = PostgresResultsStore::IsAddress(database);
-  if (server && !PostgresResultsStore::CheckAddress(database, error)) return false;
+  const bool server = server_address::IsAddress(database);
+  std::unique_ptr<ServerResultsStore> remote;
+  if (server && (remote = OpenServerStore(database, error)) == nullptr) return false;
   // With a server the workstation's own file is the outbox: every training is kept there
   // first.
   const std::string path = database.empty() || server ? DefaultDatabaseFile() : database;
@@ -284,8 +286,7 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
   if (local == nullptr) return false;
   local_ = local.get();
   if (server) {
-    auto outbox = std::make_unique<Outbox>(std::move(local),
-                                           std::make_unique<PostgresResultsStore>(database));
+    auto outbox = std::make_unique<Outbox>(std::move(local), std::move(remote));
     outbox_ = outbox.get();
     storeName_ = "the server " + outbox_->Server().Address() + " (kept first in " + path + ")";
     store_ = std::move(outbox);
@@ -712,7 +713,7 @@ int HostSession::RunExport() {
   if (!options_.reportFile.empty()) {
     std::vector<StoredTraining> rows;
     if (!store_->History(*options_.patient, rows, error) || !complete(error) ||
-        !WritePdfReport(
+        !WriteReport(
             options_.reportFile, *options_.patient, rows,
             rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
             error)) {

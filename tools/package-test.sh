@@ -55,6 +55,13 @@ grep -q 'Zamkni' "$log" || fail "the day log has no closing line"
 [ "$(stat -c %a "$home/.local/state/analogie")" = 700 ] || fail "the state folder is not the user's own"
 [ "$(find "$private" | sort)" = "$before" ] || fail "the run wrote into $private"
 
+echo "package-test: the results database and the report, through their own library"
+as_user analogie --headless --script "$work/script.txt" --train 44,1 \
+  --db "$home/results.sqlite3" || fail "the headless training into a database"
+as_user analogie --db "$home/results.sqlite3" --report "$home/report.pdf" --patient 44 ||
+  fail "the report of patient 44"
+[ -s "$home/report.pdf" ] || fail "no report $home/report.pdf"
+
 echo "package-test: analogie --archive with the second set"
 as_user analogie --headless --script "$work/script.txt" --train 42,1 \
   --archive "$private/materials/yvk_Quendilorovex.dat" || fail "the run on the second set"

@@ -326,3 +326,5 @@ bool WritePdfReport(const std::string& path, int32_t patient,
   }
   return MoveIntoPlace(temporary, path, error);
 }
+
+PdfReportWriter PdfReportEntry() { return &WritePdfReport; }

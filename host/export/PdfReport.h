@@ -17,3 +17,10 @@
 bool WritePdfReport(const std::string& path, int32_t patient,
                     const std::vector<StoredTraining>& trainings,
                     const std::vector<std::string>& settingsLines, std::string& error);
+
+// The entry point of the report's library, loaded only when a report is asked for: it gives
+// WritePdfReport.
+using PdfReportWriter = bool (*)(const std::string& path, int32_t patient,
+                                 const std::vector<StoredTraining>& trainings,
+                                 const std::vector<std::string>& settingsLines, std::string& error);
+extern "C" PdfReportWriter PdfReportEntry();

@@ -5,7 +5,7 @@
 #include <utility>
 
 Outbox::Outbox(std::unique_ptr<SqliteResultsStore> local,
-               std::unique_ptr<PostgresResultsStore> server)
+               std::unique_ptr<ServerResultsStore> server)
     : local_(std::move(local)), server_(std::move(server)) {}
 
 bool Outbox::Store(StoredTraining& training, std::string& error) {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "store/PostgresResultsStore.h"
 #include "store/ResultsStore.h"
+#include "store/ServerResultsStore.h"
 #include "store/SqliteResultsStore.h"
 
 class Outbox : public ResultsStore {
  public:
-  Outbox(std::unique_ptr<SqliteResultsStore> local, std::unique_ptr<PostgresResultsStore> server);
+  Outbox(std::unique_ptr<SqliteResultsStore> local, std::unique_ptr<ServerResultsStore> server);
 
   // Stores the training in the local file, marked as not yet sent; Send sends it.
   bool Store(StoredTraining& training, std::string& error) override;
@@ -34,7 +34,7 @@ class Outbox : public ResultsStore {
   int Waiting() { return local_->UnsentCount(); }
 
   SqliteResultsStore& Local() { return *local_; }
-  PostgresResultsStore& Server() { return *server_; }
+  ServerResultsStore& Server() { return *server_; }
 
  private:
   // The server's rows (read by `read`) and the local waiting ones that `keep` accepts, in the
@@ -44,7 +44,7 @@ class Outbox : public ResultsStore {
             Keep keep);
 
   std::unique_ptr<SqliteResultsStore> local_;
-  std::unique_ptr<PostgresResultsStore> server_;
+  std::unique_ptr<ServerResultsStore> server_;
   bool possiblyIncomplete_ = false;
 };
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#include "store/ServerAddress.h"
+
+using server_address::WithoutSecrets;
+
 namespace {
 
 // The migrations of the SQLite store in PostgreSQL's words, step for step, so that both say
@@ -128,77 +132,14 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-// A query parameter's name as libpq reads it: percent-encoded bytes decoded.
-std::string Decoded(const std::string& text) {
-  std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned value = 0;
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr ==
-            text.data() + i + 3) {
-      plain += static_cast<char>(value);
-      i += 2;
-    } else {
-      plain += text[i];
-    }
-  }
-  return plain;
-}
-
-// Where the password of an address would be: the part after "user:" before "@" in the
-// authority, and the value of each "password" query parameter. Each as [begin, end).
-std::vector<std::pair<size_t, size_t>> SecretSpans(const std::string& uri) {
-  std::vector<std::pair<size_t, size_t>> spans;
-  const size_t scheme = uri.find("://");
-  if (scheme == std::string::npos) return spans;
-  const size_t authority = scheme + 3;
-  const size_t authorityEnd = std::min(uri.find_first_of("/?", authority), uri.size());
-  const size_t at = uri.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
-  if (at != std::string::npos && at >= authority) {
-    const size_t colon = uri.find(':', authority);
-    if (colon != std::string::npos && colon < at) spans.emplace_back(colon + 1, at);
-  }
-  size_t at2 = uri.find('?', authority);
-  while (at2 != std::string::npos) {
-    const size_t name = at2 + 1;
-    const size_t end = std::min(uri.find('&', name), uri.size());
-    const size_t eq = uri.find('=', name);
-    if (eq != std::string::npos && eq < end && Decoded(uri.substr(name, eq - name)) == "password")
-      spans.emplace_back(eq + 1, end);
-    at2 = end < uri.size() ? end : std::string::npos;
-  }
-  return spans;
-}
-
-// `message` with every piece of text that could be the password of `uri` taken out.
-std::string WithoutSecrets(std::string message, const std::string& uri) {
-  for (const auto& [begin, end] : SecretSpans(uri)) {
-    const std::string secret = uri.substr(begin, end - begin);
-    if (secret.empty()) continue;
-    for (size_t at = message.find(secret); at != std::string::npos;
-         at = message.find(secret, at + 3))
-      message.replace(at, secret.size(), "***");
-  }
-  return message;
-}
-
 }  // namespace
 
 bool PostgresResultsStore::IsAddress(const std::string& database) {
-  return StartsWith(database, "postgresql://") || StartsWith(database, "postgres://");
+  return server_address::IsAddress(database);
 }
 
 std::string PostgresResultsStore::Shown(const std::string& uri) {
-  std::string shown = uri;
-  const auto spans = SecretSpans(uri);
-  // From the back, so that the earlier positions stay right.
-  for (auto span = spans.rbegin(); span != spans.rend(); ++span)
-    shown.replace(span->first, span->second - span->first, "***");
-  return shown;
+  return server_address::Shown(uri);
 }
 
 bool PostgresResultsStore::CheckAddress(const std::string& uri, std::string& error) {
@@ -217,11 +158,7 @@ bool PostgresResultsStore::CheckAddress(const std::string& uri, std::string& err
       hasPassword = true;
   PQconninfoFree(options);
   if (hasPassword) {
-    // The address is not repeated: whatever it holds in place of the password stays unseen.
-    error =
-        "the server address given with --db holds a password; a password given on the command "
-        "line is seen by every user of this computer. Give the address without it and put the "
-        "password in ~/.pgpass (mode 0600) or in PGPASSWORD";
+    error = server_address::kPasswordRefused;
     return false;
   }
   return true;
@@ -486,4 +423,9 @@ bool PostgresResultsStore::Patients(std::vector<int32_t>& patients, std::string&
   for (int r = 0; r < PQntuples(*read); ++r)
     patients.push_back(static_cast<int32_t>(read.Int(r, 0)));
   return true;
+}
+
+ServerResultsStore* CreateServerResultsStore(const char* uri, std::string* error) {
+  if (!PostgresResultsStore::CheckAddress(uri, *error)) return nullptr;
+  return new PostgresResultsStore(uri);
 }

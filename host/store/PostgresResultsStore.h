@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "store/ResultsStore.h"
+#include "store/ServerResultsStore.h"
 #include "store/SqliteResultsStore.h"
 
 struct pg_conn;
 struct pg_result;
 
-class PostgresResultsStore : public ResultsStore {
+class PostgresResultsStore : public ServerResultsStore {
  public:
   // The schema version this program writes: the SQLite file's, step for step.
   static constexpr int kSchemaVersion = SqliteResultsStore::kSchemaVersion;
@@ -40,10 +40,10 @@ class PostgresResultsStore : public ResultsStore {
   // Connects when not connected and, on the first connection, brings the schema up to date.
   // False with `error` set (naming the privilege that is missing when the user may not create
   // or update the schema).
-  bool Connect(std::string& error);
+  bool Connect(std::string& error) override;
   // False once a call found the server gone, until Connect succeeds again.
-  bool Connected() const { return conn_ != nullptr; }
-  void Disconnect();
+  bool Connected() const override { return conn_ != nullptr; }
+  void Disconnect() override;
 
   // Each needs a connection (Connect is not called here: a caller that shows a window decides
   // when it may wait for the server).
@@ -55,7 +55,7 @@ class PostgresResultsStore : public ResultsStore {
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
 
   // The address as Shown gives it.
-  const std::string& Address() const { return shown_; }
+  const std::string& Address() const override { return shown_; }
 
  private:
   bool ReadVersion(int& version, std::string& error);

@@ -56,3 +56,6 @@ class ResultsStore {
   // clinic's server did not answer: trainings stored on other workstations may be missing.
   virtual bool LastReadPossiblyIncomplete() const { return false; }
 };
+
+// A fresh training key: 128 random bits as hexadecimal text.
+std::string NewTrainingKey();

@@ -165,17 +165,6 @@ StoredTraining ReadRow(const Statement& row) {
 
 }  // namespace
 
-std::string NewTrainingKey() {
-  std::random_device device;
-  std::string key;
-  constexpr const char* kHex = "0123456789abcdef";
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t bits = device();
-    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(bits >> shift) & 0xF];
-  }
-  return key;
-}
-
 SqliteResultsStore::SqliteResultsStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 

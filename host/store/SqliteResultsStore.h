@@ -53,6 +53,3 @@ class SqliteResultsStore : public ResultsStore {
   sqlite3* db_ = nullptr;
   std::string path_;
 };
-
-// A fresh training key: 128 random bits as hexadecimal text.
-std::string NewTrainingKey();

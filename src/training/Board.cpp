@@ -3,6 +3,7 @@
 // widgets take its state, and their setters repaint only what differs.
 
 #include <array>
+#include <vector>
 
 #include "panels/UntCleverLabel.h"
 #include "training/QuendilorovexForm.h"
@@ -71,11 +72,30 @@ void TQuendilorovexMainForm::CursorChanged() {
   PlaceCursorFrame();
   SKursor->SetVisible(board_.CursorShown());
   if (board_.CursorShown()) SKursor->Brush()->SetColor(kCursorYellow);
+  if (CursorLayersOnTop()) return;
   SKursor->BringToFront();
   // The click catchers stay above every shape, so an empty place still takes its click; the
   // equal signs stay above the catchers, which would paint over them.
   for (TShape* catcher : clickCatchers) catcher->BringToFront();
   for (TLabel* sign : equalSigns) sign->BringToFront();
+}
+
+bool TQuendilorovexMainForm::CursorLayersOnTop() const {
+  // The catchers overlap one another, so raising them again damages the whole board at every
+  // cursor move although nothing on the screen changes: the order is only restored when
+  // something was raised above them.
+  const TWinControl* parent = SKursor->Parent();
+  std::vector<const TControl*> wanted{SKursor};
+  wanted.insert(wanted.end(), clickCatchers.begin(), clickCatchers.end());
+  wanted.insert(wanted.end(), equalSigns.begin(), equalSigns.end());
+  int at = 0;
+  while (at < parent->ControlCount() && parent->Controls(at) != SKursor) ++at;
+  for (const TControl* control : wanted) {
+    if (at >= parent->ControlCount() || parent->Controls(at) != control) return false;
+    ++at;
+  }
+  // Graphic controls lie beneath the windowed ones: the next one, if any, must be windowed.
+  return at == parent->ControlCount() || parent->Controls(at)->IsWindowed();
 }
 
 void TQuendilorovexMainForm::AnswerFramesChanged() {

@@ -170,6 +170,9 @@ class TQuendilorovexMainForm : public TForm,
   // --- BoardView: the board's widgets show the board model ---------------------------------
   void CellChanged(int column, int row) override;
   void CursorChanged() override;
+  // True when the cursor, the click catchers and the equal signs are already the top graphic
+  // controls of the board, in this order.
+  bool CursorLayersOnTop() const;
   void AnswerFramesChanged() override;
   void BigFrameChanged() override;
 

@@ -23,6 +23,7 @@
 #include "SampleTrainings.h"
 #include "store/Outbox.h"
 #include "store/PostgresResultsStore.h"
+#include "store/ServerAddress.h"
 
 namespace {
 
@@ -334,6 +335,8 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(PostgresResultsStore::CheckAddress(c.uri, error), c.accepted) << c.uri;
+    // The option parsing refuses the same addresses without the client library.
+    EXPECT_EQ(server_address::CheckAddress(c.uri, error), c.accepted) << c.uri;
     EXPECT_EQ(error.find("tajne"), std::string::npos) << error;
     EXPECT_EQ(PostgresResultsStore::Shown(c.uri).find("tajne"), std::string::npos) << c.uri;
   }

@@ -1,0 +1,22 @@
+#pragma once
+// The parts of the host that only some runs need, each in a library of its own beside the
+// program: the clinic server's store (libpq) and the PDF report (cairo). Loading those client
+// libraries costs every run several megabytes of memory, so each part is loaded the first time
+// it is asked for and stays loaded until the program ends.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/ResultsStore.h"
+#include "store/ServerResultsStore.h"
+
+// The store on the server at `uri`, not yet connected; null with `error` set when the part
+// cannot be loaded (naming its library and the loader's reason) or refuses the address.
+std::unique_ptr<ServerResultsStore> OpenServerStore(const std::string& uri, std::string& error);
+
+// WritePdfReport through the report's library; false with `error` set when it cannot be loaded.
+bool WriteReport(const std::string& path, int32_t patient,
+                 const std::vector<StoredTraining>& trainings,
+                 const std::vector<std::string>& settingsLines, std::string& error);
