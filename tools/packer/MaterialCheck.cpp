@@ -3,12 +3,14 @@
 #include <map>
 
 #include "base/Cp1250.h"
+#include "material/MaterialText.h"
 
 namespace {
 
-constexpr size_t kMaxLineBytes = 998;
-constexpr size_t kMaxWords = 40;
-constexpr size_t kMaxWordBytes = 31;
+// The limits are the engine's own, so that a text this check passes loads as it was written.
+constexpr size_t kMaxLineBytes = kMaterialLineBytes;
+constexpr size_t kMaxWords = kMaterialWordSlots;
+constexpr size_t kMaxWordBytes = kMaterialWordBytes;
 constexpr int kOptions = 4;
 constexpr int kMinTasksPerLevel = 4;
 constexpr std::string_view kMark = "<ca>";
