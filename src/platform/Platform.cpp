@@ -1,12 +1,14 @@
 #include "platform/Platform.h"
 
-#include <png.h>
+#include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,42 +43,158 @@ void InstallBackend(std::unique_ptr<Backend> backend) { Installed() = std::move(
 
 std::unique_ptr<Backend> ReleaseBackend() { return std::move(Installed()); }
 
+namespace {
+
+// A PNG is written with zlib directly: the picture library's row-at-a-time path cost half as
+// much again as the compression itself, and a screenshot is taken at every test and every
+// headless first frame.
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+// Rows [top, bottom) of a frame, filtered and compressed as one piece of the picture's single
+// deflate stream. Pieces are compressed side by side and joined: each but the last ends on a
+// byte boundary with a sync flush, which leaves the joined stream valid.
+struct Stripe {
+  int top = 0;
+  int bottom = 0;
+  bool last = false;
+  std::vector<uint8_t> out;
+  uLong adler = 1;
+  size_t inputBytes = 0;
+  bool ok = false;
+};
+
+void CompressStripe(const Frame& frame, Stripe& stripe) {
+  constexpr int kRowsAtOnce = 8;
+  const size_t rowBytes = static_cast<size_t>(frame.width) * 3 + 1;
+  std::vector<uint8_t> rows(rowBytes * kRowsAtOnce);
+  z_stream z{};
+  // The fastest level: a screen of flat colours, filtered against the row above, is mostly
+  // zeros and still packs tightly. Filtered rows need no long window to refer back to, so a
+  // small window and hash (32 KB in all instead of 256 KB) pack as well and as fast.
+  constexpr int kWindowBits = 12;
+  constexpr int kMemLevel = 5;
+  if (deflateInit2(&z, 1, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  uint8_t chunk[1 << 14];
+  bool ok = true;
+  for (int y = stripe.top; y < stripe.bottom && ok; y += kRowsAtOnce) {
+    const int n = std::min(kRowsAtOnce, stripe.bottom - y);
+    for (int r = 0; r < n; ++r) {
+      const uint32_t* pixel = frame.pixels.data() + static_cast<size_t>(y + r) * frame.width;
+      uint8_t* row = rows.data() + rowBytes * r;
+      if (y + r == 0) {
+        row[0] = 0;  // no filter: there is no row above
+        for (int x = 0; x < frame.width; ++x) {
+          row[1 + 3 * x] = static_cast<uint8_t>(pixel[x] >> 16);
+          row[2 + 3 * x] = static_cast<uint8_t>(pixel[x] >> 8);
+          row[3 + 3 * x] = static_cast<uint8_t>(pixel[x]);
+        }
+        continue;
+      }
+      // The "up" filter: each byte less the one above it, so rows that repeat are zeros.
+      const uint32_t* above = pixel - frame.width;
+      row[0] = 2;
+      for (int x = 0; x < frame.width; ++x) {
+        row[1 + 3 * x] = static_cast<uint8_t>((pixel[x] >> 16) - (above[x] >> 16));
+        row[2 + 3 * x] = static_cast<uint8_t>((pixel[x] >> 8) - (above[x] >> 8));
+        row[3 + 3 * x] = static_cast<uint8_t>(pixel[x] - above[x]);
+      }
+    }
+    const size_t bytes = rowBytes * static_cast<size_t>(n);
+    stripe.adler = adler32(stripe.adler, rows.data(), static_cast<uInt>(bytes));
+    stripe.inputBytes += bytes;
+    const bool end = y + n >= stripe.bottom;
+    z.next_in = rows.data();
+    z.avail_in = static_cast<uInt>(bytes);
+    const int flush = !end ? Z_NO_FLUSH : stripe.last ? Z_FINISH : Z_SYNC_FLUSH;
+    do {
+      z.next_out = chunk;
+      z.avail_out = sizeof chunk;
+      const int status = deflate(&z, flush);
+      if (status == Z_STREAM_ERROR) ok = false;
+      stripe.out.insert(stripe.out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+    } while (ok && z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  stripe.ok = ok;
+}
+
+// A full screen is cut into a few stripes compressed on as many threads; small frames are
+// not worth a thread.
+int StripeCount(const Frame& frame) {
+  constexpr int kMinRows = 256;
+  constexpr int kMaxStripes = 4;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(std::min(cores, frame.height / kMinRows), 1, kMaxStripes);
+}
+
+void WriteChunk(std::FILE* file, const char* type, const std::vector<uint8_t>& data, bool& ok) {
+  std::vector<uint8_t> head;
+  PutU32(head, static_cast<uint32_t>(data.size()));
+  head.insert(head.end(), type, type + 4);
+  uLong crc = crc32(0, head.data() + 4, 4);
+  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  std::vector<uint8_t> tail;
+  PutU32(tail, static_cast<uint32_t>(crc));
+  ok = ok && std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+       (data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size()) &&
+       std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
+}
+
+}  // namespace
+
 bool SavePng(const Frame& frame, const std::string& path) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.pixels.size() < static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height))
     return false;
+  const int count = StripeCount(frame);
+  std::vector<Stripe> stripes(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    stripes[i].top = frame.height * i / count;
+    stripes[i].bottom = frame.height * (i + 1) / count;
+    stripes[i].last = i == count - 1;
+  }
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < stripes.size(); ++i) {
+    try {
+      helpers.emplace_back(CompressStripe, std::cref(frame), std::ref(stripes[i]));
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the rest is compressed here
+    }
+  }
+  CompressStripe(frame, stripes[0]);
+  for (std::thread& helper : helpers) helper.join();
+  for (size_t i = helpers.size() + 1; i < stripes.size(); ++i) CompressStripe(frame, stripes[i]);
+
+  // One IDAT: the zlib header, the stripes' pieces and the checksum of all the rows.
+  std::vector<uint8_t> data{0x78, 0x01};
+  uLong adler = 1;
+  bool ok = true;
+  for (const Stripe& stripe : stripes) {
+    ok = ok && stripe.ok;
+    data.insert(data.end(), stripe.out.begin(), stripe.out.end());
+    adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(stripe.inputBytes));
+  }
+  if (!ok) return false;
+  PutU32(data, static_cast<uint32_t>(adler));
+  std::vector<uint8_t> header;
+  PutU32(header, static_cast<uint32_t>(frame.width));
+  PutU32(header, static_cast<uint32_t>(frame.height));
+  // Eight bits a channel, RGB (frames are opaque), deflate, adaptive filtering, no interlace.
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  // Frames are opaque, so three bytes a pixel; the row is converted here, once for each row.
-  std::vector<png_byte> row(static_cast<size_t>(frame.width) * 3);
-  bool saved = false;
-  // The library reports a failure (a full disk) by jumping back here.
-  if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-                 static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Screenshots are for looking at and comparing, not for keeping: the fastest compression
-    // with one cheap filter is several times faster than the default, and screens of flat
-    // colours still pack tightly.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    for (int y = 0; y < frame.height; ++y) {
-      const uint32_t* pixel = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
-      for (int x = 0; x < frame.width; ++x) {
-        row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(pixel[x] >> 16);
-        row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(pixel[x] >> 8);
-        row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel[x]);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    saved = true;
-  }
-  png_destroy_write_struct(&png, &info);
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  bool saved = std::fwrite(kSignature, 1, sizeof kSignature, file) == sizeof kSignature;
+  WriteChunk(file, "IHDR", header, saved);
+  WriteChunk(file, "IDAT", data, saved);
+  WriteChunk(file, "IEND", {}, saved);
   if (std::fclose(file) != 0) saved = false;
   // Half a picture is no picture.
   if (!saved) std::remove(path.c_str());

@@ -300,4 +300,45 @@ TEST(Png, FrameIsSavedWithItsPixels) {
   EXPECT_FALSE(platform::SavePng(frame, temp.path() + "/missing/frame.png"));
 }
 
+// A full screen is compressed in stripes, on several threads where there are cores for them,
+// and joined into one stream: every pixel must come back, across the joins too, whatever the
+// rows hold (flat, repeated, or different in every byte).
+TEST(Png, FullScreenComesBackPixelForPixel) {
+  TempFolder temp;
+  platform::Frame frame;
+  frame.Resize(1920, 1080);
+  uint32_t seed = 12345;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      uint32_t pixel = 0xFF336699u;                       // flat
+      if (y % 7 == 3) pixel = 0xFF000000u | (seed >> 8);  // noise
+      if (y % 7 == 5) pixel = 0xFF000000u | static_cast<uint32_t>(x * 2654435761u);
+      frame.At(x, y) = pixel;
+    }
+  }
+  const std::string path = temp.path() + "/screen.png";
+  ASSERT_TRUE(platform::SavePng(frame, path));
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(argb, nullptr);
+  ASSERT_EQ(argb->w, frame.width);
+  ASSERT_EQ(argb->h, frame.height);
+  int wrong = 0;
+  int firstWrongRow = -1;
+  for (int y = 0; y < frame.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        static_cast<size_t>(y) * argb->pitch);
+    for (int x = 0; x < frame.width; ++x) {
+      if (row[x] == frame.At(x, y)) continue;
+      if (firstWrongRow < 0) firstWrongRow = y;
+      ++wrong;
+    }
+  }
+  SDL_FreeSurface(argb);
+  EXPECT_EQ(wrong, 0) << "first wrong row " << firstWrongRow;
+}
+
 }  // namespace
