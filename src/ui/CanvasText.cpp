@@ -2,6 +2,8 @@
 // the extent is exactly the box the drawing fills.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "base/Cp1250.h"
 #include "ui/FontEngine.h"
@@ -46,14 +48,10 @@ void TCanvas::DrawText(const TRect& frameClip, int x, int y, const std::string& 
   const TRect clip = frameClip.Intersect({0, 0, frame_->width, frame_->height});
   if (clip.IsEmpty()) return;
   const TPoint at{x + origin_.x, y + origin_.y};
-  if (fillBox) {
-    const uint32_t back = ColorToPixel(brush_.Color());
-    const TRect box = TRect{at.x, at.y, at.x + extent.cx, at.y + extent.cy}.Intersect(clip);
-    for (int row = box.Top; row < box.Bottom; ++row) {
-      uint32_t* line = frame_->pixels.data() + static_cast<size_t>(row) * frame_->width;
-      std::fill(line + box.Left, line + box.Right, back);
-    }
-  }
+  // The box is filled as any fill is, leaving out what opaque controls painted later cover.
+  if (fillBox)
+    FillFrameRect(TRect{at.x, at.y, at.x + extent.cx, at.y + extent.cy}.Intersect(clip),
+                  ColorToPixel(brush_.Color()));
   const fonts::TextMask* mask = fonts::Render(font, text);
   if (!mask) return;
   const uint32_t ink = ColorToPixel(font_.Color());
@@ -67,19 +65,35 @@ void TCanvas::DrawText(const TRect& frameClip, int x, int y, const std::string& 
   for (int row = box.Top; row < box.Bottom; ++row) {
     uint32_t* line = frame_->pixels.data() + static_cast<size_t>(row) * frame_->width;
     const uint8_t* cover = mask->alpha.data() + static_cast<size_t>(row - at.y) * mask->width;
-    for (int col = box.Left; col < box.Right; ++col) {
-      const uint32_t a = cover[col - at.x];
-      if (a == 0) continue;
-      if (a == 255) {
-        line[col] = ink;
-        continue;
+    for (int col = box.Left; col < box.Right; col += 8) {
+      // Most of a text's box is bare, and the strokes' cores are solid ink: eight pixels of
+      // the mask are tested at once, and a run of either is skipped or stored whole.
+      const uint8_t* alpha = cover + (col - at.x);
+      const int n = std::min(8, box.Right - col);
+      if (n == 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, alpha, sizeof eight);
+        if (eight == 0) continue;
+        if (eight == ~uint64_t{0}) {
+          std::fill(line + col, line + col + 8, ink);
+          continue;
+        }
       }
-      const uint32_t d = line[col];
-      const uint32_t na = 255 - a;
-      const uint32_t r = (ir * a + ((d >> 16) & 0xFF) * na + 127) / 255;
-      const uint32_t g = (ig * a + ((d >> 8) & 0xFF) * na + 127) / 255;
-      const uint32_t b = (ib * a + (d & 0xFF) * na + 127) / 255;
-      line[col] = 0xFF000000u | (r << 16) | (g << 8) | b;
+      for (int k = 0; k < n; ++k) {
+        const uint32_t a = alpha[k];
+        if (a == 0) continue;
+        uint32_t& pixel = line[col + k];
+        if (a == 255) {
+          pixel = ink;
+          continue;
+        }
+        const uint32_t d = pixel;
+        const uint32_t na = 255 - a;
+        const uint32_t r = (ir * a + ((d >> 16) & 0xFF) * na + 127) / 255;
+        const uint32_t g = (ig * a + ((d >> 8) & 0xFF) * na + 127) / 255;
+        const uint32_t b = (ib * a + (d & 0xFF) * na + 127) / 255;
+        pixel = 0xFF000000u | (r << 16) | (g << 8) | b;
+      }
     }
   }
 }
