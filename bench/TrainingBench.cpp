@@ -1,7 +1,8 @@
 // The exercise window on the scripted backend with the real archive, at 1920 x 1080 and at
 // 3840 x 2160: the time from a key press (Insert and Delete moving an answer of a four-pairs
 // task back and forth) to the next presented frame through the damaged region, a full repaint
-// of the board, and the one-second ticks of a task waiting for its answer.
+// of the board, the one-second ticks of a task waiting for its answer, and a whole thirty-minute
+// training answered by keyboard at 1024 x 768 and at 1920 x 1080.
 
 #include <benchmark/benchmark.h>
 
@@ -128,5 +129,64 @@ void BM_IdleSecondTick(benchmark::State& state) {
                          benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleSecondTick)->Iterations(150)->Unit(benchmark::kMicrosecond);
+
+// The keys of a thirty-minute training: after the first task has come, every 4.6 s the cursor
+// moves down, the option under it goes in and Enter confirms, to the end of the training time.
+std::string ThirtyMinuteScript() {
+  std::string script = "wait 9000\n";
+  for (int t = 9000; t < 1800000; t += 4600)
+    script += "key Down\nwait 300\nkey Insert\nwait 300\nkey Enter\nwait 4000\n";
+  return script + "wait 5000\n";
+}
+
+// The whole training, window shown modally until its time is up, as the host runs it: the
+// time of one training, its frames and the pixels painted. A lower threshold of 0 keeps the
+// level whatever share the keys get right, so the training runs its whole thirty minutes.
+void BM_ThirtyMinuteTraining(benchmark::State& state) {
+  const std::string script = ThirtyMinuteScript();
+  int64_t frames = 0;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto kit = std::make_unique<testkit::ScriptedToolkit>(static_cast<int>(state.range(0)),
+                                                          static_cast<int>(state.range(1)));
+    auto* settings = Application->CreateForm<TQuendilorovexPanelForm>(Application);
+    auto* window = Application->CreateForm<TQuendilorovexMainForm>(Application);
+    window->engine.writeLog = nullptr;
+    settings->CkCzasTreningu->SetChecked(true);
+    settings->ECzasTreningu->SetText("30");
+    settings->EPoziomNizszy->SetText("0");
+    kit->Backend().LoadScript(script);
+    const int64_t framesBefore = Application->PaintedFrames();
+    const int64_t pixelsBefore = Application->PaintedPixels();
+    state.ResumeTiming();
+    window->ShowModal();
+    state.PauseTiming();
+    frames += Application->PaintedFrames() - framesBefore;
+    pixels += Application->PaintedPixels() - pixelsBefore;
+    const int64_t ended = kit->Backend().Millis();
+    const bool archived = window->engine.archive.status == 0;
+    delete window;
+    delete settings;
+    kit.reset();
+    if (!archived) {
+      state.SkipWithError("no archive beside the program");
+      break;
+    }
+    if (ended < 1800000) {
+      state.SkipWithError("the training ended before its thirty minutes");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["pixels_per_frame"] =
+      frames > 0 ? static_cast<double>(pixels) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_ThirtyMinuteTraining)
+    ->Args({1024, 768})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -273,12 +273,21 @@ void TApplication::PaintDamagedRect(platform::Frame& frame, const TRect& rect) {
     clear.FillRect(rect);
   }
   if (Screen == nullptr) return;
+  std::vector<TRect> covers;
   for (int i = first; i < Screen->FormCount(); ++i) {
     TForm* form = Screen->Forms(i);
     if (!form->Visible()) continue;
     const TRect clip = form->BoundsRect().Intersect(rect);
     if (clip.IsEmpty()) continue;
-    PaintControlTree(*form, frame, {form->Left(), form->Top()}, clip);
+    // The opaque forms above this one paint over what they cover of it.
+    covers.clear();
+    for (int j = i + 1; j < Screen->FormCount(); ++j) {
+      const TForm* above = Screen->Forms(j);
+      if (!above->Visible() || !above->IsOpaque()) continue;
+      const TRect cover = above->BoundsRect().Intersect(clip);
+      if (!cover.IsEmpty()) covers.push_back(cover);
+    }
+    PaintControlTree(*form, frame, {form->Left(), form->Top()}, clip, covers);
   }
 }
 

@@ -37,6 +37,7 @@ void TCanvas::Unbind() {
   frame_ = nullptr;
   origin_ = {};
   clip_ = {};
+  covered_.clear();
 }
 
 TRect TCanvas::ClipRect() const { return clip_.Offset(-origin_.x, -origin_.y); }
@@ -46,6 +47,27 @@ void TCanvas::FillFrameRect(TRect frameRect, uint32_t pixel) {
   // The frame may have been resized since binding (a bitmap's canvas), so clip to both.
   const TRect r = frameRect.Intersect(clip_).Intersect({0, 0, frame_->width, frame_->height});
   if (r.IsEmpty()) return;
+  // A pen's dot or a short line costs more to cut than to fill.
+  constexpr int kSmallFill = 64;
+  FillUncovered(r, r.Width() * r.Height() <= kSmallFill ? covered_.size() : 0, pixel);
+}
+
+void TCanvas::FillUncovered(const TRect& r, size_t first, uint32_t pixel) {
+  for (size_t i = first; i < covered_.size(); ++i) {
+    const TRect middle = r.Intersect(covered_[i]);
+    if (middle.IsEmpty()) continue;
+    // What lies around the covered middle: whole rows above and below it, then the two sides
+    // beside it, each left to the covers that follow. Covers of sibling controls seldom
+    // overlap, so each piece meets few of them and the pieces stay few.
+    if (r.Top < middle.Top) FillUncovered({r.Left, r.Top, r.Right, middle.Top}, i + 1, pixel);
+    if (middle.Bottom < r.Bottom)
+      FillUncovered({r.Left, middle.Bottom, r.Right, r.Bottom}, i + 1, pixel);
+    if (r.Left < middle.Left)
+      FillUncovered({r.Left, middle.Top, middle.Left, middle.Bottom}, i + 1, pixel);
+    if (middle.Right < r.Right)
+      FillUncovered({middle.Right, middle.Top, r.Right, middle.Bottom}, i + 1, pixel);
+    return;
+  }
   for (int y = r.Top; y < r.Bottom; ++y) {
     uint32_t* row = frame_->pixels.data() + static_cast<size_t>(y) * frame_->width;
     FillPixels(row + r.Left, static_cast<size_t>(r.Width()), pixel);

@@ -376,11 +376,16 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 
 void TGraphicControl::PaintTo(TCanvas& canvas) { Paint(canvas); }
 
-void PaintControlTree(TControl& control, platform::Frame& frame, TPoint origin, const TRect& clip) {
+void PaintControlTree(TControl& control, platform::Frame& frame, TPoint origin, const TRect& clip,
+                      const std::vector<TRect>& covered) {
+  // A control wholly under an opaque one painted later would be painted for nothing.
+  for (const TRect& cover : covered)
+    if (cover.Intersect(clip) == clip) return;
   TCanvas scratch;
   TCanvas* canvas = control.PaintCanvas();
   if (canvas == nullptr) canvas = &scratch;
   canvas->Bind(&frame, origin, clip);
+  canvas->SetCovered(covered);
   control.PaintTo(*canvas);
   canvas->Unbind();
 }

@@ -187,8 +187,11 @@ class TControl : public TComponent {
 };
 
 // Paints a control and everything on it into a frame: the control's canvas is bound with the
-// control's top-left corner at `origin` (frame coordinates) and clipped to `clip`.
-void PaintControlTree(TControl& control, platform::Frame& frame, TPoint origin, const TRect& clip);
+// control's top-left corner at `origin` (frame coordinates) and clipped to `clip`. `covered`
+// names the frame rectangles that opaque controls painted afterwards will cover: fills leave
+// them out, and a control wholly within one is not painted at all.
+void PaintControlTree(TControl& control, platform::Frame& frame, TPoint origin, const TRect& clip,
+                      const std::vector<TRect>& covered = {});
 
 // A control without a window that paints on its parent with a canvas of its own. The canvas
 // keeps a font separate from the control's Font; code that draws on it chooses its font.

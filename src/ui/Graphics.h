@@ -176,9 +176,17 @@ class TCanvas {
   platform::Frame* BoundFrame() const { return frame_; }
   TPoint Origin() const { return origin_; }
   TRect ClipRect() const;  // in canvas coordinates
+  // Rectangles of the frame that opaque controls painted later cover wholly. Fills (rectangles,
+  // brushes, text backgrounds) leave them out, since whatever they wrote there would be painted
+  // over anyway; the pixels painted are the same, only fewer. Lines and text ink ignore them:
+  // they are small. The toolkit sets them while a control paints; Unbind clears them.
+  void SetCovered(const std::vector<TRect>& rects) { covered_.assign(rects.begin(), rects.end()); }
+  const std::vector<TRect>& Covered() const { return covered_; }
 
  private:
   void FillFrameRect(TRect frameRect, uint32_t pixel);
+  // Fills the parts of r (clipped already) outside the covered rectangles from `first` on.
+  void FillUncovered(const TRect& r, size_t first, uint32_t pixel);
   // One horizontal run [x1, x2) of row y, in canvas coordinates, clipped.
   void FillSpan(int y, int x1, int x2, uint32_t pixel);
   // A pen-sized square centred on (x, y), as a wide pen stamps it along a line.
@@ -200,6 +208,7 @@ class TCanvas {
   platform::Frame* frame_ = nullptr;
   TPoint origin_;
   TRect clip_;
+  std::vector<TRect> covered_;
 };
 
 // A picture in memory, 32-bit. Loads Windows BMP (1/4/8/24/32-bit uncompressed at least).

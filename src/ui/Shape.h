@@ -17,6 +17,17 @@ class TShape : public TGraphicControl {
   // Changing either repaints the shape; a new pen on a rectangle repaints only its outline.
   TPen* Pen() { return &pen_; }
   TBrush* Brush() { return &brush_; }
+  // A rectangle (or a square that fills its bounds) with a solid brush and a solid pen paints
+  // every pixel of its bounds: the pen's bands reach the edges and the brush fills between
+  // them. Without a pen the brush leaves the last column and row, and other figures leave the
+  // corners.
+  bool IsOpaque() const override {
+    const bool fillsBounds = shape_ == TShapeType::stRectangle ||
+                             (shape_ == TShapeType::stSquare && Width() == Height());
+    return fillsBounds && brush_.Style() == TBrushStyle::bsSolid &&
+           pen_.Style() == TPenStyle::psSolid && Width() >= pen_.Width() &&
+           Height() >= pen_.Width();
+  }
 
  protected:
   void Paint(TCanvas& canvas) override;

@@ -1,6 +1,8 @@
 #include "ui/WinControl.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -189,26 +191,63 @@ void TWinControl::Paint(TCanvas& canvas) {
   canvas.FillRect({0, 0, Width(), Height()});
 }
 
+namespace {
+
+// The part of `cover` within `clip`, added to `covers` when there is one.
+void AddCover(std::vector<TRect>& covers, const TRect& cover, const TRect& clip) {
+  const TRect part = cover.Intersect(clip);
+  if (!part.IsEmpty()) covers.push_back(part);
+}
+
+}  // namespace
+
 void TWinControl::PaintTo(TCanvas& canvas) {
-  Paint(canvas);
   platform::Frame* frame = canvas.BoundFrame();
-  if (frame == nullptr) return;
+  if (frame == nullptr || controls_.empty()) {
+    Paint(canvas);
+    return;
+  }
   const TPoint origin = canvas.Origin();
   const TRect area = ChildArea()
                          .Offset(origin.x, origin.y)
                          .Intersect(canvas.ClipRect().Offset(origin.x, origin.y));
-  if (area.IsEmpty()) return;
   const TPoint client = ClientOrigin();
+  const auto originOf = [&](const TControl* child) {
+    return TPoint{origin.x + client.x + child->Left(), origin.y + client.y + child->Top()};
+  };
+  const auto clipOf = [&](const TControl* child) {
+    const TPoint at = originOf(child);
+    return TRect{at.x, at.y, at.x + child->Width(), at.y + child->Height()}.Intersect(area);
+  };
+  // What covers this control covers its children too; and the visible opaque children cover
+  // what they paint over of this control and of the siblings beneath them.
+  const std::vector<TRect> inherited = canvas.Covered();
+  std::vector<std::pair<size_t, TRect>> opaque;
+  std::vector<TRect> covers = inherited;
+  if (!area.IsEmpty())
+    for (size_t i = 0; i < controls_.size(); ++i) {
+      const TControl* child = controls_[i];
+      if (!child->Visible() || !child->IsOpaque()) continue;
+      const TRect clip = clipOf(child);
+      if (clip.IsEmpty()) continue;
+      opaque.emplace_back(i, clip);
+      covers.push_back(clip);
+    }
+  canvas.SetCovered(covers);
+  Paint(canvas);
+  canvas.SetCovered(inherited);
+  if (area.IsEmpty()) return;
   // The list is already in painting order: graphic controls first, then windowed ones.
-  for (TControl* child : controls_) {
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    TControl* child = controls_[i];
     if (!child->Visible()) continue;
-    const TPoint childOrigin{origin.x + client.x + child->Left(),
-                             origin.y + client.y + child->Top()};
-    const TRect clip = TRect{childOrigin.x, childOrigin.y, childOrigin.x + child->Width(),
-                             childOrigin.y + child->Height()}
-                           .Intersect(area);
+    const TRect clip = clipOf(child);
     if (clip.IsEmpty()) continue;
-    PaintControlTree(*child, *frame, childOrigin, clip);
+    covers.clear();
+    for (const TRect& cover : inherited) AddCover(covers, cover, clip);
+    for (const auto& [index, cover] : opaque)
+      if (index > i) AddCover(covers, cover, clip);
+    PaintControlTree(*child, *frame, originOf(child), clip, covers);
   }
 }
 
