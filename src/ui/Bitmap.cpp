@@ -229,14 +229,15 @@ void DecodeRows(const BmpHeader& h, const uint8_t* data, size_t size, platform::
           break;
         }
         case 16:
-          out[x] = MaskedColor(Le16(in + 2 * x), masks);
+          out[x] = MaskedColor(Le16(in + 2 * static_cast<size_t>(x)), masks);
           break;
-        case 24:
-          out[x] = 0xFF000000u | (uint32_t{in[3 * x + 2]} << 16) | (uint32_t{in[3 * x + 1]} << 8) |
-                   in[3 * x];
+        case 24: {
+          const uint8_t* p = in + 3 * static_cast<size_t>(x);
+          out[x] = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
           break;
+        }
         default:
-          out[x] = MaskedColor(Le32(in + 4 * x), masks);
+          out[x] = MaskedColor(Le32(in + 4 * static_cast<size_t>(x)), masks);
           break;
       }
     }
