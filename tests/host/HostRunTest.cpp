@@ -218,8 +218,8 @@ TEST(HostWindow, NamesAMissingOrBrokenWindowLibraryAndTrainsHeadlessWithout) {
             std::string::npos)
       << broken.output;
 
-  // A library, but another one: the toolkit's.
-  fs::copy_file(dir + "/libui.so", library, fs::copy_options::overwrite_existing);
+  // A library, but another one: the module's.
+  fs::copy_file(dir + "/yvk_Quendilorovex.so", library, fs::copy_options::overwrite_existing);
   const ProgramRun other = RunProgram(host, {}, env);
   EXPECT_EQ(other.exitCode, 1) << other.output;
   EXPECT_NE(other.output.find("the library " + library + " has no entry point CreateWindowBackend"),
