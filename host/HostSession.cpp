@@ -500,12 +500,13 @@ int HostSession::RunWindow() {
   sdl.width = options_.screenWidth;
   sdl.height = options_.screenHeight;
   sdl.fullscreen = options_.fullscreen;
-  try {
-    platform::InstallBackend(platform::CreateSdlBackend(sdl));
-  } catch (const std::exception& e) {
-    Report(std::string(e.what()) + ". Without a display use: host --headless --script FILE");
+  std::string windowError;
+  std::unique_ptr<platform::Backend> window = OpenWindow(sdl, windowError);
+  if (window == nullptr) {
+    Report(windowError + ". Without a display use: host --headless --script FILE");
     return 1;
   }
+  platform::InstallBackend(std::move(window));
   InitializeToolkit();
   std::string error;
   if (!StartModule(error)) {

@@ -32,6 +32,17 @@ Part Load(const char* file, const char* entry) {
 
 }  // namespace
 
+std::unique_ptr<platform::Backend> OpenWindow(const platform::SdlOptions& options,
+                                              std::string& error) {
+  static const Part part = Load(HOST_WINDOW_LIBRARY, "CreateWindowBackend");
+  if (part.entry == nullptr) {
+    error = part.error;
+    return nullptr;
+  }
+  auto* create = reinterpret_cast<decltype(&CreateWindowBackend)>(part.entry);
+  return std::unique_ptr<platform::Backend>(create(&options, &error));
+}
+
 std::unique_ptr<ServerResultsStore> OpenServerStore(const std::string& uri, std::string& error) {
   static const Part part = Load(HOST_SERVER_STORE_LIBRARY, "CreateServerResultsStore");
   if (part.entry == nullptr) {

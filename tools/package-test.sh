@@ -18,7 +18,11 @@ lintian --fail-on error --info "$deb"
 
 work=$(mktemp -d /tmp/analogie-package-test.XXXXXX)
 installed=0
+window_pid=
+xvfb_pid=
 cleanup() {
+  if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [ "$installed" -eq 1 ]; then dpkg -r analogie >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
@@ -61,6 +65,35 @@ as_user analogie --headless --script "$work/script.txt" --train 44,1 \
 as_user analogie --db "$home/results.sqlite3" --report "$home/report.pdf" --patient 44 ||
   fail "the report of patient 44"
 [ -s "$home/report.pdf" ] || fail "no report $home/report.pdf"
+
+# The window is a library the program loads only when it opens one: the installed program
+# opens its window on a virtual display (without access control, so that nobody may draw on it).
+echo "package-test: analogie in a window, through the window library"
+command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || fail "Xvfb and xwininfo are needed"
+Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=":$(cat "$work/display")"
+[ "$display" != ":" ] || fail "Xvfb did not start"
+as_user DISPLAY="$display" SDL_AUDIODRIVER=dummy analogie > "$work/window.txt" 2>&1 &
+window_pid=$!
+shown=0
+for _ in $(seq 100); do
+  if xwininfo -display "$display" -root -tree | grep -q '"Analogie, czytanie"'; then
+    shown=1
+    break
+  fi
+  kill -0 "$window_pid" 2>/dev/null || break
+  sleep 0.1
+done
+cat "$work/window.txt"
+[ "$shown" -eq 1 ] || fail "the installed program opened no window"
+kill "$window_pid"
+wait "$window_pid" || true
+window_pid=
+kill "$xvfb_pid"
+wait "$xvfb_pid" || true
+xvfb_pid=
 
 echo "package-test: analogie --archive with the second set"
 as_user analogie --headless --script "$work/script.txt" --train 42,1 \

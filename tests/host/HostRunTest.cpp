@@ -184,6 +184,50 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
   std::filesystem::remove_all(dir);
 }
 
+// The real window is a library the program loads only when it opens one: without it, or with a
+// file that is no library in its place, the window run names it and ends with an error, and a
+// headless training runs all the same.
+TEST(HostWindow, NamesAMissingOrBrokenWindowLibraryAndTrainsHeadlessWithout) {
+  namespace fs = std::filesystem;
+  const std::string dir = FreshFolder("host-no-window");
+  for (const char* file : {"libui.so", "yvk_Quendilorovex.so", "yvk_Quendilorovex.dat"})
+    fs::copy_file(std::string(TEST_OUT_DIR) + "/" + file, dir + "/" + file);
+  const std::string host = dir + "/host";
+  fs::copy_file(HostProgram(), host);
+  const std::string library = dir + "/libui_window.so";
+  const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+  const ProgramRun missing = RunProgram(host, {}, env);
+  EXPECT_EQ(missing.exitCode, 1) << missing.output;
+  EXPECT_NE(missing.output.find("the library " + library + " could not be loaded"),
+            std::string::npos)
+      << missing.output;
+
+  const ProgramRun headless =
+      RunProgram(host,
+                 {"--headless", "--script", WriteScript(dir, "wait 500\n"), "--train", "1,1",
+                  "--results-json", dir + "/results.jsonl"},
+                 env);
+  EXPECT_EQ(headless.exitCode, 0) << headless.output;
+  EXPECT_EQ(Lines(ReadFile(dir + "/results.jsonl")).size(), 1u);
+
+  std::ofstream(library) << "not a library";
+  const ProgramRun broken = RunProgram(host, {}, env);
+  EXPECT_EQ(broken.exitCode, 1) << broken.output;
+  EXPECT_NE(broken.output.find("the library " + library + " could not be loaded: " + library),
+            std::string::npos)
+      << broken.output;
+
+  // A library, but another one: the module's.
+  fs::copy_file(dir + "/yvk_Quendilorovex.so", library, fs::copy_options::overwrite_existing);
+  const ProgramRun other = RunProgram(host, {}, env);
+  EXPECT_EQ(other.exitCode, 1) << other.output;
+  EXPECT_NE(other.output.find("the library " + library + " has no entry point CreateWindowBackend"),
+            std::string::npos)
+      << other.output;
+  fs::remove_all(dir);
+}
+
 #ifdef HOST_TESTS_HAVE_X11
 
 bool ProgramOnPath(const std::string& name) {

@@ -103,6 +103,87 @@ TEST(BitmapTest, DecodesRunLengthImages) {
   }
 }
 
+// A bitmap from its parts: an info header of `infoSize` bytes (the masks follow its first 40
+// bytes), the colour table's bytes and the pixel bytes, with the file header in front.
+std::vector<uint8_t> Assemble(uint32_t infoSize, int w, int h, int bits, uint32_t compression,
+                              uint32_t colorsUsed, const std::vector<uint32_t>& masks,
+                              const std::vector<uint8_t>& table,
+                              const std::vector<uint8_t>& pixels) {
+  const size_t offset = 14 + infoSize + (infoSize == 40 ? 4 * masks.size() : 0) + table.size();
+  std::vector<uint8_t> v(offset, 0);
+  v[0] = 'B';
+  v[1] = 'M';
+  Put32(v, 10, static_cast<uint32_t>(offset));
+  Put32(v, 14, infoSize);
+  if (infoSize == 12) {
+    Put16(v, 18, static_cast<uint32_t>(w));
+    Put16(v, 20, static_cast<uint32_t>(h));
+    Put16(v, 22, 1);
+    Put16(v, 24, static_cast<uint32_t>(bits));
+  } else {
+    Put32(v, 18, static_cast<uint32_t>(w));
+    Put32(v, 22, static_cast<uint32_t>(h));
+    Put16(v, 26, 1);
+    Put16(v, 28, static_cast<uint32_t>(bits));
+    Put32(v, 30, compression);
+    Put32(v, 46, colorsUsed);
+    for (size_t i = 0; i < masks.size(); ++i) Put32(v, 54 + 4 * i, masks[i]);
+  }
+  std::copy(table.begin(), table.end(), v.begin() + static_cast<long>(offset - table.size()));
+  v.insert(v.end(), pixels.begin(), pixels.end());
+  Put32(v, 2, static_cast<uint32_t>(v.size()));
+  return v;
+}
+
+// The layouts beyond the plain ones, with the colours the toolkit has always given them, and the
+// variants it refuses.
+TEST(BitmapTest, DecodesEveryHeaderLayoutAndCompression) {
+  const std::vector<uint8_t> twoColours = {1, 2, 3, 0, 4, 5, 6, 0};  // blue, green, red, reserved
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> pixels;  // row by row from the top; empty when refused
+  };
+  const Case cases[] = {
+      {"16 bits 5-5-5, top-down",
+       Assemble(40, 3, -1, 16, 0, 0, {}, {}, {0xFF, 0x7F, 0x1F, 0x00, 0x10, 0x42, 0, 0}),
+       {0xFFFFFFFF, 0xFF0000FF, 0xFF838383}},
+      {"16 bits 5-6-5 in bit fields: 63 of green is 254",
+       Assemble(40, 3, 1, 16, 3, 0, {0xF800, 0x07E0, 0x001F}, {},
+                {0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07, 0, 0}),
+       {0xFFFFFEFF, 0xFFFF0000, 0xFF00FE00}},
+      {"32 bits in a version 5 header, red in the low byte, the alpha byte ignored",
+       Assemble(124, 1, 1, 32, 3, 0, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {},
+                {0x11, 0x22, 0x33, 0x00}),
+       {0xFF112233}},
+      {"the oldest header: three-byte colour table entries",
+       Assemble(12, 2, 1, 1, 0, 0, {}, {1, 2, 3, 4, 5, 6}, {0x80, 0, 0, 0}),
+       {0xFF060504, 0xFF030201}},
+      {"4-bit runs with a move; what no run reaches has colour 0",
+       Assemble(40, 3, 2, 4, 2, 2, {}, twoColours, {2, 0x10, 0, 2, 0, 1, 1, 0x10, 0, 1}),
+       {0xFF030201, 0xFF030201, 0xFF060504, 0xFF060504, 0xFF030201, 0xFF030201}},
+      {"an index beyond a short colour table",
+       Assemble(40, 2, 1, 8, 0, 2, {}, twoColours, {1, 2, 0, 0}),
+       {}},
+      {"bit fields no writer makes (4-4-4 without alpha)",
+       Assemble(40, 2, 1, 16, 3, 0, {0x0F00, 0x00F0, 0x000F}, {}, {0, 0, 0, 0}),
+       {}},
+      {"runs without the end-of-picture code",
+       Assemble(40, 2, 1, 8, 1, 2, {}, twoColours, {2, 1}),
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBitmap b;
+    if (c.pixels.empty()) {
+      EXPECT_THROW(b.LoadFromBytes(c.bytes.data(), c.bytes.size()), EInvalidGraphic);
+      continue;
+    }
+    b.LoadFromBytes(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(b.Pixels().pixels, c.pixels);
+  }
+}
+
 TEST(BitmapTest, LoadsFromAStreamPosition) {
   const std::vector<uint8_t> bytes = MakeBmp(24, 4, 4);
   TMemoryStream m;

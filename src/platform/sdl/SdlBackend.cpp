@@ -338,3 +338,15 @@ std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options) {
 }
 
 }  // namespace platform
+
+platform::Backend* CreateWindowBackend(const platform::SdlOptions* options, std::string* error) {
+  // No exception crosses into a caller that found this function by name.
+  try {
+    return platform::CreateSdlBackend(*options).release();
+  } catch (const std::exception& e) {
+    *error = e.what();
+  } catch (...) {
+    *error = "the window could not be opened";
+  }
+  return nullptr;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The real backend: one SDL2 window is the screen, input comes from SDL's keyboard, text,
-// mouse and touch events, sound goes to SDL's audio device and time is the wall clock.
+// mouse and touch events, sound goes to SDL's audio device and time is the wall clock. It is
+// the library libui_window.so, which programs that always open a window link; the host loads it
+// at run time, only when it opens one, through CreateWindowBackend.
 
 #include <memory>
 #include <string>
@@ -25,3 +27,8 @@ struct SdlOptions {
 std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options);
 
 }  // namespace platform
+
+// The library's entry point for a program that loads it with dlopen: CreateSdlBackend's
+// backend, owned by the caller, or null with `error` set to the reason it could not be made.
+extern "C" platform::Backend* CreateWindowBackend(const platform::SdlOptions* options,
+                                                  std::string* error);
