@@ -2,9 +2,9 @@
 # Installs the Debian packages the build needs when any is missing. As root it runs apt-get;
 # otherwise it prints the one line to run and fails.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev zlib1g-dev
-  libfontconfig-dev fonts-liberation2 fonts-dejavu-core libgtest-dev libgmock-dev
-  libbenchmark-dev libcli11-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libcairo2-dev
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libpng-dev zlib1g-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libcairo2-dev
   poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -26,8 +26,8 @@ OpenFont* Open(const TFont& font);
 int LineHeight(OpenFont* font);
 
 // The advance width of the text in the font, from a cache: layouts that fit a font size to a
-// box measure the same captions over and over, and the font library keeps only a few hundred
-// glyphs and reloads, and re-hints, the ones that collide.
+// box measure the same captions over and over, and each new measure shapes the text and hints
+// its glyphs (it rasterises nothing).
 int TextWidth(OpenFont* font, std::string_view cp1250);
 
 // Coverage of rendered text, one byte per pixel (0 = none, 255 = full ink).

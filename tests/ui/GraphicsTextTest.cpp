@@ -170,6 +170,29 @@ TEST(CanvasTextTest, ExtentFollowsTheFont) {
   EXPECT_GT(c.TextHeight("A"), empty.cy * 3 / 2);
 }
 
+TEST(CanvasTextTest, TextMeasuresAndDrawsTheSameWhateverSizesCameBefore) {
+  // "Arial" and "Liberation Sans" name one face, which is opened once for every size: the
+  // second name shares nothing with the first but the face, so what it measures and draws
+  // after the face was set to other sizes must equal what the first got before.
+  const auto extent = [](const std::string& text, const char* family, int size) {
+    TCanvas c;
+    c.Font()->SetName(family);
+    c.Font()->SetSize(size);
+    return c.TextExtent(text);
+  };
+  const std::string text = "Żółć gęślą jaźń, AV Wa"_w;
+  const TSize first = extent(text, "Arial", 12);
+  const platform::Frame drawn = Draw(text, "Arial", 12);
+  for (int size = 6; size <= 40; size += 3) {
+    extent("Poziom trudności"_w, "Arial", size);
+    Draw("Ąę Tą"_w, "Arial", size);
+  }
+  const TSize again = extent(text, "Liberation Sans", 12);
+  EXPECT_EQ(again.cx, first.cx);
+  EXPECT_EQ(again.cy, first.cy);
+  EXPECT_EQ(Draw(text, "Liberation Sans", 12).pixels, drawn.pixels);
+}
+
 TEST(FontTest, SizeAndHeight) {
   TFont f;
   EXPECT_EQ(f.Name(), "MS Sans Serif");
