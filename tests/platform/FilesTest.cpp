@@ -272,6 +272,24 @@ TEST(Files, OnlyRegularFilesOpenAndAFifoNeverBlocks) {
   close(fd);
 }
 
+// A PNG file read back by the picture library, as a frame; empty when it cannot be read.
+platform::Frame ReadPng(const std::string& path) {
+  platform::Frame picture;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return picture;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (argb == nullptr) return picture;
+  picture.Resize(argb->w, argb->h);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        static_cast<size_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) picture.At(x, y) = row[x];
+  }
+  SDL_FreeSurface(argb);
+  return picture;
+}
+
 TEST(Png, FrameIsSavedWithItsPixels) {
   TempFolder temp;
   platform::Frame frame;
@@ -280,20 +298,12 @@ TEST(Png, FrameIsSavedWithItsPixels) {
   frame.At(2, 1) = 0xFF00FF80u;
   const std::string path = temp.path() + "/frame.png";
   ASSERT_TRUE(platform::SavePng(frame, path));
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(argb, nullptr);
-  EXPECT_EQ(argb->w, 3);
-  EXPECT_EQ(argb->h, 2);
-  auto pixel = [&](int x, int y) {
-    return static_cast<const uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x];
-  };
-  EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);
-  EXPECT_EQ(pixel(1, 0), 0xFF000000u);
-  EXPECT_EQ(pixel(2, 1), 0xFF00FF80u);
-  SDL_FreeSurface(argb);
+  const platform::Frame read = ReadPng(path);
+  ASSERT_EQ(read.width, 3) << IMG_GetError();
+  ASSERT_EQ(read.height, 2);
+  EXPECT_EQ(read.At(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(read.At(1, 0), 0xFF000000u);
+  EXPECT_EQ(read.At(2, 1), 0xFF00FF80u);
 
   platform::Frame empty;
   EXPECT_FALSE(platform::SavePng(empty, temp.path() + "/empty.png"));
@@ -319,25 +329,18 @@ TEST(Png, FullScreenComesBackPixelForPixel) {
   }
   const std::string path = temp.path() + "/screen.png";
   ASSERT_TRUE(platform::SavePng(frame, path));
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(argb, nullptr);
-  ASSERT_EQ(argb->w, frame.width);
-  ASSERT_EQ(argb->h, frame.height);
+  const platform::Frame read = ReadPng(path);
+  ASSERT_EQ(read.width, frame.width) << IMG_GetError();
+  ASSERT_EQ(read.height, frame.height);
   int wrong = 0;
   int firstWrongRow = -1;
   for (int y = 0; y < frame.height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        static_cast<size_t>(y) * argb->pitch);
     for (int x = 0; x < frame.width; ++x) {
-      if (row[x] == frame.At(x, y)) continue;
+      if (read.At(x, y) == frame.At(x, y)) continue;
       if (firstWrongRow < 0) firstWrongRow = y;
       ++wrong;
     }
   }
-  SDL_FreeSurface(argb);
   EXPECT_EQ(wrong, 0) << "first wrong row " << firstWrongRow;
 }
 
