@@ -5,6 +5,7 @@
 // scripted input, off-screen frames, recorded sound). Nothing here knows about widgets: the
 // toolkit hands over "a frame of pixels" and receives "an input event".
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,11 +14,31 @@
 
 namespace platform {
 
+// Memory for a frame's pixels. A screen's frame is megabytes that are all written at once, so a
+// large one asks the kernel for huge pages: a 1920 x 1080 frame is then four page faults
+// instead of two thousand. Small frames (pictures, tests) take the ordinary heap.
+void* AllocateFrameBytes(size_t bytes);
+void FreeFrameBytes(void* p, size_t bytes);
+
+template <class T>
+struct FrameAllocator {
+  using value_type = T;
+  FrameAllocator() = default;
+  template <class U>
+  explicit FrameAllocator(const FrameAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateFrameBytes(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { FreeFrameBytes(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const FrameAllocator<U>&) const {
+    return true;
+  }
+};
+
 // A 32-bit frame in memory. Each pixel is 0xAARRGGBB (alpha always 0xFF once painted).
 struct Frame {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;
+  std::vector<uint32_t, FrameAllocator<uint32_t>> pixels;
 
   void Resize(int w, int h) {
     width = w;

@@ -180,7 +180,7 @@ TEST(BitmapTest, DecodesEveryHeaderLayoutAndCompression) {
       continue;
     }
     b.LoadFromBytes(c.bytes.data(), c.bytes.size());
-    EXPECT_EQ(b.Pixels().pixels, c.pixels);
+    EXPECT_EQ(std::vector<uint32_t>(b.Pixels().pixels.begin(), b.Pixels().pixels.end()), c.pixels);
   }
 }
 
