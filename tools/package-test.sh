@@ -21,7 +21,7 @@ installed=0
 window_pid=
 xvfb_pid=
 cleanup() {
-  if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null || true; fi
+  if [ -n "$window_pid" ]; then kill -9 "$window_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [ "$installed" -eq 1 ]; then dpkg -r analogie >/dev/null 2>&1 || true; fi
   rm -rf "$work"
@@ -39,10 +39,9 @@ before=$(find "$private" | sort)
 home="$work/home"
 mkdir -p "$home"
 chown nobody:nogroup "$home"
-as_user() {
-  setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
-}
+user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+  env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8)
+as_user() { "${user[@]}" "$@"; }
 printf '# the patient looks, then leaves\nwait 3000\nkey Esc\nkey Esc\n' > "$work/script.txt"
 chmod 0644 "$work/script.txt"
 chmod 0755 "$work"
@@ -75,7 +74,10 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
 [ "$display" != ":" ] || fail "Xvfb did not start"
-as_user DISPLAY="$display" SDL_AUDIODRIVER=dummy analogie > "$work/window.txt" 2>&1 &
+# Started in a subshell that becomes the program (exec), so that $! is the program's own pid:
+# a function run in the background would be a subshell of its own, and killing it would leave
+# the program running.
+(exec "${user[@]}" DISPLAY="$display" SDL_AUDIODRIVER=dummy analogie) > "$work/window.txt" 2>&1 &
 window_pid=$!
 shown=0
 for _ in $(seq 100); do
@@ -88,7 +90,14 @@ for _ in $(seq 100); do
 done
 cat "$work/window.txt"
 [ "$shown" -eq 1 ] || fail "the installed program opened no window"
+# Asked to end, as a desktop asks at logout, the program must go while its display is still
+# there: a program whose display vanished under it while it waited on the server could spin.
 kill "$window_pid"
+for _ in $(seq 100); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$window_pid" 2>/dev/null; then
+  kill -9 "$window_pid" 2>/dev/null || true
+  fail "the program in a window did not end within 10 s of being asked (SIGTERM)"
+fi
 wait "$window_pid" || true
 window_pid=
 kill "$xvfb_pid"
