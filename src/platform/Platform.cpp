@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Bytes.h"
+
 namespace platform {
 
 namespace {
@@ -23,13 +25,6 @@ std::unique_ptr<Backend>& Installed() {
   static std::unique_ptr<Backend> backend;
   return backend;
 }
-
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -255,7 +250,7 @@ WaveCheck CheckWave(const uint8_t* data, size_t size) {
   if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
     return refuse("not a RIFF/WAVE image");
   // The RIFF size may claim more than we were given; never look past what we have.
-  size_t end = static_cast<size_t>(ReadU32(data + 4)) + 8;
+  size_t end = static_cast<size_t>(ReadLe32(data + 4)) + 8;
   if (end > size || end < 12) end = size;
 
   bool haveFormat = false;
@@ -263,18 +258,18 @@ WaveCheck CheckWave(const uint8_t* data, size_t size) {
   size_t pos = 12;
   while (end - pos >= 8) {
     const uint8_t* chunk = data + pos;
-    const uint32_t chunkSize = ReadU32(chunk + 4);
+    const uint32_t chunkSize = ReadLe32(chunk + 4);
     const size_t bodyStart = pos + 8;
     const size_t available = end - bodyStart;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (chunkSize < 16 || available < 16) return refuse("format chunk cut short");
       const uint8_t* fmt = data + bodyStart;
-      const uint16_t formatTag = ReadU16(fmt);
-      const uint64_t channels = ReadU16(fmt + 2);
-      const uint64_t sampleRate = ReadU32(fmt + 4);
-      byteRate = ReadU32(fmt + 8);
-      const uint64_t blockAlign = ReadU16(fmt + 12);
-      const uint64_t bitsPerSample = ReadU16(fmt + 14);
+      const uint16_t formatTag = ReadLe16(fmt);
+      const uint64_t channels = ReadLe16(fmt + 2);
+      const uint64_t sampleRate = ReadLe32(fmt + 4);
+      byteRate = ReadLe32(fmt + 8);
+      const uint64_t blockAlign = ReadLe16(fmt + 12);
+      const uint64_t bitsPerSample = ReadLe16(fmt + 14);
       if (formatTag != 1) return refuse("not PCM (format " + std::to_string(formatTag) + ")");
       if (channels != 1 && channels != 2)
         return refuse(std::to_string(channels) + " channels (1 or 2 play)");

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Bytes.h"
 #include "ui/Graphics.h"
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 // The little-endian 32-bit value at `at`, the bytes past `size` taken as zeros.
 uint32_t Le32Within(const uint8_t* data, size_t size, size_t at) {
   uint32_t value = 0;
@@ -50,21 +47,21 @@ constexpr uint32_t kBitFields = 3;
 BmpHeader ReadBmpHeader(const uint8_t* data, size_t size) {
   if (!data || size < 26 || data[0] != 'B' || data[1] != 'M') Invalid();
   BmpHeader h;
-  h.pixelOffset = Le32(data + 10);
-  h.infoSize = Le32(data + 14);
+  h.pixelOffset = ReadLe32(data + 10);
+  h.infoSize = ReadLe32(data + 14);
   int64_t width = 0;
   int64_t height = 0;
   if (h.infoSize == 12) {
     // The oldest header: unsigned 16-bit sides, no compression, three-byte palette entries.
-    width = Le16(data + 18);
-    height = Le16(data + 20);
-    h.bits = Le16(data + 24);
+    width = ReadLe16(data + 18);
+    height = ReadLe16(data + 20);
+    h.bits = ReadLe16(data + 24);
   } else if (h.infoSize >= 40 && size >= 14 + 40) {
-    width = static_cast<int32_t>(Le32(data + 18));
-    height = static_cast<int32_t>(Le32(data + 22));
-    h.bits = Le16(data + 28);
-    h.compression = Le32(data + 30);
-    h.colorsUsed = Le32(data + 46);
+    width = static_cast<int32_t>(ReadLe32(data + 18));
+    height = static_cast<int32_t>(ReadLe32(data + 22));
+    h.bits = ReadLe16(data + 28);
+    h.compression = ReadLe32(data + 30);
+    h.colorsUsed = ReadLe32(data + 46);
   } else {
     Invalid();
   }
@@ -229,7 +226,7 @@ void DecodeRows(const BmpHeader& h, const uint8_t* data, size_t size, platform::
           break;
         }
         case 16:
-          out[x] = MaskedColor(Le16(in + 2 * static_cast<size_t>(x)), masks);
+          out[x] = MaskedColor(ReadLe16(in + 2 * static_cast<size_t>(x)), masks);
           break;
         case 24: {
           const uint8_t* p = in + 3 * static_cast<size_t>(x);
@@ -237,7 +234,7 @@ void DecodeRows(const BmpHeader& h, const uint8_t* data, size_t size, platform::
           break;
         }
         default:
-          out[x] = MaskedColor(Le32(in + 4 * static_cast<size_t>(x)), masks);
+          out[x] = MaskedColor(ReadLe32(in + 4 * static_cast<size_t>(x)), masks);
           break;
       }
     }

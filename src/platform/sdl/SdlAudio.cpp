@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Bytes.h"
+
 namespace platform {
 
 namespace {
@@ -20,11 +22,6 @@ constexpr Uint16 kDeviceSamples = 2048;
 // length multiplier at once, which for a rate far below the device's is hundreds of times the
 // wave; every sound up to a minute at 96 kHz fits.
 constexpr uint64_t kMaxConversionBytes = 128ull << 20;
-
-uint32_t ReadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 void WriteLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
