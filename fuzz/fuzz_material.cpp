@@ -1,5 +1,7 @@
-// libFuzzer target: the material text parser, fed any bytes as a material text. Besides not
-// crashing, every task it stores must keep the shape the drawing relies on.
+// libFuzzer target: the material text parser, fed any bytes as a material text and then the
+// same bytes as its kinds entry. Besides not crashing, every task it stores must keep the shape
+// the drawing relies on, and no kinds entry may take the correct kind from the marked option or
+// give it to another.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
   }
+  std::istringstream kinds(std::string(reinterpret_cast<const char*>(data), size));
+  ApplyOptionKinds(kinds, bank);
   for (int32_t m = 0; m < bank.LevelCount(); ++m) {
     const int32_t t = bank.TaskCount(m);
+    for (int32_t i = 0; i < t; ++i) {
+      const CZestaw stored = bank.GetTask(m, i);
+      for (int32_t k = 0; k < 4; ++k) {
+        const bool correct = stored.kinds[static_cast<size_t>(k)] == OptionKind::Correct;
+        if (correct != (k == stored.correctIndex)) std::abort();
+      }
+    }
     for (int32_t i = 0; i < t; ++i) bank.MarkUsed(m, i);
     if (bank.RemainingCount(m) != 0) std::abort();
     bank.GetTask(m, t);

@@ -1,7 +1,9 @@
 #include "material/MaterialText.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "material/TaskIdentity.h"
 #include "ui/SysUtils.h"
 
 namespace {
@@ -23,6 +25,36 @@ std::string RemoveMarkers(const std::string& text) {
   }
   out.append(text, from, std::string::npos);
   return out;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && IsWordSeparator(static_cast<unsigned char>(line[pos]))) ++pos;
+    size_t end = pos;
+    while (end < line.size() && !IsWordSeparator(static_cast<unsigned char>(line[end]))) ++end;
+    if (end > pos) fields.push_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return fields;
+}
+
+// The kinds a line of the kinds entry gives `task`, when the line is that task's: its level
+// and identity, four known letters, and C exactly where the text marked the correct option.
+bool KindsForTask(std::string_view line, int32_t level, const CZestaw& task,
+                  std::array<OptionKind, 4>& kinds) {
+  const std::vector<std::string_view> fields = Fields(line);
+  if (fields.size() != 3 || fields[0] != std::to_string(level + 1) || fields[1] != task.identity ||
+      fields[2].size() != kinds.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (!OptionKindFromLetter(fields[2][i], kinds[i])) return false;
+    const bool marked = static_cast<int32_t>(i) == task.correctIndex;
+    if ((kinds[i] == OptionKind::Correct) != marked) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -124,5 +156,28 @@ MaterialLineKind ParseMaterialLine(std::string_view line, CZestaw& task) {
     }
     task.options[static_cast<size_t>(i)] = Trim(text);
   }
+  task.identity = TaskIdentity(task.expression);
+  if (task.correctIndex >= 0)
+    task.kinds[static_cast<size_t>(task.correctIndex)] = OptionKind::Correct;
   return MaterialLineKind::Task;
+}
+
+void ApplyOptionKinds(std::istream& kindsText, CVektorPoziomow& bank) {
+  int32_t level = 0;
+  int32_t index = 0;
+  std::string line;
+  while (ReadMaterialLine(kindsText, line)) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields.empty() || fields[0].front() == '#') continue;
+    // The line stands for the next task of the bank, whatever it says.
+    while (level < bank.LevelCount() && index >= bank.TaskCount(level)) {
+      ++level;
+      index = 0;
+    }
+    if (level >= bank.LevelCount()) return;
+    const CZestaw task = bank.GetTask(level, index);
+    std::array<OptionKind, 4> kinds = {};
+    if (KindsForTask(line, level, task, kinds)) bank.SetOptionKinds(level, index, kinds);
+    ++index;
+  }
 }

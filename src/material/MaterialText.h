@@ -33,5 +33,14 @@ bool ReadMaterialLine(std::istream& in, std::string& line);
 // space, tab, CR, LF, vertical tab and form feed; the line ends at its first NUL byte.
 MaterialWords SplitMaterialWords(std::string_view line);
 
-// Classifies a line; for a task line fills `task` (starting from a reset task).
+// Classifies a line; for a task line fills `task` (starting from a reset task), its identity
+// and the kind of its marked option included.
 MaterialLineKind ParseMaterialLine(std::string_view line, CZestaw& task);
+
+// Reads the archive's kinds entry into the bank. The entry has one line per task, in the order of
+// the tasks in the bank, "LEVEL<TAB>IDENTITY<TAB>KINDS" (the 1-based level, the task's identity,
+// and one letter per option: C, L, R, U or "-"), and "#" comment lines. A line gives its kinds to
+// the task at its position only when it names that task's level and identity and puts C on the
+// task's marked option alone; every other task keeps what the material text gave it. A damaged
+// entry, or one packed with another material, therefore changes nothing it does not match.
+void ApplyOptionKinds(std::istream& kindsText, CVektorPoziomow& bank);

@@ -80,8 +80,20 @@ bool CQuendilorovex::LoadMaterial() {
                            : " holds no task (no \"POZIOM\" line above a task line)"));
     return false;
   }
+  LoadOptionKinds();
   Log("Ładowanie zasobów zakończone pomyślnie."_w);
   return true;
+}
+
+void CQuendilorovex::LoadOptionKinds() {
+  if (archive.FindEntry(kKindsEntry) < 0) return;
+  try {
+    memistream kinds(archive, kKindsEntry, false);
+    ApplyOptionKinds(kinds.stream, bank);
+  } catch (const std::exception&) {
+    // The kinds are extra knowledge about the tasks, not needed to train on them: an entry that
+    // cannot be read leaves the kinds the material text gave, and the loading succeeds.
+  }
 }
 
 bool CQuendilorovex::HasAnyTask() const {

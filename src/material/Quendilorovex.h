@@ -30,6 +30,9 @@ class CTrainingWindowLink;
 // The stem of every log line of this module, and the archive entry of the material text.
 inline constexpr const char* kLogStem = "yvk_Quendilorovex";
 inline constexpr const char* kMaterialEntry = "yvk_Quendilorovex.txt";
+// The entry beside it that names every task's identity and the kinds of its options
+// (ApplyOptionKinds in MaterialText.h). An archive without it is as good: the kinds are unknown.
+inline constexpr const char* kKindsEntry = "yvk_Quendilorovex_kinds.txt";
 // The exercise state code that makes the window close the training after its countdown.
 constexpr int32_t kStateEngineEnd = 8;
 constexpr int32_t kEngineEndCountdown = 7;
@@ -55,7 +58,8 @@ class CQuendilorovex {
   CSettingsPanelLink* SettingsPanel() const { return panel_; }
 
   // Material (the task bank). False when the entry is missing, cannot be read, or holds no task
-  // at all.
+  // at all. The kinds entry, when the archive has one, gives the options their kinds; whether
+  // it is there or not, whole or damaged, changes nothing else.
   bool LoadMaterial();
   bool HasAnyTask() const;
   // Parses a material text into the bank, publishing the level limits as it goes; LoadMaterial
@@ -129,6 +133,7 @@ class CQuendilorovex {
 
  private:
   void Log(const std::string& text) const;
+  void LoadOptionKinds();
   // The training cannot go on: tell the window and set the state that closes it.
   void EndTraining();
   int32_t MaterialLevelOf(int32_t current) const;

@@ -18,6 +18,15 @@ bool CVektorPoziomow::AddTask(int32_t level, const CZestaw& task) {
   return true;
 }
 
+bool CVektorPoziomow::SetOptionKinds(int32_t level, int32_t index,
+                                     const std::array<OptionKind, 4>& kinds) {
+  if (!ValidLevel(level)) return false;
+  std::vector<CZestaw>& tasks = levels_[static_cast<size_t>(level)].tasks;
+  if (index < 0 || static_cast<size_t>(index) >= tasks.size()) return false;
+  tasks[static_cast<size_t>(index)].kinds = kinds;
+  return true;
+}
+
 int32_t CVektorPoziomow::TaskCount(int32_t level) const {
   if (!ValidLevel(level)) return 0;
   return static_cast<int32_t>(levels_[static_cast<size_t>(level)].tasks.size());

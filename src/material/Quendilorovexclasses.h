@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "material/OptionKind.h"
+
 // One task line of the material: an expression, four answer options and the marked option.
 struct CZestaw {
   std::string expression;
@@ -16,6 +18,11 @@ struct CZestaw {
   int32_t correctIndex = -1;  // -1 when no option carries the correct-answer marker
   int32_t optionCount = 0;    // 4 for every parsed task line, 0 in the reset state
   int32_t fieldCount = 0;     // answer fields the task occupies on the screen; as above
+  // The task's identity (TaskIdentity.h) from its expression; empty in the reset state.
+  std::string identity;
+  // The kind of each option, in the order of `options`: the marked option is Correct, the others
+  // Unknown unless the archive's kinds entry names them for this very task.
+  std::array<OptionKind, 4> kinds = {};
 };
 
 // One "POZIOM" section of the material.
@@ -33,6 +40,8 @@ class CVektorPoziomow {
   void AddLevel(const CPoziom& level);
   // False, and nothing stored, when `level` is not an existing level.
   bool AddTask(int32_t level, const CZestaw& task);
+  // Gives the task's options the kinds; false, and nothing changed, when there is no such task.
+  bool SetOptionKinds(int32_t level, int32_t index, const std::array<OptionKind, 4>& kinds);
 
   int32_t LevelCount() const { return static_cast<int32_t>(levels_.size()); }
   // 0 for a level that does not exist.
