@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "base/Cp1250.h"
 #include "log/Log.h"
@@ -240,6 +241,7 @@ int32_t CQuendilorovex::DrawableRemaining(int32_t materialLevel) const {
 
 void CQuendilorovex::NextTask(int32_t current) {
   exercise.Reset();
+  journal.DropTask();
   const int32_t n = GetLevelLimit(1);
   int32_t m = MaterialLevelOf(current);
   const bool pairs = current >= n || (props.exerciseMaterial != 0 && props.category == 1);
@@ -275,28 +277,44 @@ void CQuendilorovex::DrawTask(int32_t m) {
     return;
   }
 
-  int32_t i = random.Below(t);
+  // A task to bring back is taken before the generator is asked; without one the draws are
+  // the generator's, value for value as they have always been.
+  int32_t i = 0;
+  bool generated = false;
+  bool repeated = false;  // whether the last pick was a task brought back
+  std::vector<CJournalTask> drawn;
+  const auto pick = [&]() {
+    const int32_t repeat = NextRepeat(m);
+    repeated = repeat >= 0;
+    if (repeated) return repeat;
+    if (!generated) i = random.Below(t);
+    generated = true;
+    while (bank.IsUsed(m, i)) i = random.Below(t);
+    return i;
+  };
   if (pairs) {
     CZestaw task;
     for (int32_t j = 0; j < pairCount; ++j) {
-      while (bank.IsUsed(m, i)) i = random.Below(t);
-      task = bank.GetTask(m, i);
+      const int32_t picked = pick();
+      task = bank.GetTask(m, picked);
+      drawn.push_back(JournalTask(task, picked, repeated));
       const auto row = static_cast<size_t>(j);
-      exercise.pairDrawnIndex[row] = i;
+      exercise.pairDrawnIndex[row] = picked;
       exercise.pairExpressions[row] = task.expression;
       exercise.answers[row] = task.correctText;
       exercise.pairAnswers[row] = task.correctText;
       exercise.cellState[0][j] = kCellFixedText;
       exercise.cellState[1][j] = kCellEmptyPlace;
       exercise.cellState[2][j] = kCellMovableAnswer;
-      bank.MarkUsed(m, i);
+      bank.MarkUsed(m, picked);
     }
     exercise.optionCount = task.optionCount;
     exercise.fieldCount = task.fieldCount;
   } else {
-    while (bank.IsUsed(m, i)) i = random.Below(t);
-    const CZestaw task = bank.GetTask(m, i);
-    exercise.drawnIndex = i;
+    const int32_t picked = pick();
+    const CZestaw task = bank.GetTask(m, picked);
+    drawn.push_back(JournalTask(task, picked, repeated));
+    exercise.drawnIndex = picked;
     exercise.optionCount = std::clamp(task.optionCount, 0, 4);
     exercise.fieldCount = std::clamp(task.fieldCount, 0, 4);
     exercise.expression = task.expression;
@@ -309,9 +327,10 @@ void CQuendilorovex::DrawTask(int32_t m) {
     exercise.cellState[0][0] = kCellFixedText;
     exercise.cellState[0][1] = kCellFixedText;
     exercise.correctText = task.correctText;
-    bank.MarkUsed(m, i);
+    bank.MarkUsed(m, picked);
   }
   exercise.cellState[2][0] = kCellCursorAnswer;
+  journal.BeginTask(m + 1, pairs ? 1 : 0, std::move(drawn));
 }
 
 std::array<std::string, 4> CQuendilorovex::PlaceAnswers() {
@@ -430,6 +449,8 @@ void CQuendilorovex::BeginTraining() {
   exercise.Reset();
   levelChangeCode = 0;
   for (int32_t level = 0; level < bank.LevelCount(); ++level) bank.ClearUsed(level);
+  journal.Clear();
+  ArmRepeats();
 }
 
 void CQuendilorovex::ResetResults() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "material/AnswerJournal.h"
 #include "material/Ccwiczenie.h"
 #include "material/Cproperties.h"
 #include "material/Cwyniki.h"
@@ -87,6 +88,17 @@ class CQuendilorovex {
   // 32768 (the generator's values end there, so later tasks of a larger level never come up).
   int32_t DrawableRemaining(int32_t materialLevel) const;
 
+  // The tasks the host asks to bring back in the next training, by their identities: each is
+  // drawn first within its material level, once, and the rest as without them. The list
+  // replaces an earlier one and is taken by the next BeginTraining; an empty list asks for
+  // nothing. Returns how many of the identities name a task of the material; the others are
+  // passed over.
+  int32_t SetRepeatTasks(std::vector<std::string> identities);
+
+  // A finished task: its answer record goes into the block, its journal entry into the
+  // training's.
+  void RecordAnswer(const CWyniki& answer);
+
   // Level progression.
   void BeginTraining();
   void ResetResults();
@@ -115,6 +127,7 @@ class CQuendilorovex {
   CProperties props;
   CRandom random;
   std::vector<CWyniki> answerList;
+  CAnswerJournal journal;
   std::vector<TRN_RESULTS> blockList;
   TRN_RESULTS trainingRecord;
   TDateTime trainingStart = 0.0;
@@ -137,7 +150,15 @@ class CQuendilorovex {
   // The training cannot go on: tell the window and set the state that closes it.
   void EndTraining();
   int32_t MaterialLevelOf(int32_t current) const;
+  // The tasks asked for become this training's, level by level.
+  void ArmRepeats();
+  // The next task of the level still to be brought back and not drawn in this block; -1 when
+  // there is none (and then the drawing is the generator's alone).
+  int32_t NextRepeat(int32_t materialLevel);
 
   CSettingsPanelLink* panel_ = nullptr;
   CTrainingWindowLink* window_ = nullptr;
+  std::vector<std::string> repeatRequest_;
+  // Per material level, the indices of the tasks still to be brought back, in the host's order.
+  std::vector<std::vector<int32_t>> repeatQueue_;
 };

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "material/Quendilorovex.h"
@@ -77,6 +78,9 @@ class TQuendilorovexMainForm : public TForm,
   CQuendilorovex engine;
   bool loadFailed = false;
   TResultsCallback resultsCallback = nullptr;
+  // Called once for every answer entry of the training as it closes, in order, before the
+  // results callback.
+  std::function<void(const CAnswerEntry& entry)> OnAnswerEntry;
 
   // The window's own state.
   bool endShown = false;
@@ -196,6 +200,8 @@ class TQuendilorovexMainForm : public TForm,
   void SwitchColumn();
   void Submit();
   bool CheckAnswer(bool withFrame);
+  // The answer just judged goes into the journal as an attempt with that verdict.
+  void RecordAttempt(bool verdict);
   void MarkAnswers() override;
   void MarkSolution();
   void ClearWrongAnswers();

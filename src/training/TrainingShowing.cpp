@@ -153,7 +153,7 @@ void TQuendilorovexMainForm::AppendAnswerRecord() {
   answer.timeExceeded = task.timeExceeded;
   answer.taskLevel = CurrentLevel();
   answer.soundRepeats = 0;
-  engine.answerList.push_back(answer);
+  engine.RecordAnswer(answer);
   // The task's pauses are in its answer record now; what the task still holds when the
   // training closes belongs to a task that never finished (see FormClose).
   task.pauses = 0;
@@ -266,10 +266,18 @@ void TQuendilorovexMainForm::FormClose(TObject*, TCloseAction& action) {
   // A callback that throws must not leave the window half closed (its timers running, its
   // labels alive, the record unreset): the error goes on to ShowExerForm once closing is done.
   std::exception_ptr callbackFailure;
+  // The answer entries of the training come first, one call each, then its results record.
+  for (const CAnswerEntry& entry : engine.journal.TakeEntries()) {
+    try {
+      if (OnAnswerEntry) OnAnswerEntry(entry);
+    } catch (...) {
+      if (!callbackFailure) callbackFailure = std::current_exception();
+    }
+  }
   try {
     if (resultsCallback != nullptr) resultsCallback(record);
   } catch (...) {
-    callbackFailure = std::current_exception();
+    if (!callbackFailure) callbackFailure = std::current_exception();
   }
   record.Reset(Now());
 

@@ -164,6 +164,7 @@ void TQuendilorovexMainForm::Judge() {
   CCwiczenie& task = Task();
   const bool verdict = CheckAnswer(true);
   task.correct = verdict ? 1 : 0;
+  RecordAttempt(verdict);
   if (engine.props.visualFeedback != 0) {
     ShowAnswerButtons(false);
     ShowFeedback(verdict ? FeedbackKind::Right : FeedbackKind::Wrong);

@@ -40,6 +40,30 @@ bool BoardModel::CheckAnswer() {
   return verdict;
 }
 
+std::vector<std::optional<std::string>> BoardModel::PlacedAnswers() const {
+  const auto holdsAnswer = [](int32_t code) {
+    return code == kCodeMovableAnswer || code == kCodeCursorAnswer;
+  };
+  std::vector<std::optional<std::string>> placed;
+  if (!pairs_) {
+    if (holdsAnswer(Code(0, 1))) {
+      placed.emplace_back(Trimmed(CellAt(0, 1).text));
+    } else {
+      placed.emplace_back();
+    }
+    return placed;
+  }
+  const int options = std::clamp(r_.optionCount, 0, 4);
+  for (int row = 0; row < options; ++row) {
+    if (holdsAnswer(Code(1, row))) {
+      placed.emplace_back(Trimmed(CellAt(1, row).text));
+    } else {
+      placed.emplace_back();
+    }
+  }
+  return placed;
+}
+
 void BoardModel::ShowVerdict(bool right) {
   LightBigFrame(right ? BigFrameInk::Right : BigFrameInk::Wrong);
 }

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "training/model/BoardView.h"
 
@@ -134,6 +136,10 @@ class BoardModel {
   // --- judging ------------------------------------------------------------------------------
   // Judges the answer on the board by its texts and keeps each row's verdict.
   bool CheckAnswer();
+  // What the patient has put in place, trimmed: four options, the slot's option; four pairs,
+  // the answer beside each expression in use, top first. Nothing where a place is empty (an
+  // empty place reads "???" while it is marked, and is still empty).
+  std::vector<std::optional<std::string>> PlacedAnswers() const;
   // The big frame shows the verdict.
   void ShowVerdict(bool right);
   // The rows marked while the answer is judged: right rows green, wrong ones red, empty places
