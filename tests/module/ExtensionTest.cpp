@@ -1,0 +1,263 @@
+// The optional extension as a host sees it: the built module loaded with dlopen from a fresh
+// folder holding an archive of the test's own, its entry points looked up by their C names. The
+// same training with and without the extension gives the same results records, settings texts
+// and day log, byte for byte; with it, one answer entry comes for every task recorded.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "module/Exports.h"
+#include "module/Extension.h"
+#include "platform/Files.h"
+#include "platform/scripted/ScriptedBackend.h"
+#include "support/JournalMaterial.h"
+#include "ui/Application.h"
+#include "ui/DateTime.h"
+#include "ui/Edit.h"
+#include "ui/Panel.h"
+#include "ui/Types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace m = module_exports;
+namespace x = module_extension;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A results record as a host keeps it: every field's bytes before the string handles, the
+// strings' texts, and the fields after them.
+struct KeptRecord {
+  std::string head;  // bytes 0..83: the times, the host values, the counts, the reactions
+  int32_t total = 0;
+  std::string script;
+  std::string props;
+  double percent = 0.0;
+  uint8_t userBreak = 0;
+  bool operator==(const KeptRecord&) const = default;
+};
+std::vector<KeptRecord> records;
+void KeepRecord(TRN_RESULTS& r) {
+  KeptRecord kept;
+  // Up to the end of `reactionAvg`: on x86-64 four bytes nobody writes follow it.
+  kept.head.assign(reinterpret_cast<const char*>(&r),
+                   offsetof(TRN_RESULTS, reactionAvg) + sizeof r.reactionAvg);
+  kept.total = r.total;
+  kept.script = r.scriptText.str();
+  kept.props = r.propsText.str();
+  kept.percent = r.percent;
+  kept.userBreak = r.userBreak;
+  records.push_back(kept);
+}
+
+// An answer entry as a host keeps it, copied during the call.
+struct KeptEntry {
+  size_t recordsBefore = 0;  // results records delivered before it
+  ANSWER_ENTRY entry{};
+  std::vector<std::string> ids;
+  std::vector<bool> repeated;
+  std::vector<std::string> expressions;
+  std::vector<std::vector<std::string>> placed;  // per attempt, the text of each place
+};
+std::vector<KeptEntry> entries;
+void KeepEntry(const ANSWER_ENTRY* e) {
+  KeptEntry kept;
+  kept.recordsBefore = records.size();
+  kept.entry = *e;
+  for (uint32_t k = 0; k < e->taskCount; ++k) {
+    const ANSWER_TASK& task = e->tasks[k];
+    kept.ids.emplace_back(task.id.text, strnlen(task.id.text, sizeof task.id.text));
+    kept.repeated.push_back(task.repeated != 0);
+    EXPECT_EQ(task.expression[task.expressionLength], '\0');
+    kept.expressions.emplace_back(task.expression, task.expressionLength);
+  }
+  for (uint32_t a = 0; a < e->attemptCount; ++a) {
+    const ANSWER_ATTEMPT& attempt = e->attempts[a];
+    std::vector<std::string> texts;
+    for (uint32_t p = 0; p < attempt.placementCount; ++p)
+      texts.emplace_back(attempt.placements[p].text, attempt.placements[p].textLength);
+    kept.placed.push_back(texts);
+  }
+  entries.push_back(kept);
+}
+
+void SetEdit(TWinControl* parent, const std::string& name, const std::string& text) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* child = parent->Controls(i);
+    if (auto* edit = dynamic_cast<TEdit*>(child); edit != nullptr && edit->Name() == name)
+      edit->SetText(text);
+    if (auto* container = dynamic_cast<TWinControl*>(child)) SetEdit(container, name, text);
+  }
+}
+
+struct Extension {
+  TGetExtensionVersion GetExtensionVersion = nullptr;
+  TSetAnswerCallback SetAnswerCallback = nullptr;
+  TSetRepeatTasks SetRepeatTasks = nullptr;
+};
+
+// What a whole session left: the records, the entries, the day log.
+struct Session {
+  std::vector<KeptRecord> records;
+  std::vector<KeptEntry> entries;
+  std::string log;
+};
+
+// How the host uses the extension in a session.
+enum class Use { Never, CallbackAndUnknownTasks, RepeatTask };
+
+class ModuleExtension : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::SetExecutableFolder("");
+    std::error_code ignored;
+    for (const std::string& folder : folders_) fs::remove_all(folder, ignored);
+  }
+
+  // One host session in a fresh folder: two trainings, answered blindly by the same keys at the
+  // same virtual times, each ended with Esc twice.
+  Session Run(Use use, const std::string& repeatId = "") {
+    const std::string folder =
+        (fs::temp_directory_path() /
+         ("extension-" + std::to_string(getpid()) + "-" + std::to_string(folders_.size())))
+            .string();
+    folders_.push_back(folder);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder + "/yvk_Quendilorovex.dat", std::ios::binary)
+        << journalmaterial::ArchiveBytes(true);
+    platform::SetExecutableFolder(folder);
+    auto owned = std::make_unique<platform::ScriptedBackend>(
+        EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0, 0), 1024, 768);
+    platform::ScriptedBackend* backend = owned.get();
+    platform::InstallBackend(std::move(owned));
+    InitializeToolkit();
+    records.clear();
+    entries.clear();
+
+    const std::string path = std::string(TEST_OUT_DIR) + "/" + m::kModuleFileName;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(handle, nullptr) << dlerror();
+    m::EntryPoints module;
+    EXPECT_EQ(module.Resolve([&](const char* name) { return dlsym(handle, name); }), nullptr);
+    Extension extension;
+    extension.GetExtensionVersion =
+        reinterpret_cast<TGetExtensionVersion>(dlsym(handle, x::kGetExtensionVersion));
+    extension.SetAnswerCallback =
+        reinterpret_cast<TSetAnswerCallback>(dlsym(handle, x::kSetAnswerCallback));
+    extension.SetRepeatTasks = reinterpret_cast<TSetRepeatTasks>(dlsym(handle, x::kSetRepeatTasks));
+    EXPECT_TRUE(extension.GetExtensionVersion && extension.SetAnswerCallback &&
+                extension.SetRepeatTasks);
+
+    if (use != Use::Never) {
+      EXPECT_EQ(extension.GetExtensionVersion(), 1u);
+      // Without an exercise window there is nothing to register with.
+      EXPECT_EQ(extension.SetAnswerCallback(&KeepEntry), -1);
+      EXPECT_EQ(extension.SetRepeatTasks(nullptr, 0), -1);
+    }
+    EXPECT_EQ(module.InitializeScriptForms(Application, Screen), 0);
+    module.SetCallbackFunction(&KeepRecord);
+    if (use != Use::Never) {
+      EXPECT_EQ(extension.SetAnswerCallback(&KeepEntry), 0);
+      const TASK_ID unknown[] = {{"000000000000"}, {"not an id"}, {}};
+      EXPECT_EQ(extension.SetRepeatTasks(unknown, 3), 0);
+      EXPECT_EQ(extension.SetRepeatTasks(nullptr, 2), -1) << "a count without a list";
+    }
+    if (use == Use::RepeatTask) {
+      TASK_ID id{};
+      std::memcpy(id.text, repeatId.data(), repeatId.size());
+      EXPECT_EQ(extension.SetRepeatTasks(&id, 1), 1);
+    }
+    for (int training = 0; training < 2; ++training) {
+      // Four options first, then four pairs.
+      SetEdit(module.GetPanelAddress(), "QuendilorovexEPoziom", training == 0 ? "1" : "2");
+      backend->Wait(6500);
+      for (int k = 0; k < 40; ++k) {
+        backend->Key(k % 3 == 0 ? vk::Down : vk::Insert);
+        backend->Wait(300);
+        if (k % 2 == 1) backend->Key(vk::Return);
+        backend->Wait(2500);
+      }
+      backend->Key(vk::Escape);
+      backend->Wait(200);
+      backend->Key(vk::Escape);
+      backend->Wait(200);
+      EXPECT_EQ(module.ShowExerForm(7, training), 0);
+    }
+    module.FinalizeScriptForms();
+    dlclose(handle);
+    FinalizeToolkit();
+    platform::ReleaseBackend();
+    return {records, entries, ReadAll(folder + "/Log/yvk_Quendilorovex/2024-03-01.log")};
+  }
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+TEST_F(ModuleExtension, AHostThatUsesItGetsTheSameTrainingByteForByte) {
+  const Session without = Run(Use::Never);
+  const Session with = Run(Use::CallbackAndUnknownTasks);
+  ASSERT_EQ(without.records.size(), 2u);
+  EXPECT_TRUE(without.entries.empty());
+  EXPECT_NE(without.records[0].props.find("QuendilorovexEPoziom="), std::string::npos);
+  EXPECT_NE(without.log.find("Zamknięcie: "_w), std::string::npos);
+  EXPECT_TRUE(with.records == without.records);
+  EXPECT_EQ(with.log, without.log);
+
+  // One entry for each task of each record, before the record, numbered within its training.
+  int32_t total = 0;
+  for (const KeptRecord& r : without.records) total += r.total;
+  ASSERT_GT(total, 4) << "the blind answers finish tasks in both trainings";
+  ASSERT_EQ(static_cast<int32_t>(with.entries.size()), total);
+  int32_t inTraining[2] = {0, 0};
+  for (const KeptEntry& kept : with.entries) {
+    const ANSWER_ENTRY& e = kept.entry;
+    ASSERT_LT(kept.recordsBefore, 2u);
+    const int32_t training = static_cast<int32_t>(kept.recordsBefore);
+    EXPECT_EQ(e.size, sizeof(ANSWER_ENTRY));
+    EXPECT_EQ(e.hostParam1, 7);
+    EXPECT_EQ(e.hostParam2, training);
+    EXPECT_EQ(e.sequence, inTraining[training]++);
+    EXPECT_EQ(e.attemptCount, kept.placed.size());
+    ASSERT_EQ(e.taskCount, e.category == 0 ? 1u : 4u);
+    for (size_t k = 0; k < kept.ids.size(); ++k) {
+      EXPECT_EQ(kept.ids[k], TaskIdentity(kept.expressions[k]));
+      EXPECT_FALSE(kept.repeated[k]);
+    }
+  }
+  EXPECT_EQ(inTraining[0], without.records[0].total);
+  EXPECT_EQ(inTraining[1], without.records[1].total);
+}
+
+TEST_F(ModuleExtension, ATaskToBringBackIsTheFirstOfTheNextTrainingAndOnlyThat) {
+  const Session drawn = Run(Use::CallbackAndUnknownTasks);
+  ASSERT_FALSE(drawn.entries.empty());
+  // A task other than the one drawn first is asked for.
+  std::string asked = journalmaterial::Id("rzucić okiem");
+  if (drawn.entries.front().ids.front() == asked) asked = journalmaterial::Id("trzymać kciuki");
+  const Session brought = Run(Use::RepeatTask, asked);
+  ASSERT_GT(brought.entries.size(), 1u);
+  EXPECT_EQ(brought.entries.front().ids.front(), asked);
+  EXPECT_TRUE(brought.entries.front().repeated.front());
+  // Once: neither a later task of the training nor any of the next training is marked.
+  for (size_t k = 1; k < brought.entries.size(); ++k)
+    for (const bool repeated : brought.entries[k].repeated) EXPECT_FALSE(repeated) << "entry " << k;
+  ASSERT_EQ(brought.records.size(), 2u);
+}
+
+}  // namespace
