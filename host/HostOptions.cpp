@@ -1,9 +1,12 @@
 #include "HostOptions.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -51,6 +54,48 @@ bool ParseTraining(const std::string& text, HostTraining& training) {
          ParseInt32(text.substr(comma + 1), training.visit);
 }
 
+// Each --repeat-tasks list goes to the --train that follows it on the command line.
+bool AttachRepeatTasks(const std::vector<CLI::Option*>& order, const CLI::Option* train,
+                       const CLI::Option* repeat, const std::vector<std::string>& lists,
+                       std::vector<HostTraining>& trainings, std::string& error) {
+  size_t nextTraining = 0;
+  size_t nextList = 0;
+  std::optional<std::vector<std::string>> pending;
+  for (const CLI::Option* option : order) {
+    if (option == repeat && nextList < lists.size()) {
+      const std::string& list = lists[nextList++];
+      if (pending) {
+        error = "--repeat-tasks twice before one --train: give one list for each training";
+        return false;
+      }
+      pending.emplace();
+      size_t at = 0;
+      while (at < list.size()) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        std::string identity;
+        if (!ParseTaskIdentity(list.substr(at, end - at), identity)) {
+          error =
+              "--repeat-tasks wants task identities of 12 hexadecimal digits separated by "
+              "commas, not \"" +
+              list.substr(at, end - at) + "\"";
+          return false;
+        }
+        pending->push_back(identity);
+        at = end + 1;
+      }
+    } else if (option == train && nextTraining < trainings.size()) {
+      trainings[nextTraining++].repeatTasks = std::move(pending);
+      pending.reset();
+    }
+  }
+  if (pending) {
+    error = "--repeat-tasks applies to the next --train, and none follows it";
+    return false;
+  }
+  return true;
+}
+
 unsigned DaysInMonth(unsigned year, unsigned month) {
   constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = IsLeapYear(static_cast<unsigned short>(year));
@@ -66,7 +111,7 @@ std::string HostUsage() {
          "  host --headless --script FILE [--start-time \"YYYY-MM-DD hh:mm:ss\"] [--screen WxH]\n"
          "       [--train P1,P2]... [--set NAME=VALUE]... [--screenshots DIR]\n"
          "       [--results-json FILE] [--sounds-log FILE] [--module PATH] [--archive FILE]\n"
-         "       [--db PATH]\n"
+         "       [--db PATH] [--answers-json FILE] [--repeat-tasks ID,ID,... --train P1,P2]...\n"
          "  host [--db PATH] --export-csv FILE [--patient N]\n"
          "  host [--db PATH] --report FILE.pdf --patient N\n"
          "\n"
@@ -86,6 +131,11 @@ std::string HostUsage() {
          "                     there, so none is lost while the server is away\n"
          "  --export-csv FILE  every training, or the patient's, as CSV for a spreadsheet\n"
          "  --report FILE.pdf  the patient's report, printable on A4\n"
+         "  --answers-json FILE (headless) after the run, one JSON object per answer entry\n"
+         "                     of the module: each task recorded, with every attempt\n"
+         "  --repeat-tasks ID,ID,...\n"
+         "                     (headless) tasks to bring back in the next --train: drawn\n"
+         "                     first within their level (IDs of 12 hexadecimal digits)\n"
          "  --sounds-log FILE  (headless) after the run, one line per sound played:\n"
          "                     START_MS sync|async DURATION_MS ENTRY, START_MS the virtual time\n"
          "                     it began, ENTRY the archive entry it came from, or (N bytes)\n"
@@ -129,6 +179,17 @@ bool CheckStartTime(const std::string& text, double& value, std::string& error) 
 bool ParseStartTime(const std::string& text, double& value) {
   std::string ignored;
   return CheckStartTime(text, value, ignored);
+}
+
+bool ParseTaskIdentity(const std::string& text, std::string& identity) {
+  if (text.size() != 12) return false;
+  std::string lower;
+  for (const char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  identity = lower;
+  return true;
 }
 
 bool CheckPathValue(const std::string& option, const std::string& value, std::string& error) {
@@ -176,15 +237,20 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   std::vector<std::string> trainings;
   std::vector<std::string> settings;
   // Each occurrence takes exactly one value; the occurrences add up.
-  app.add_option("--train", trainings)
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  CLI::Option* trainOption = app.add_option("--train", trainings)
+                                 ->expected(1)
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--set", settings)
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--screenshots", options.screenshotsDir);
   app.add_option("--results-json", options.resultsJson);
   app.add_option("--sounds-log", options.soundsLog);
+  app.add_option("--answers-json", options.answersJson);
+  std::vector<std::string> repeats;
+  CLI::Option* repeatOption = app.add_option("--repeat-tasks", repeats)
+                                  ->expected(1)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--db", options.databaseFile);
   app.add_option("--export-csv", options.exportCsv);
   app.add_option("--report", options.reportFile);
@@ -223,7 +289,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         std::pair{"--results", &options.resultsFile}, std::pair{"--script", &options.scriptFile},
         std::pair{"--screenshots", &options.screenshotsDir},
         std::pair{"--results-json", &options.resultsJson},
-        std::pair{"--sounds-log", &options.soundsLog}}) {
+        std::pair{"--sounds-log", &options.soundsLog},
+        std::pair{"--answers-json", &options.answersJson}}) {
     if (app.count(name) > 0 && !CheckPathValue(name, *given, error)) return false;
   }
   if (app.count("--screen") > 0) {
@@ -241,6 +308,9 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     }
     options.trainings.push_back(training);
   }
+  if (!AttachRepeatTasks(app.parse_order(), trainOption, repeatOption, repeats, options.trainings,
+                         error))
+    return false;
   for (const std::string& v : settings) {
     const size_t eq = v.find('=');
     if (eq == std::string::npos || eq == 0) {
@@ -277,6 +347,14 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   if (!options.headless && !options.soundsLog.empty()) {
     error = "--sounds-log needs --headless: only the scripted run records its sounds";
+    return false;
+  }
+  if (!options.headless && !options.answersJson.empty()) {
+    error = "--answers-json needs --headless: the window's trainings do not write it";
+    return false;
+  }
+  if (!options.headless && !repeats.empty()) {
+    error = "--repeat-tasks needs --headless: it applies to the next --train";
     return false;
   }
   if (options.headless && options.scriptFile.empty()) {

@@ -10,6 +10,8 @@
 struct HostTraining {
   int32_t patient = 0;  // the first value handed to ShowExerForm
   int32_t visit = 0;    // the second
+  // --repeat-tasks before it: the identities of the tasks to bring back in this training.
+  std::optional<std::vector<std::string>> repeatTasks;
 };
 
 struct HostOptions {
@@ -30,7 +32,8 @@ struct HostOptions {
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE (UTF-8)
   std::string screenshotsDir;
   std::string resultsJson;
-  std::string soundsLog;  // after the run, one line per sound played
+  std::string soundsLog;    // after the run, one line per sound played
+  std::string answersJson;  // after the run, one JSON line per answer entry of the module
 
   // The results database; empty: the default one for the window and the export, none for a
   // headless run.
@@ -59,6 +62,10 @@ bool ParseStartTime(const std::string& text, double& value);
 // The same, with `error` naming what is wrong: the format, a day the calendar does not have
 // (2026-02-29), or a date before 1900-01-01.
 bool CheckStartTime(const std::string& text, double& value, std::string& error);
+
+// A task identity as --repeat-tasks takes it: 12 hexadecimal digits (either letter case, kept in
+// lower case); false for anything else.
+bool ParseTaskIdentity(const std::string& text, std::string& identity);
 
 // An option's file or folder name must not be empty ("--results-json ''" would write nowhere).
 bool CheckPathValue(const std::string& option, const std::string& value, std::string& error);

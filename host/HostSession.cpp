@@ -61,6 +61,14 @@ constexpr const char* kNoHome =
 
 void Report(const std::string& text) { std::fprintf(stderr, "host: %s\n", text.c_str()); }
 
+// The lines, each ended by a newline, as the whole of the file; false when it was not written.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) out << line << '\n';
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 bool ReadText(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -196,6 +204,7 @@ bool HostSession::StartModule(std::string& error) {
       Cp1250ToUtf8(std::string(info.scriptId, strnlen(info.scriptId, sizeof info.scriptId)));
   form_->SetExerciseTitle(title_);
   module_.SetCallbackFunction(&HostSession::ResultsCallback);
+  if (!answers_.Attach(module_, options_, error)) return false;
   module_.GetExerFormAddress();
   module_.GetPropFormAddress();
   form_->EmbedSettingsPanel(module_.GetPanelAddress());
@@ -626,6 +635,12 @@ int HostSession::RunHeadless() {
         form_->PatientEdit()->SetText(IntToStr(t.patient));
         form_->VisitEdit()->SetText(IntToStr(t.visit));
         ok = prepare(t.patient) && ok;
+        std::string note;
+        if (!answers_.BeforeTraining(t, note, error)) {
+          Report(error);
+          ok = false;
+        }
+        if (!note.empty()) Report("the training " + std::to_string(n) + ": " + note);
         ok = Train(t.patient, t.visit) && ok;
         ok = SaveScreenshot("training-" + std::to_string(n) + ".png") && ok;
       }
@@ -662,6 +677,10 @@ int HostSession::RunHeadless() {
     }
   }
 
+  if (!options_.answersJson.empty() && !WriteLines(options_.answersJson, answers_.Lines())) {
+    Report("could not write " + options_.answersJson);
+    ok = false;
+  }
   if (!options_.resultsJson.empty()) {
     std::ofstream out(options_.resultsJson, std::ios::binary | std::ios::trunc);
     for (const std::string& line : resultsJson_) out << line << '\n';

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "HostAnswers.h"
 #include "HostForm.h"
 #include "HostOptions.h"
 #include "ModuleLoader.h"
@@ -70,6 +71,8 @@ class HostSession {
 
   HostOptions options_;
   LoadedModule module_;
+  // The module's optional extension: its answer entries and the tasks to bring back.
+  HostAnswers answers_;
   THostForm* form_ = nullptr;
   bool initialised_ = false;
   bool initFailed_ = false;

@@ -32,6 +32,10 @@ bool LoadedModule::Load(const std::string& path, std::string& error) {
   return true;
 }
 
+void* LoadedModule::Symbol(const char* name) const {
+  return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
+}
+
 void LoadedModule::Unload() {
   if (handle_ != nullptr) dlclose(handle_);
   handle_ = nullptr;

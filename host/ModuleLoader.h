@@ -19,6 +19,8 @@ class LoadedModule : public module_exports::EntryPoints {
   // Unloads the library (its unload hook runs). The entry points are null afterwards.
   void Unload();
   bool Loaded() const { return handle_ != nullptr; }
+  // The address the loaded module exports under `name`, or null (also when none is loaded).
+  void* Symbol(const char* name) const;
 
  private:
   void* handle_ = nullptr;

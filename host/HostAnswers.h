@@ -1,0 +1,61 @@
+#pragma once
+// The module's optional extension in the host: looked up when the module has it (an older
+// module without it still trains), the answer callback registered, every answer entry kept as
+// one line of JSON, and the tasks to bring back handed to the module before a training.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "ModuleLoader.h"
+#include "module/Extension.h"
+
+class HostAnswers {
+ public:
+  HostAnswers();
+  ~HostAnswers();
+  HostAnswers(const HostAnswers&) = delete;
+  HostAnswers& operator=(const HostAnswers&) = delete;
+
+  // Looks the extension up with `lookup` (an address by exported name) and registers the answer
+  // callback. A module without it is fine, unless the run asks for what only it gives
+  // (--answers-json, --repeat-tasks): then false with `error` naming what is missing.
+  template <class Lookup>
+  bool AttachWith(Lookup&& lookup, const HostOptions& options, std::string& error) {
+    getVersion_ =
+        reinterpret_cast<TGetExtensionVersion>(lookup(module_extension::kGetExtensionVersion));
+    setAnswerCallback_ =
+        reinterpret_cast<TSetAnswerCallback>(lookup(module_extension::kSetAnswerCallback));
+    setRepeatTasks_ = reinterpret_cast<TSetRepeatTasks>(lookup(module_extension::kSetRepeatTasks));
+    return Register(options, error);
+  }
+  bool Attach(const LoadedModule& module, const HostOptions& options, std::string& error) {
+    return AttachWith([&module](const char* name) { return module.Symbol(name); }, options, error);
+  }
+  // Whether the module has the extension (version 1 or later).
+  bool Attached() const { return attached_; }
+
+  // Before a training: hands the module the training's tasks to bring back, when it has any.
+  // False with `error` when the module refused them; `note` says how many of them the material
+  // does not have.
+  bool BeforeTraining(const HostTraining& training, std::string& note, std::string& error);
+
+  // Every entry of the run so far, one JSON object a line (strings UTF-8).
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  bool Register(const HostOptions& options, std::string& error);
+  static void Deliver(const ANSWER_ENTRY* entry);
+
+  TGetExtensionVersion getVersion_ = nullptr;
+  TSetAnswerCallback setAnswerCallback_ = nullptr;
+  TSetRepeatTasks setRepeatTasks_ = nullptr;
+  bool attached_ = false;
+  std::vector<std::string> lines_;
+};
+
+// One answer entry as one line of JSON, no newline: its fields by name, the category and the
+// kinds by name ("options" or "pairs"; "unknown", "correct", "literal", "related", "unrelated"),
+// texts in UTF-8.
+std::string AnswerEntryToJson(const ANSWER_ENTRY& entry);
