@@ -85,8 +85,7 @@ bool AttachRepeatTasks(const std::vector<CLI::Option*>& order, const CLI::Option
         at = end + 1;
       }
     } else if (option == train && nextTraining < trainings.size()) {
-      trainings[nextTraining++].repeatTasks = std::move(pending);
-      pending.reset();
+      trainings[nextTraining++].repeatTasks.swap(pending);
     }
   }
   if (pending) {
