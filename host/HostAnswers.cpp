@@ -42,18 +42,19 @@ HostAnswers::~HostAnswers() {
 bool HostAnswers::Register(const HostOptions& options, std::string& error) {
   bool repeats = false;
   for (const HostTraining& t : options.trainings) repeats = repeats || t.repeatTasks.has_value();
-  attached_ = getVersion_ != nullptr && setAnswerCallback_ != nullptr &&
-              setRepeatTasks_ != nullptr && getVersion_() >= 1;
-  if (attached_) {
+  const bool present = getVersion_ != nullptr && setAnswerCallback_ != nullptr &&
+                       setRepeatTasks_ != nullptr && getVersion_() >= 1;
+  if (present) {
     attachedAnswers = this;
     // Refused only without an exercise window, where no training delivers anything either.
     attached_ = setAnswerCallback_(&HostAnswers::Deliver) == 0;
   }
   if (attached_ || (options.answersJson.empty() && !repeats)) return true;
-  error = std::string("the module has no answer journal (no entry point ") +
-          module_extension::kSetAnswerCallback +
-          ", an older module): " + (repeats ? "--repeat-tasks" : "--answers-json") +
-          " cannot be served";
+  const std::string why =
+      present ? std::string("the module took no answer callback (it has no exercise window)")
+              : std::string("the module has no answer journal (no entry point ") +
+                    module_extension::kSetAnswerCallback + ", an older module)";
+  error = why + ": " + (repeats ? "--repeat-tasks" : "--answers-json") + " cannot be served";
   return false;
 }
 
