@@ -168,7 +168,9 @@ TEST(AnsiString, CopiesShareTextAndReleaseIt) {
     AnsiString c;
     c = b;
     EXPECT_EQ(a.RefCount(), 3);
-    c = c;  // self-assignment keeps the text
+    // Self-assignment keeps the text (through a reference, as it happens in real code).
+    const AnsiString& same = c;
+    c = same;
     EXPECT_EQ(c.str(), a.str());
     AnsiString d = std::move(c);
     EXPECT_TRUE(c.IsEmpty());
