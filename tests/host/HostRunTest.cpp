@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +36,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string WriteScript(const std::string& folder, const std::string& text) {
-  const std::string path = folder + "/script.txt";
+  std::string path = folder + "/script.txt";
   std::ofstream(path) << text;
   return path;
 }
@@ -272,6 +271,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& display, in
       if (fd != keepFd) close(fd);
     }
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
@@ -510,7 +510,7 @@ void PressKey(Display* display, Window window, KeySym key) {
 
 // Where the screenshots of the window tests go: the build's test folder, kept after the run.
 std::string ShotsFolder() {
-  const std::string folder = std::string(TEST_OUT_DIR) + "/../Testing/window-shots";
+  std::string folder = std::string(TEST_OUT_DIR) + "/../Testing/window-shots";
   std::filesystem::create_directories(folder);
   return folder;
 }
