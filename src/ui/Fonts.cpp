@@ -280,8 +280,8 @@ class Engine {
 
 }  // namespace
 
-std::string ResolveFamily(const std::string& family, bool bold, bool italic) {
-  return Engine::Get().Resolve(family, bold, italic).file;
+std::string ResolveFamily(const std::string& family, TFontStyles style) {
+  return Engine::Get().Resolve(family, style.Contains(fsBold), style.Contains(fsItalic)).file;
 }
 
 OpenFont* Open(const TFont& font) { return Engine::Get().Open(font); }
