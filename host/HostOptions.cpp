@@ -63,6 +63,7 @@ std::string HostUsage() {
   return "Usage:\n"
          "  host [--module PATH] [--archive FILE] [--results FILE] [--db PATH]\n"
          "       [--fullscreen | --windowed] [--screen WxH] [--set NAME=VALUE]...\n"
+         "       [--frames-log FILE]\n"
          "  host --headless --script FILE [--start-time \"YYYY-MM-DD hh:mm:ss\"] [--screen WxH]\n"
          "       [--train P1,P2]... [--set NAME=VALUE]... [--screenshots DIR]\n"
          "       [--results-json FILE] [--sounds-log FILE] [--module PATH] [--archive FILE]\n"
@@ -89,7 +90,10 @@ std::string HostUsage() {
          "  --sounds-log FILE  (headless) after the run, one line per sound played:\n"
          "                     START_MS sync|async DURATION_MS ENTRY, START_MS the virtual time\n"
          "                     it began, ENTRY the archive entry it came from, or (N bytes)\n"
-         "                     when no entry holds exactly its bytes\n";
+         "                     when no entry holds exactly its bytes\n"
+         "  --frames-log FILE  (window) one line per frame the window shows, written as it is\n"
+         "                     shown: FRAME WIDTHxHEIGHT, FRAME counting from 1; for a program\n"
+         "                     that drives the window and waits until it is drawn\n";
 }
 
 bool CheckStartTime(const std::string& text, double& value, std::string& error) {
@@ -185,6 +189,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   app.add_option("--screenshots", options.screenshotsDir);
   app.add_option("--results-json", options.resultsJson);
   app.add_option("--sounds-log", options.soundsLog);
+  app.add_option("--frames-log", options.framesLog);
   app.add_option("--db", options.databaseFile);
   app.add_option("--export-csv", options.exportCsv);
   app.add_option("--report", options.reportFile);
@@ -223,7 +228,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         std::pair{"--results", &options.resultsFile}, std::pair{"--script", &options.scriptFile},
         std::pair{"--screenshots", &options.screenshotsDir},
         std::pair{"--results-json", &options.resultsJson},
-        std::pair{"--sounds-log", &options.soundsLog}}) {
+        std::pair{"--sounds-log", &options.soundsLog},
+        std::pair{"--frames-log", &options.framesLog}}) {
     if (app.count(name) > 0 && !CheckPathValue(name, *given, error)) return false;
   }
   if (app.count("--screen") > 0) {
@@ -277,6 +283,10 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   if (!options.headless && !options.soundsLog.empty()) {
     error = "--sounds-log needs --headless: only the scripted run records its sounds";
+    return false;
+  }
+  if (options.headless && !options.framesLog.empty()) {
+    error = "--frames-log is for the window: a headless run keeps its frames for --screenshots";
     return false;
   }
   if (options.headless && options.scriptFile.empty()) {
