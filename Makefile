@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-postgres package test-sanitize fuzz memcheck check clean
+.PHONY: all deps configure build run test test-postgres package test-sanitize fuzz-build fuzz memcheck check clean
 
 all: build
 
@@ -53,21 +53,30 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-# Every libFuzzer target for FUZZ_SECONDS each (built with clang into build-fuzz).
+# The whole tree built with clang into its own folder, every target instrumented for the fuzzers
+# and the sanitizers: the fuzz targets, and the tree's second compiler (CI builds it with
+# warnings as errors; its tests are not run).
+FUZZ_BUILD ?= build-fuzz
+fuzz-build: deps
+	@tools/ensure-deps.sh clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DBUILD_FUZZERS=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every libFuzzer target for FUZZ_SECONDS each, from that folder.
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	tools/run-fuzzers.sh $(FUZZ_SECONDS)
+fuzz: fuzz-build
+	FUZZ_BUILD=$(FUZZ_BUILD) tools/run-fuzzers.sh $(FUZZ_SECONDS)
 
 # One whole scripted training through the host under valgrind's memcheck.
 memcheck: build
 	tools/memcheck.sh $(BUILD)
 
-# clang-format on every tracked C++ file and clang-tidy (.clang-tidy) on src/, host/ and tools/,
-# with the compile commands of $(BUILD). Any finding fails (see tools/check-static.sh for
-# listing paths that only report).
+# clang-format on every tracked C++ file and clang-tidy (.clang-tidy) on src/, host/, tools/
+# and tests/, with the compile commands of $(BUILD). Any finding fails (see
+# tools/check-static.sh for listing paths that only report).
 check: configure
 	@tools/ensure-deps.sh clang-format clang-tidy
 	tools/check-static.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

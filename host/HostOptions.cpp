@@ -107,6 +107,7 @@ std::string HostUsage() {
   return "Usage:\n"
          "  host [--module PATH] [--archive FILE] [--results FILE] [--db PATH]\n"
          "       [--fullscreen | --windowed] [--screen WxH] [--set NAME=VALUE]...\n"
+         "       [--frames-log FILE]\n"
          "  host --headless --script FILE [--start-time \"YYYY-MM-DD hh:mm:ss\"] [--screen WxH]\n"
          "       [--train P1,P2]... [--set NAME=VALUE]... [--screenshots DIR]\n"
          "       [--results-json FILE] [--sounds-log FILE] [--module PATH] [--archive FILE]\n"
@@ -138,7 +139,10 @@ std::string HostUsage() {
          "  --sounds-log FILE  (headless) after the run, one line per sound played:\n"
          "                     START_MS sync|async DURATION_MS ENTRY, START_MS the virtual time\n"
          "                     it began, ENTRY the archive entry it came from, or (N bytes)\n"
-         "                     when no entry holds exactly its bytes\n";
+         "                     when no entry holds exactly its bytes\n"
+         "  --frames-log FILE  (window) one line per frame the window shows, written as it is\n"
+         "                     shown: FRAME WIDTHxHEIGHT, FRAME counting from 1; for a program\n"
+         "                     that drives the window and waits until it is drawn\n";
 }
 
 bool CheckStartTime(const std::string& text, double& value, std::string& error) {
@@ -250,6 +254,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   CLI::Option* repeatOption = app.add_option("--repeat-tasks", repeats)
                                   ->expected(1)
                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--frames-log", options.framesLog);
   app.add_option("--db", options.databaseFile);
   app.add_option("--export-csv", options.exportCsv);
   app.add_option("--report", options.reportFile);
@@ -289,7 +294,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         std::pair{"--screenshots", &options.screenshotsDir},
         std::pair{"--results-json", &options.resultsJson},
         std::pair{"--sounds-log", &options.soundsLog},
-        std::pair{"--answers-json", &options.answersJson}}) {
+        std::pair{"--answers-json", &options.answersJson},
+        std::pair{"--frames-log", &options.framesLog}}) {
     if (app.count(name) > 0 && !CheckPathValue(name, *given, error)) return false;
   }
   if (app.count("--screen") > 0) {
@@ -354,6 +360,10 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   if (!options.headless && !repeats.empty()) {
     error = "--repeat-tasks needs --headless: it applies to the next --train";
+    return false;
+  }
+  if (options.headless && !options.framesLog.empty()) {
+    error = "--frames-log is for the window: a headless run keeps its frames for --screenshots";
     return false;
   }
   if (options.headless && options.scriptFile.empty()) {

@@ -34,6 +34,7 @@ struct HostOptions {
   std::string resultsJson;
   std::string soundsLog;    // after the run, one line per sound played
   std::string answersJson;  // after the run, one JSON line per answer entry of the module
+  std::string framesLog;    // (window) one line per frame shown, as it is shown
 
   // The results database; empty: the default one for the window and the export, none for a
   // headless run.

@@ -504,6 +504,21 @@ bool HostSession::SaveScreenshot(const std::string& name) {
   return true;
 }
 
+bool HostSession::LogFrames(std::ofstream& log) {
+  log.open(options_.framesLog, std::ios::binary | std::ios::trunc);
+  if (!log) {
+    Report("could not write " + options_.framesLog);
+    return false;
+  }
+  // Flushed at once: the reader waits on the file while the window runs.
+  Application->OnPresented = [&log](TObject*) {
+    const platform::Frame& frame = Application->LastFrame();
+    log << Application->PaintedFrames() << ' ' << frame.width << 'x' << frame.height << '\n'
+        << std::flush;
+  };
+  return true;
+}
+
 int HostSession::RunWindow() {
   platform::SdlOptions sdl;
   sdl.width = options_.screenWidth;
@@ -517,6 +532,13 @@ int HostSession::RunWindow() {
   }
   platform::InstallBackend(std::move(window));
   InitializeToolkit();
+  // Lives until the toolkit, and the handler with it, is finalised at every way out below.
+  std::ofstream framesLog;
+  if (!options_.framesLog.empty() && !LogFrames(framesLog)) {
+    FinalizeToolkit();
+    platform::ReleaseBackend();
+    return 1;
+  }
   std::string error;
   if (!StartModule(error)) {
     Report(error);

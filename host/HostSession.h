@@ -4,6 +4,7 @@
 // embeds the settings panel in its own window and keeps every results record it is given in
 // the results store, from which a patient's next training takes its settings.
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class HostSession {
   // read-only edits, which only show what other controls hold, are passed over.
   bool RestoreSetting(const std::string& name, const std::string& utf8Value, std::string& error);
   bool SaveScreenshot(const std::string& name);
+  // --frames-log: opens the file into `log` and writes a line to it after every frame the
+  // window shows; false when the file cannot be written.
+  bool LogFrames(std::ofstream& log);
   // Every --set, in order; false when one could not be applied.
   bool ApplyCommandSettings();
   // Opens the results store, importing the old results file into a store that has not had it

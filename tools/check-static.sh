@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Static checks: clang-format on every tracked .h/.cpp file, then clang-tidy (checks in
-# .clang-tidy) on the .cpp files of src/, host/ and tools/, using the compile commands of a
-# configured build folder. Both run in parallel.
+# .clang-tidy, and tests/.clang-tidy for the tests) on the .cpp files of src/, host/, tools/ and
+# tests/, using the compile commands of a configured build folder. Both run in parallel.
 #
 #   tools/check-static.sh <build-folder>
 #
@@ -67,9 +67,10 @@ while read -r file; do
 done <"$work/unformatted"
 
 # --- clang-tidy ---------------------------------------------------------------------------
-# Tests, benchmarks and fuzzers are not checked: their macros generate code the checks would
-# only argue with.
-git ls-files 'src/*.cpp' 'host/*.cpp' 'tools/*.cpp' >"$work/sources"
+# The tests' 32-bit layout check (tests/abi) is compiled by CI with -m32 alone and is in no
+# compile database. The benchmarks and the fuzz targets are not checked.
+git ls-files 'src/*.cpp' 'host/*.cpp' 'tools/*.cpp' 'tests/*.cpp' | grep -v '^tests/abi/' \
+  >"$work/sources"
 tidy_checked=$(wc -l <"$work/sources")
 mkdir "$work/tidy"
 start=$(date +%s)

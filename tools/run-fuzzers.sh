@@ -17,8 +17,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(sed -n 's/^add_executable(\(fuzz_[a-z_]*\).*/\1/p' fuzz/CMakeLists.txt;
-    sed -n 's/^foreach(name \(fuzz_[a-z_ ]*\))/\1/p' fuzz/CMakeLists.txt | tr ' ' '\n')
+  mapfile -t targets < <(sed -n 's/^FuzzTarget(\(fuzz_[a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 

@@ -245,6 +245,7 @@ void TApplication::PaintScreen() {
   }
   ++paintedFrames_;
   backend.PresentRects(frame, presented_);
+  if (TNotifyEvent handler = OnPresented) handler(this);
 }
 
 const platform::Frame& TApplication::LastFrame() const {

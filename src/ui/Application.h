@@ -90,6 +90,10 @@ class TApplication : public TComponent {
 
   // Fires when HandleMessage found nothing to handle before the next timer deadline.
   TNotifyEvent OnIdle;
+  // Fires after each frame was presented to the backend, PaintedFrames() counting it. A program
+  // driving the real window from outside (the host's tests) learns through it that what it
+  // caused is on the screen.
+  TNotifyEvent OnPresented;
   // Fires when a form's modal showing begins, before the form is shown; the sender is the
   // form. The scripted dialog answers of tests and headless runs hook in here.
   TNotifyEvent OnModalBegin;

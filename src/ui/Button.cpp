@@ -85,9 +85,9 @@ void TButton::Paint(TCanvas& canvas) {
   if (pressed_) {
     widgets::Frame3D(canvas, rect, clBtnShadow, clBtnShadow, 1);
   } else {
-    widgets::ButtonBorder(canvas, rect, false);
+    widgets::ButtonBorder(canvas, rect, widgets::ButtonLook::Raised);
   }
-  widgets::PaintButtonFace(canvas, *this, rect, pressed_);
+  widgets::PaintButtonFace(canvas, *this, rect, widgets::PressedIf(pressed_));
   if (focused) {
     widgets::FocusRect(canvas, {4, 4, Width() - 4, Height() - 4});
   }

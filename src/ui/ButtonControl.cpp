@@ -42,6 +42,5 @@ void TButtonControl::DoExit() {
 }
 
 void TButtonControl::Paint(TCanvas& canvas) {
-  widgets::PaintToggle(canvas, *this, kind_, checked_, Focused(),
-                       alignment_ == TAlignment::taRightJustify);
+  widgets::PaintToggle(canvas, *this, kind_, checked_, Focused(), alignment_);
 }

@@ -76,18 +76,19 @@ TSize TCanvas::TextExtent(const std::string& text) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   if (!frame_) return;
-  DrawText(clip_, x, y, text, brush_.Style() != TBrushStyle::bsClear);
+  DrawText(clip_, x, y, text,
+           brush_.Style() != TBrushStyle::bsClear ? TextBox::Filled : TextBox::Clear);
   penPos_ = {x + TextWidth(text), y};
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text) {
   if (!frame_) return;
   FillRect(rect);
-  DrawText(ToFrame(rect).Intersect(clip_), x, y, text, false);
+  DrawText(ToFrame(rect).Intersect(clip_), x, y, text, TextBox::Clear);
 }
 
 void TCanvas::DrawText(const TRect& frameClip, int x, int y, const std::string& text,
-                       bool fillBox) {
+                       TextBox background) {
   fonts::OpenFont* font = OpenFont();
   if (!font) return;
   const TSize extent{fonts::TextWidth(font, text), fonts::LineHeight(font)};
@@ -95,7 +96,7 @@ void TCanvas::DrawText(const TRect& frameClip, int x, int y, const std::string& 
   if (clip.IsEmpty()) return;
   const TPoint at{x + origin_.x, y + origin_.y};
   // The box is filled as any fill is, leaving out what opaque controls painted later cover.
-  if (fillBox)
+  if (background == TextBox::Filled)
     FillFrameRect(TRect{at.x, at.y, at.x + extent.cx, at.y + extent.cy}.Intersect(clip),
                   ColorToPixel(brush_.Color()));
   const fonts::TextMask* mask = fonts::Render(font, text);

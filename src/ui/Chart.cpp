@@ -136,7 +136,8 @@ TPoint TChart::LinePoint(int index) const {
   return {x, ValueY(rightAxis_, line_[static_cast<size_t>(index)])};
 }
 
-void TChart::PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis, bool left) {
+void TChart::PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis) {
+  const bool left = &axis == &leftAxis_;
   for (const double tick : AxisTicks(axis)) {
     const std::string text = TickText(tick);
     const TSize extent = canvas.TextExtent(text);
@@ -212,7 +213,7 @@ void TChart::Paint(TCanvas& canvas) {
 
   canvas.Font()->Assign(*Font());
   canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-  PaintAxisLabels(canvas, leftAxis_, true);
-  PaintAxisLabels(canvas, rightAxis_, false);
+  PaintAxisLabels(canvas, leftAxis_);
+  PaintAxisLabels(canvas, rightAxis_);
   PaintBottomLabels(canvas);
 }

@@ -62,7 +62,8 @@ class TChart : public TCustomControl {
   int ValueY(const TChartAxis& axis, double value) const;
   // The x range of bar i's slot.
   double SlotWidth() const;
-  void PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis, bool left);
+  // The tick labels and title of leftAxis_ or rightAxis_, on its side of the plot.
+  void PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis);
   void PaintBottomLabels(TCanvas& canvas);
 
   std::vector<TChartBar> bars_;

@@ -322,7 +322,7 @@ void TComboBox::Paint(TCanvas& canvas) {
   // The drop button at the right edge.
   TRect button{std::max(rect.Left, rect.Right - ButtonWidth()), rect.Top, rect.Right, rect.Bottom};
   TRect face = button;
-  widgets::ButtonBorder(canvas, face, DroppedDown());
+  widgets::ButtonBorder(canvas, face, widgets::PressedIf(DroppedDown()));
   canvas.Brush()->SetColor(clBtnFace);
   canvas.FillRect(face);
   const int cx = (face.Left + face.Right) / 2 + (DroppedDown() ? 1 : 0);

@@ -127,10 +127,10 @@ void TEdit::ReplaceSelection(const std::string& text) {
   Invalidate();
 }
 
-void TEdit::MoveCaret(int to, bool extend) {
+void TEdit::MoveCaret(int to, Selecting selecting) {
   to = std::clamp(to, 0, static_cast<int>(Text().size()));
   caret_ = to;
-  if (!extend) anchor_ = to;
+  if (selecting == Selecting::Drop) anchor_ = to;
   ScrollToCaret();
   Invalidate();
 }
@@ -171,26 +171,28 @@ void TEdit::KeyUp(int& key, TShiftState shift) {
 void TEdit::KeyDown(int& key, TShiftState shift) {
   entering_ = false;
   TWinControl::KeyDown(key, shift);
-  const bool extend = shift.Contains(ssShift);
+  const Selecting selecting = SelectingWith(shift);
+  const bool collapse = selecting == Selecting::Drop && SelLength() > 0;
   const int length = static_cast<int>(Text().size());
   switch (key) {
     case vk::Left:
-      if (!extend && SelLength() > 0)
-        MoveCaret(SelStart(), false);
+      // Without Shift a selection collapses to its start, as the system's edits do.
+      if (collapse)
+        MoveCaret(SelStart(), Selecting::Drop);
       else
-        MoveCaret(caret_ - 1, extend);
+        MoveCaret(caret_ - 1, selecting);
       break;
     case vk::Right:
-      if (!extend && SelLength() > 0)
-        MoveCaret(SelStart() + SelLength(), false);
+      if (collapse)
+        MoveCaret(SelStart() + SelLength(), Selecting::Drop);
       else
-        MoveCaret(caret_ + 1, extend);
+        MoveCaret(caret_ + 1, selecting);
       break;
     case vk::Home:
-      MoveCaret(0, extend);
+      MoveCaret(0, selecting);
       break;
     case vk::End:
-      MoveCaret(length, extend);
+      MoveCaret(length, selecting);
       break;
     case vk::Back:
       if (readOnly_) break;
@@ -230,7 +232,7 @@ void TEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   entering_ = false;
   TWinControl::MouseDown(button, shift, x, y);
   if (button == TMouseButton::mbLeft && !entering && Focused())
-    MoveCaret(PositionAt(x), shift.Contains(ssShift));
+    MoveCaret(PositionAt(x), SelectingWith(shift));
 }
 
 void TEdit::DoEnter() {

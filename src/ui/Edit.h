@@ -68,7 +68,13 @@ class TEdit : public TWinControl {
   void AdjustHeight();
   int AutoHeight();
   void ReplaceSelection(const std::string& text);
-  void MoveCaret(int to, bool extend);
+  // What a caret move does to the selection: drops it, or stretches it from where it began
+  // (Shift held).
+  enum class Selecting { Drop, Extend };
+  static Selecting SelectingWith(TShiftState shift) {
+    return shift.Contains(ssShift) ? Selecting::Extend : Selecting::Drop;
+  }
+  void MoveCaret(int to, Selecting selecting);
   void ScrollToCaret();
   int PositionAt(int x);
 

@@ -121,7 +121,7 @@ void TForm::VisibleChanged() {
     // The control that had the focus keeps it; otherwise the first tab stop gets it.
     if (activeControl_ == nullptr || !activeControl_->CanFocus()) {
       activeControl_ = nullptr;
-      SelectNext(true);
+      SelectNext(TabStep::Forward);
     }
     SyncFocus();
   } else {
@@ -318,7 +318,8 @@ void TForm::SyncFocus() {
   syncingFocus_ = false;
 }
 
-void TForm::SelectNext(bool forward) {
+void TForm::SelectNext(TabStep step) {
+  const bool forward = step == TabStep::Forward;
   std::vector<TWinControl*> stops;
   CollectTabStops(this, stops);
   if (stops.empty()) return;
@@ -338,7 +339,7 @@ bool TForm::DialogKey(int& key, TShiftState shift) {
   if (key == vk::Tab) {
     if (shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return false;
     key = 0;
-    SelectNext(!shift.Contains(ssShift));
+    SelectNext(shift.Contains(ssShift) ? TabStep::Backward : TabStep::Forward);
     return true;
   }
   TWinControl* target = nullptr;

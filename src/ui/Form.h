@@ -51,8 +51,9 @@ class TForm : public TWinControl {
   // The control that has (or will get, when the form becomes active) the focus.
   TWinControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TWinControl* control);
-  // Moves the focus to the next (or previous) tab stop.
-  void SelectNext(bool forward);
+  // Moves the focus to the next (Tab) or the previous (Shift+Tab) tab stop.
+  enum class TabStep { Forward, Backward };
+  void SelectNext(TabStep step);
 
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;

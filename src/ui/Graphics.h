@@ -192,9 +192,10 @@ class TCanvas {
   // A pen-sized square centred on (x, y), as a wide pen stamps it along a line.
   void StampPen(int x, int y, uint32_t pixel);
   TRect ToFrame(const TRect& r) const { return r.Offset(origin_.x, origin_.y); }
-  // Blends the text's ink at (x, y) into the frame within frameClip; with fillBox the extent
-  // box is first filled with the brush.
-  void DrawText(const TRect& frameClip, int x, int y, const std::string& text, bool fillBox);
+  // Blends the text's ink at (x, y) into the frame within frameClip; with TextBox::Filled the
+  // extent box is first filled with the brush.
+  enum class TextBox { Clear, Filled };
+  void DrawText(const TRect& frameClip, int x, int y, const std::string& text, TextBox background);
   // The open font of font_, looked up again only when the description changed since.
   fonts::OpenFont* OpenFont();
   TFont font_;
@@ -235,7 +236,7 @@ class TBitmap {
 
 // Font lookup and text rendering shared by every canvas. One open font per face and size.
 namespace fonts {
-// The file that fontconfig resolves a family to (scalable fonts only; "MS Sans Serif" is
-// aliased to Liberation Sans). Empty when nothing was found.
-std::string ResolveFamily(const std::string& family, bool bold, bool italic);
+// The file that fontconfig resolves a family in a style (bold, italic) to (scalable fonts only;
+// "MS Sans Serif" is aliased to Liberation Sans). Empty when nothing was found.
+std::string ResolveFamily(const std::string& family, TFontStyles style);
 }  // namespace fonts

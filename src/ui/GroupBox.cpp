@@ -9,7 +9,8 @@ void TGroupBox::Paint(TCanvas& canvas) {
   canvas.Brush()->SetColor(Color());
   canvas.FillRect({0, 0, Width(), Height()});
   canvas.Font()->Assign(*Font());
-  const widgets::AccelText line = widgets::ParseAccel(Caption(), true);
+  const widgets::AccelText line =
+      widgets::ParseAccel(Caption(), widgets::Ampersand::MarksAccelerator);
   const int textHeight = canvas.TextHeight("W");
   // The etched frame: a shadow line with a highlight line one pixel inside and below it.
   TRect outer{0, textHeight / 2 - 1, Width(), Height()};

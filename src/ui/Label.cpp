@@ -74,10 +74,12 @@ std::vector<widgets::AccelText> TLabel::LinesFor(TCanvas& canvas, int width) {
   }
   paragraphs.push_back(current);
 
+  const widgets::Ampersand ampersand =
+      showAccelChar_ ? widgets::Ampersand::MarksAccelerator : widgets::Ampersand::Literal;
   std::vector<widgets::AccelText> lines;
   for (const std::string& paragraph : paragraphs) {
     if (!wordWrap_) {
-      lines.push_back(widgets::ParseAccel(paragraph, showAccelChar_));
+      lines.push_back(widgets::ParseAccel(paragraph, ampersand));
       continue;
     }
     std::string line;
@@ -90,8 +92,8 @@ std::vector<widgets::AccelText> TLabel::LinesFor(TCanvas& canvas, int width) {
       std::string candidate = line;
       if (!first) candidate += ' ';
       candidate += word;
-      if (!first && canvas.TextWidth(widgets::ParseAccel(candidate, showAccelChar_).text) > width) {
-        lines.push_back(widgets::ParseAccel(line, showAccelChar_));
+      if (!first && canvas.TextWidth(widgets::ParseAccel(candidate, ampersand).text) > width) {
+        lines.push_back(widgets::ParseAccel(line, ampersand));
         line = word;
       } else {
         line = candidate;
@@ -99,7 +101,7 @@ std::vector<widgets::AccelText> TLabel::LinesFor(TCanvas& canvas, int width) {
       first = false;
       pos = end + 1;
     }
-    lines.push_back(widgets::ParseAccel(line, showAccelChar_));
+    lines.push_back(widgets::ParseAccel(line, ampersand));
   }
   return lines;
 }

@@ -213,7 +213,7 @@ void TListGrid::Paint(TCanvas& canvas) {
     for (size_t c = 0; c < columns_.size() && x < area.Right; ++c) {
       TRect face{x, kBorder, std::min(area.Right, x + widths[c]), kBorder + rowHeight_};
       x += widths[c];
-      widgets::ButtonBorder(canvas, face, false);
+      widgets::ButtonBorder(canvas, face, widgets::ButtonLook::Raised);
       canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
       canvas.Brush()->SetColor(clBtnFace);
       canvas.FillRect(face);

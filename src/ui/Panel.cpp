@@ -78,7 +78,8 @@ void TPanel::Paint(TCanvas& canvas) {
 
   canvas.Font()->Assign(*Font());
   canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-  const widgets::AccelText line = widgets::ParseAccel(Caption(), true);
+  const widgets::AccelText line =
+      widgets::ParseAccel(Caption(), widgets::Ampersand::MarksAccelerator);
   const TSize extent = canvas.TextExtent(line.text);
   const int y = (rect.Top + rect.Bottom - extent.cy) / 2;
   int x = rect.Left;

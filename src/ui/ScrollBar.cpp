@@ -103,12 +103,14 @@ void TScrollBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TWinControl::MouseUp(button, shift, x, y);
 }
 
-void TScrollBar::PaintArrow(TCanvas& canvas, TRect rect, bool up, bool pressed) const {
-  widgets::ButtonBorder(canvas, rect, pressed);
+void TScrollBar::PaintArrow(TCanvas& canvas, TRect rect, TPart button) const {
+  const bool pressed = pressed_ == button;
+  widgets::ButtonBorder(canvas, rect, widgets::PressedIf(pressed));
   canvas.Brush()->SetColor(clBtnFace);
   canvas.FillRect(rect);
   const int cx = (rect.Left + rect.Right) / 2 + (pressed ? 1 : 0);
   const int cy = (rect.Top + rect.Bottom) / 2 + (pressed ? 1 : 0);
+  const bool up = button == TPart::UpButton;
   const bool active = Enabled() && max_ > min_;
   canvas.Brush()->SetColor(active ? clBtnText : clGrayText);
   for (int row = 0; row < 4; ++row) {
@@ -129,11 +131,11 @@ void TScrollBar::Paint(TCanvas& canvas) {
                         ? TRect{0, TrackTop(), Width(), thumb.Top}
                         : TRect{0, thumb.Bottom, Width(), TrackTop() + TrackLength()});
   }
-  PaintArrow(canvas, UpButtonRect(), true, pressed_ == TPart::UpButton);
-  PaintArrow(canvas, DownButtonRect(), false, pressed_ == TPart::DownButton);
+  PaintArrow(canvas, UpButtonRect(), TPart::UpButton);
+  PaintArrow(canvas, DownButtonRect(), TPart::DownButton);
   if (max_ > min_ && Enabled()) {
     TRect face = thumb;
-    widgets::ButtonBorder(canvas, face, false);
+    widgets::ButtonBorder(canvas, face, widgets::ButtonLook::Raised);
     canvas.Brush()->SetColor(clBtnFace);
     canvas.FillRect(face);
   }

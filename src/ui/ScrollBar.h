@@ -47,7 +47,8 @@ class TScrollBar : public TWinControl {
   int ThumbLength() const;
   // A user's move: applies it and fires OnChange when the position changed.
   void MoveTo(int position);
-  void PaintArrow(TCanvas& canvas, TRect rect, bool up, bool pressed) const;
+  // The arrow button `button` (UpButton or DownButton), pressed in while it is held.
+  void PaintArrow(TCanvas& canvas, TRect rect, TPart button) const;
 
   int min_ = 0;
   int max_ = 100;

@@ -105,7 +105,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
     if (flat_)
       widgets::Frame3D(canvas, rect, clBtnShadow, clBtnHighlight, 1);
     else
-      widgets::ButtonBorder(canvas, rect, pressed);
+      widgets::ButtonBorder(canvas, rect, widgets::PressedIf(pressed));
   }
-  widgets::PaintButtonFace(canvas, *this, rect, pressed);
+  widgets::PaintButtonFace(canvas, *this, rect, widgets::PressedIf(pressed));
 }

@@ -171,7 +171,11 @@ Picture ParsePicture(const std::string& section) {
   return p;
 }
 
-std::string FormatWithPicture(const Picture& p, Decimal d, bool withSign) {
+// Whether a negative value is written with a minus: not by the picture of a negative or a zero
+// section, whose own text says what the value is.
+enum class MinusSign { Written, LeftOut };
+
+std::string FormatWithPicture(const Picture& p, Decimal d, MinusSign minus) {
   RoundTo(d, p.maxDecimals);
   std::string integerDigits;
   for (int k = 0; k < d.pointPos; ++k) integerDigits += DigitAt(d, k);
@@ -183,7 +187,7 @@ std::string FormatWithPicture(const Picture& p, Decimal d, bool withSign) {
     fraction.pop_back();
 
   std::string out = p.prefix;
-  if (withSign && d.negative && !d.digits.empty()) out += '-';
+  if (minus == MinusSign::Written && d.negative && !d.digits.empty()) out += '-';
   out += p.thousands ? GroupThousands(integerDigits) : integerDigits;
   if (!fraction.empty()) {
     out += platform::Regional().decimalSeparator;
@@ -257,15 +261,15 @@ std::string FormatFloat(const std::string& format, double value) {
     RoundTo(rounded, positive.maxDecimals);
     if (rounded.digits.empty()) {
       const Picture zero = ParsePicture(sections[2]);
-      return zero.hasDigits ? FormatWithPicture(zero, rounded, false) : zero.prefix;
+      return zero.hasDigits ? FormatWithPicture(zero, rounded, MinusSign::LeftOut) : zero.prefix;
     }
   }
   if (d.negative && sections.size() >= 2 && !sections[1].empty()) {
     const Picture negative = ParsePicture(sections[1]);
     if (!negative.hasDigits) return negative.prefix;
-    return FormatWithPicture(negative, d, false);
+    return FormatWithPicture(negative, d, MinusSign::LeftOut);
   }
-  return FormatWithPicture(positive, d, true);
+  return FormatWithPicture(positive, d, MinusSign::Written);
 }
 
 std::string FloatToStr(double value) {

@@ -96,7 +96,7 @@ void TUpDown::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TUpDown::PaintArrow(TCanvas& canvas, TRect rect, TUDBtnType button) const {
-  widgets::ButtonBorder(canvas, rect, Pressed(button));
+  widgets::ButtonBorder(canvas, rect, widgets::PressedIf(Pressed(button)));
   canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
   canvas.Brush()->SetColor(clBtnFace);
   canvas.FillRect(rect);

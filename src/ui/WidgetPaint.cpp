@@ -23,8 +23,8 @@ void SunkenBorder(TCanvas& canvas, TRect& rect) {
   Frame3D(canvas, rect, cl3DDkShadow, cl3DLight, 1);
 }
 
-void ButtonBorder(TCanvas& canvas, TRect& rect, bool pressed) {
-  if (pressed) {
+void ButtonBorder(TCanvas& canvas, TRect& rect, ButtonLook look) {
+  if (look == ButtonLook::Pressed) {
     Frame3D(canvas, rect, cl3DDkShadow, clBtnHighlight, 1);
     Frame3D(canvas, rect, clBtnShadow, cl3DLight, 1);
   } else {
@@ -45,9 +45,9 @@ void FocusRect(TCanvas& canvas, const TRect& rect) {
   }
 }
 
-AccelText ParseAccel(const std::string& caption, bool showAccelChar) {
+AccelText ParseAccel(const std::string& caption, Ampersand ampersand) {
   AccelText out;
-  if (!showAccelChar) {
+  if (ampersand == Ampersand::Literal) {
     out.text = caption;
     return out;
   }
@@ -64,7 +64,9 @@ AccelText ParseAccel(const std::string& caption, bool showAccelChar) {
   return out;
 }
 
-std::string StripAccel(const std::string& caption) { return ParseAccel(caption, true).text; }
+std::string StripAccel(const std::string& caption) {
+  return ParseAccel(caption, Ampersand::MarksAccelerator).text;
+}
 
 namespace {
 void DrawLineIn(TCanvas& canvas, int x, int y, const AccelText& line, TColor color) {
@@ -100,21 +102,22 @@ void DrawAccelLine(TCanvas& canvas, int x, int y, const AccelText& line, bool en
   canvas.Font()->SetColor(color);
 }
 
-void PaintButtonFace(TCanvas& canvas, const TControl& control, const TRect& rect, bool pressed) {
+void PaintButtonFace(TCanvas& canvas, const TControl& control, const TRect& rect, ButtonLook look) {
   canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
   canvas.Brush()->SetColor(control.Color());
   canvas.FillRect(rect);
   canvas.Font()->Assign(*control.Font());
   canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-  const AccelText line = ParseAccel(control.Caption(), true);
+  const AccelText line = ParseAccel(control.Caption(), Ampersand::MarksAccelerator);
   const TSize extent = canvas.TextExtent(line.text);
-  const int shiftBy = pressed ? 1 : 0;
+  const int shiftBy = look == ButtonLook::Pressed ? 1 : 0;
   DrawAccelLine(canvas, (control.Width() - extent.cx) / 2 + shiftBy,
                 (control.Height() - extent.cy) / 2 + shiftBy, line, control.Enabled());
 }
 
 void PaintToggle(TCanvas& canvas, const TControl& control, ToggleKind kind, bool checked,
-                 bool focused, bool captionRight) {
+                 bool focused, TAlignment alignment) {
+  const bool captionRight = alignment == TAlignment::taRightJustify;
   constexpr int kBox = 13;
   constexpr int kGap = 4;
   const int w = control.Width();
@@ -162,7 +165,7 @@ void PaintToggle(TCanvas& canvas, const TControl& control, ToggleKind kind, bool
 
   canvas.Font()->Assign(*control.Font());
   canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-  const AccelText line = ParseAccel(control.Caption(), true);
+  const AccelText line = ParseAccel(control.Caption(), Ampersand::MarksAccelerator);
   const TSize extent = canvas.TextExtent(line.text);
   const int textLeft = captionRight ? kBox + kGap : 0;
   const int textTop = (h - extent.cy) / 2;

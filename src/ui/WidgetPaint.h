@@ -15,8 +15,14 @@ void Frame3D(TCanvas& canvas, TRect& rect, TColor topLeft, TColor bottomRight, i
 
 // The sunken two-pixel border of an edit or a list, shrinking `rect`.
 void SunkenBorder(TCanvas& canvas, TRect& rect);
+// How a push button is drawn: standing out, or pressed in (while held, or a drop-down open).
+enum class ButtonLook { Raised, Pressed };
+constexpr ButtonLook PressedIf(bool pressed) {
+  return pressed ? ButtonLook::Pressed : ButtonLook::Raised;
+}
+
 // The raised two-pixel border of a push button (inverted when pressed), shrinking `rect`.
-void ButtonBorder(TCanvas& canvas, TRect& rect, bool pressed);
+void ButtonBorder(TCanvas& canvas, TRect& rect, ButtonLook look);
 
 // A dotted one-pixel rectangle just inside `rect`.
 void FocusRect(TCanvas& canvas, const TRect& rect);
@@ -27,7 +33,10 @@ struct AccelText {
   std::string text;
   int underline = -1;  // byte index of the underlined character, -1 for none
 };
-AccelText ParseAccel(const std::string& caption, bool showAccelChar);
+// What '&' is in a caption: an accelerator mark, or a character like any other (a label whose
+// ShowAccelChar is off).
+enum class Ampersand { MarksAccelerator, Literal };
+AccelText ParseAccel(const std::string& caption, Ampersand ampersand);
 // The caption as a user reads it (accelerator marks dropped).
 std::string StripAccel(const std::string& caption);
 
@@ -38,13 +47,14 @@ void DrawAccelLine(TCanvas& canvas, int x, int y, const AccelText& line, bool en
 
 // The inside of a push button within its border: `rect` filled with the control's colour and
 // the caption centred on the whole control in its font, one pixel down and right when pressed.
-void PaintButtonFace(TCanvas& canvas, const TControl& control, const TRect& rect, bool pressed);
+void PaintButtonFace(TCanvas& canvas, const TControl& control, const TRect& rect, ButtonLook look);
 
 // The face of a check box or radio button: the control's colour, the 13-pixel box (or round
 // indicator), its mark, the caption beside it (greyed when disabled) and the focus rectangle
-// around the caption.
+// around the caption. The caption is right of the box with `alignment` taRightJustify, left of
+// it otherwise.
 enum class ToggleKind { CheckBox, Radio };
 void PaintToggle(TCanvas& canvas, const TControl& control, ToggleKind kind, bool checked,
-                 bool focused, bool captionRight);
+                 bool focused, TAlignment alignment);
 
 }  // namespace widgets

@@ -263,7 +263,7 @@ class TrainingFixture : public ::testing::Test {
   // Plays until the window closes: every task answered right or wrong, by keyboard or mouse.
   enum class By { Keyboard, Mouse };
   void Play(By by, bool right, const std::function<bool()>& stop = nullptr,
-            int64_t limitMs = 4 * 3600 * 1000LL) {
+            int64_t limitMs = int64_t{4} * 3600 * 1000) {
     for (int64_t t = 0; t < limitMs && !Closed() && !(stop && stop()); t += 250) {
       if (State() == ts::kAnswering && window->CenterPanel->Visible()) {
         if (by == By::Keyboard) {

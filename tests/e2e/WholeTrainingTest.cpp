@@ -24,7 +24,7 @@ TEST_F(WholeTraining, AllRightClimbsBlockByBlockAndEndsAtTheTopLevel) {
   int previousState = -1;
   int lastLevel = 0;
   std::vector<int> levelsSeen;
-  for (int64_t t = 0; t < 4 * 3600 * 1000LL && !Closed(); t += 250) {
+  for (int64_t t = 0; t < int64_t{4} * 3600 * 1000 && !Closed(); t += 250) {
     if (State() == ts::kAnswering && window->CenterPanel->Visible()) KeyboardStep(true);
     if (State() == ts::kLevelMessage && previousState != ts::kLevelMessage)
       levelMessages.push_back(window->LInfo->Caption());

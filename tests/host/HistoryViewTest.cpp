@@ -92,6 +92,7 @@ class HistoryViewTest : public ::testing::Test {
   std::vector<std::string> RecordLines() const {
     std::vector<std::string> lines;
     const TListGrid* grid = form->RecordView()->Lines();
+    lines.reserve(static_cast<size_t>(grid->RowCount()));
     for (int i = 0; i < grid->RowCount(); ++i) lines.push_back(Cp1250ToUtf8(grid->Row(i)[0]));
     return lines;
   }

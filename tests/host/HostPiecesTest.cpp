@@ -193,6 +193,7 @@ TEST(ResultsText, JsonCarriesEveryFieldWithUtf8Strings) {
       "\"workTimeSeconds\":64",
       "\"pauseTime\":0",
       "\"hostParam1\":12,\"hostParam2\":-3",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one part, on two lines.
       "\"levelStart\":2,\"levelStop\":3,\"correct\":3,\"incorrect\":1,\"total\":4,"
       "\"timeExceeded\":1,\"pauses\":0,\"soundRepeats\":0,\"retries\":1",
       "\"score\":40,\"reactionMin\":2,\"reactionMax\":5,\"reactionAvg\":2.6666667",

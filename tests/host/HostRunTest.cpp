@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +36,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string WriteScript(const std::string& folder, const std::string& text) {
-  const std::string path = folder + "/script.txt";
+  std::string path = folder + "/script.txt";
   std::ofstream(path) << text;
   return path;
 }
@@ -172,6 +171,9 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
        0,
        ""},
       {{"--fullscreen", "--windowed"}, 2, "do not go together"},
+      {{"--headless", "--script", good, "--frames-log", dir + "/frames.txt"},
+       2,
+       "--frames-log is for the window"},
       // Script lines no training took did not run: the run is not whole.
       {{"--headless", "--script", leftover}, 1, "line 3: did not run"},
       {{"--headless", "--script", leftover, "--train", "1,1"}, 0, ""},
@@ -272,6 +274,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& display, in
       if (fd != keepFd) close(fd);
     }
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
@@ -360,6 +363,55 @@ pid_t StartXvfb(const std::string& size, std::string& display) {
   return pid;
 }
 
+// A frame the host's window showed, as its --frames-log writes it; number 0 for none.
+struct ShownFrame {
+  long long number = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The whole lines of the frames log (one being written is left for the next look).
+std::vector<ShownFrame> ShownFrames(const std::string& log) {
+  std::vector<ShownFrame> frames;
+  const std::string text = ReadFile(log);
+  std::istringstream in(text.substr(0, text.rfind('\n') + 1));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    ShownFrame f;
+    char by = 0;
+    if (fields >> f.number >> f.width >> by >> f.height && by == 'x') frames.push_back(f);
+  }
+  return frames;
+}
+
+// Waits until the host has shown a frame `wanted` accepts; returns the last such frame, or one
+// numbered 0 when none came within `timeoutMs`. The host writes a frame's line once the
+// window shows it, so a screenshot taken then holds what was painted.
+template <typename Wanted>
+ShownFrame WaitForFrame(const std::string& log, Wanted wanted, int timeoutMs = 20000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    ShownFrame found;
+    for (const ShownFrame& f : ShownFrames(log))
+      if (wanted(f)) found = f;
+    if (found.number > 0 || std::chrono::steady_clock::now() >= deadline) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Accepts a frame of the given size shown after frame `after`.
+auto FrameOfSize(int width, int height, long long after = 0) {
+  return [=](const ShownFrame& f) {
+    return f.number > after && f.width == width && f.height == height;
+  };
+}
+
+// The number of the last frame shown so far (0 before the first).
+long long LastFrameShown(const std::string& log) {
+  const std::vector<ShownFrame> frames = ShownFrames(log);
+  return frames.empty() ? 0 : frames.back().number;
+}
+
 TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
   if (!ProgramOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   std::string display;
@@ -367,18 +419,16 @@ TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
   const std::string dir = FreshFolder("host-window");
-  ChildGuard host(
-      Spawn({HostProgram(), "--screen", "1280x800", "--results", dir + "/results.jsonl"}, display));
+  const std::string frames = dir + "/frames.txt";
+  ChildGuard host(Spawn({HostProgram(), "--screen", "1280x800", "--results", dir + "/results.jsonl",
+                         "--frames-log", frames},
+                        display));
   Display* x = OpenDisplay(display, 20000);
   ASSERT_NE(x, nullptr) << "cannot open the display " << display;
-  int colours = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline && colours < 5) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    colours = RootColours(x);
-  }
+  EXPECT_GT(WaitForFrame(frames, FrameOfSize(1280, 800), 30000).number, 0)
+      << "the window showed no frame";
+  EXPECT_GE(RootColours(x), 5) << "the window stayed blank";
   XCloseDisplay(x);
-  EXPECT_GE(colours, 5) << "the window stayed blank";
 
   // A request to quit (the window manager's close, or a terminal's signal) ends the program
   // normally.
@@ -510,7 +560,7 @@ void PressKey(Display* display, Window window, KeySym key) {
 
 // Where the screenshots of the window tests go: the build's test folder, kept after the run.
 std::string ShotsFolder() {
-  const std::string folder = std::string(TEST_OUT_DIR) + "/../Testing/window-shots";
+  std::string folder = std::string(TEST_OUT_DIR) + "/../Testing/window-shots";
   std::filesystem::create_directories(folder);
   return folder;
 }
@@ -524,8 +574,10 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   ASSERT_NE(x, nullptr) << "cannot open the display " << display;
   const std::string dir = FreshFolder("host-small-display");
   const std::string shots = ShotsFolder();
-  const std::vector<std::string> quiet = {"--results", dir + "/results.jsonl", "--db",
-                                          dir + "/results.sqlite3"};
+  const std::string frames = dir + "/frames.txt";
+  const std::vector<std::string> quiet = {"--results",    dir + "/results.jsonl",
+                                          "--db",         dir + "/results.sqlite3",
+                                          "--frames-log", frames};
   auto hostWith = [&](std::vector<std::string> args) {
     args.insert(args.begin(), HostProgram());
     args.insert(args.end(), quiet.begin(), quiet.end());
@@ -552,7 +604,8 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   ChildGuard host(hostWith({"--screen", "800x600"}));
   const Geometry windowed{112, 84, 800, 600};
   EXPECT_EQ(WaitForGeometry(x, [&](const Geometry& g) { return g == windowed; }), windowed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // drawn
+  const ShownFrame drawn = WaitForFrame(frames, FrameOfSize(800, 600));
+  ASSERT_GT(drawn.number, 0) << "the window showed no frame of its size";
   const platform::Frame before = Screenshot(x, shots + "/1-host-800x600.png");
   ASSERT_EQ(before.width, 1024);
   const uint32_t desktop = before.At(5, 5);  // the root, outside the window
@@ -561,19 +614,23 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   ClickAt(x, HostWindowOf(x), 700, 138);
   const Geometry training = WaitForGeometry(x, [&](const Geometry& g) { return g == display1024; });
   EXPECT_EQ(training, display1024);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const ShownFrame trained = WaitForFrame(frames, FrameOfSize(1024, 768, drawn.number));
+  ASSERT_GT(trained.number, 0) << "the training showed no frame on the whole display";
   const platform::Frame during = Screenshot(x, shots + "/2-training-whole-display.png");
   // The training's own colours reach every corner of the display.
   for (const auto& [cx, cy] : {std::pair{2, 2}, {1021, 2}, {2, 765}, {1021, 765}})
     EXPECT_NE(during.At(cx, cy), desktop) << cx << "," << cy;
 
-  // Esc ends the training, a second Esc its summary; the window is back.
-  for (int i = 0; i < 2; ++i) {
-    PressKey(x, HostWindowOf(x), XK_Escape);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  }
+  // Esc ends the training and shows its ending, a second Esc closes it; the window is back.
+  const long long beforeEscape = LastFrameShown(frames);
+  PressKey(x, HostWindowOf(x), XK_Escape);
+  EXPECT_GT(
+      WaitForFrame(frames, [&](const ShownFrame& f) { return f.number > beforeEscape; }).number, 0)
+      << "nothing was shown after Esc";
+  PressKey(x, HostWindowOf(x), XK_Escape);
   EXPECT_EQ(WaitForGeometry(x, [&](const Geometry& g) { return g == windowed; }), windowed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_GT(WaitForFrame(frames, FrameOfSize(800, 600, trained.number)).number, 0)
+      << "the window showed no frame of its size after the training";
   const platform::Frame after = Screenshot(x, shots + "/3-host-back.png");
   EXPECT_EQ(after.At(5, 5), desktop);
   EXPECT_NE(after.At(112 + 400, 84 + 5), desktop);

@@ -106,7 +106,7 @@ class PostgresStore : public ::testing::Test {
            database_;
   }
   std::string Role(const std::string& name) {
-    const std::string role = name + "_" + std::to_string(getpid());
+    std::string role = name + "_" + std::to_string(getpid());
     Query(admin_, "DROP ROLE IF EXISTS " + role);
     Query(admin_, "CREATE ROLE " + role + " LOGIN");
     roles_.push_back(role);

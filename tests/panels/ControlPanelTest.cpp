@@ -44,15 +44,15 @@ TEST_F(ControlPanelTest, Layout10WithClockMatchesTheWorkedExample) {
   bar->BuildLayout(10, false, true, 40, true, true);
   EXPECT_EQ(40, bar->AreaPercent);
   EXPECT_EQ(409, bar->Metrics().a);
-  EXPECT_EQ(TRect(615, 5, 999, 93), bar->Metrics().R);
+  EXPECT_EQ(Rect(615, 5, 999, 93), bar->Metrics().R);
   EXPECT_EQ(88, bar->Metrics().s);
   ASSERT_NE(nullptr, bar->Clock());
-  EXPECT_EQ(TRect(911, 5, 999, 93), bar->Clock()->BoundsRect());
+  EXPECT_EQ(Rect(911, 5, 999, 93), bar->Clock()->BoundsRect());
   EXPECT_EQ(60, bar->Clock()->Step());
   EXPECT_EQ(nullptr, bar->Speaker());
-  EXPECT_EQ(TRect(439, 6, 439 + 146, 6 + 86), B(Slot::Gotowe)->BoundsRect());
-  EXPECT_EQ(TRect(595, 6, 595 + 128, 6 + 40), B(Slot::Tak)->BoundsRect());
-  EXPECT_EQ(TRect(595, 52, 595 + 128, 52 + 40), B(Slot::Nie)->BoundsRect());
+  EXPECT_EQ(Rect(439, 6, 439 + 146, 6 + 86), B(Slot::Gotowe)->BoundsRect());
+  EXPECT_EQ(Rect(595, 6, 595 + 128, 6 + 40), B(Slot::Tak)->BoundsRect());
+  EXPECT_EQ(Rect(595, 52, 595 + 128, 52 + 40), B(Slot::Nie)->BoundsRect());
   EXPECT_EQ("GOTOWE", B(Slot::Gotowe)->Caption());
 }
 
@@ -61,9 +61,9 @@ TEST_F(ControlPanelTest, Layout10WithoutItemsPlacesTheButtonsTheSame) {
   bar->BuildLayout(10, false, false, 30, true, true);
   EXPECT_EQ(nullptr, bar->Clock());
   EXPECT_EQ(0, bar->Metrics().s);
-  EXPECT_EQ(TRect(439, 6, 585, 92), B(Slot::Gotowe)->BoundsRect());
-  EXPECT_EQ(TRect(595, 6, 723, 46), B(Slot::Tak)->BoundsRect());
-  EXPECT_EQ(TRect(595, 52, 723, 92), B(Slot::Nie)->BoundsRect());
+  EXPECT_EQ(Rect(439, 6, 585, 92), B(Slot::Gotowe)->BoundsRect());
+  EXPECT_EQ(Rect(595, 6, 723, 46), B(Slot::Tak)->BoundsRect());
+  EXPECT_EQ(Rect(595, 52, 723, 92), B(Slot::Nie)->BoundsRect());
 }
 
 TEST_F(ControlPanelTest, AreaPercentBelowTenUsesTen) {
@@ -194,7 +194,7 @@ TEST_F(ControlPanelTest, InfoBoxWidthFollowsTheBarWidth) {
     bar->BuildLayout(10, false, false, 30, true, true);
     ASSERT_NE(nullptr, bar->InfoBox());
     EXPECT_EQ("PanelInfo", bar->InfoBox()->Name());
-    EXPECT_EQ(TRect(8, 8, 8 + boxWidth, 88), bar->InfoBox()->BoundsRect()) << width;
+    EXPECT_EQ(Rect(8, 8, 8 + boxWidth, 88), bar->InfoBox()->BoundsRect()) << width;
   }
 }
 
@@ -251,7 +251,7 @@ TEST_F(ControlPanelTest, ReadoutRowsFollowTheWindowHeight) {
     EXPECT_FALSE(number->Visible());
     EXPECT_EQ(TAlignment::taCenter, number->Alignment());
     EXPECT_EQ(
-        TRect(4, 40 - number->Height() / 2, 4 + 162, 40 - number->Height() / 2 + number->Height()),
+        Rect(4, 40 - number->Height() / 2, 4 + 162, 40 - number->Height() / 2 + number->Height()),
         number->BoundsRect());
   }
 }

@@ -16,14 +16,16 @@ std::vector<std::string> Names(const LPAR& list) {
 }
 
 TEST(Parlist, TextIsSortedByteWiseAndListStaysSorted) {
+  // "Ładny" in Windows-1250; the hex escape must end before the "a".
+  const std::string ladny =
+      "\xA3"
+      "adny";
   LPAR list = {{"b", "2"},
                {"QuendilorovexCkPoziom", "1"},
                {"QuendilorovexEPoziomAktualny", "3"},
                {"QuendilorovexCBSzybkosc", "Wolno"},
                {"QuendilorovexEPoziom", "4"},
-               {"\xA3"
-                "adny",
-                "x"},  // a Polish letter sorts after all ASCII
+               {ladny, "x"},  // a Polish letter sorts after all ASCII
                {"a", "1"}};
   std::string text = "stale";
   ParamsToText(list, text);
@@ -31,11 +33,10 @@ TEST(Parlist, TextIsSortedByteWiseAndListStaysSorted) {
             "QuendilorovexCBSzybkosc=Wolno; QuendilorovexCkPoziom=1; QuendilorovexEPoziom=4; "
             "QuendilorovexEPoziomAktualny=3; a=1; b=2; \xA3"
             "adny=x; ");
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"QuendilorovexCBSzybkosc",
-                                                   "QuendilorovexCkPoziom", "QuendilorovexEPoziom",
-                                                   "QuendilorovexEPoziomAktualny", "a", "b",
-                                                   "\xA3"
-                                                   "adny"}));
+  EXPECT_EQ(Names(list),
+            (std::vector<std::string>{"QuendilorovexCBSzybkosc", "QuendilorovexCkPoziom",
+                                      "QuendilorovexEPoziom", "QuendilorovexEPoziomAktualny", "a",
+                                      "b", ladny}));
   EXPECT_EQ(list.size(), 7u);
 }
 

@@ -68,6 +68,7 @@ TEST_F(Board, OptionsLayoutAndTheSwitchToPairsRunTheResize) {
   ASSERT_FALSE(window->IsPairsTask());
   const int W = 1024, H = 672;
   EXPECT_EQ(Panel(0, 0)->Left(), W / 8);
+  // NOLINTNEXTLINE(bugprone-integer-division): the layout truncates the tenth of the height first.
   EXPECT_EQ(Panel(0, 0)->Top(), static_cast<int>(0.7 * (H / 10)));
   EXPECT_EQ(Panel(0, 1)->Left(), W / 8 + W / 4 + W / 10);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(Panel(2, r)->Top(), H / 10 + (r + 1) * (H / 6));

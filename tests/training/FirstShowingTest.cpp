@@ -39,6 +39,7 @@ TEST_P(FirstShowing, LaysOutTheBoardOfTheFirstTask) {
   // The expression, the slot and every option stand where the geometry puts them, and each
   // shows its ivory face on the frame.
   const int slotLeft = W / 8 + W / 4 + W / 10;
+  // NOLINTNEXTLINE(bugprone-integer-division): the layout truncates the tenth of the height first.
   const int firstTop = static_cast<int>(0.7 * (H / 10));
   struct Cell {
     int column, row;

@@ -126,6 +126,7 @@ TEST(CoreComponent, GraphicControlsStayBeneathWindowedOnes) {
 
   auto order = [&] {
     std::vector<TControl*> v;
+    v.reserve(static_cast<size_t>(parent.ControlCount()));
     for (int i = 0; i < parent.ControlCount(); ++i) v.push_back(parent.Controls(i));
     return v;
   };

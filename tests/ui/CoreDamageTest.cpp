@@ -176,6 +176,33 @@ TEST_F(DamageTest, NothingIsDamagedByWhatIsNotSeenOrDoesNotChange) {
   }
 }
 
+// A program that drives the window from outside learns from OnPresented that a frame is on the
+// screen: it fires once per frame, after the backend has it, and not when nothing was painted.
+TEST_F(DamageTest, OnPresentedFiresOnceForEachFrameTheBackendWasGiven) {
+  struct Seen {
+    int64_t painted;
+    int presented;
+  };
+  std::vector<Seen> seen;
+  Application->OnPresented = [&](TObject* sender) {
+    EXPECT_EQ(sender, Application);
+    seen.push_back({Application->PaintedFrames(), kit.Backend().PresentCount()});
+  };
+  const int64_t first = Application->PaintedFrames() + 1;
+  label->SetCaption("A");
+  kit.RunFor(10);
+  kit.RunFor(10);  // nothing changed: no frame
+  label->SetCaption("B");
+  edit->SetText("C");  // two changes of one turn make one frame
+  kit.RunFor(10);
+  Application->OnPresented = nullptr;
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].painted, first);
+  EXPECT_EQ(seen[1].painted, first + 1);
+  EXPECT_EQ(seen[1].presented, kit.Backend().PresentCount());
+  EXPECT_EQ(seen[0].presented + 1, seen[1].presented);
+}
+
 TEST_F(DamageTest, AFormWhollyCoveredIsNotPaintedAndAHiddenOneShowsWhatLiesBeneath) {
   auto* cover = Application->CreateForm<TForm>();
   cover->SetBorderStyle(TFormBorderStyle::bsNone);

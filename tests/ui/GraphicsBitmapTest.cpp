@@ -57,7 +57,7 @@ std::vector<uint8_t> MakeBmp(int bits, int w, int h) {
         const int bit = x * bits;
         row[bit / 8] |= static_cast<uint8_t>(index << (8 - bits - bit % 8));
       } else {
-        uint8_t* p = row + x * (bits / 8);
+        uint8_t* p = row + static_cast<ptrdiff_t>(x) * (bits / 8);
         p[0] = c & 0xFF;
         p[1] = (c >> 8) & 0xFF;
         p[2] = (c >> 16) & 0xFF;

@@ -50,11 +50,11 @@ platform::Frame Draw(const std::string& text, const std::string& family, int siz
 TEST(FontLookupTest, FamiliesResolveToLiberationSans) {
   for (const char* family : {"Arial", "MS Sans Serif"}) {
     SCOPED_TRACE(family);
-    EXPECT_NE(fonts::ResolveFamily(family, false, false).find("LiberationSans-Regular"),
+    EXPECT_NE(fonts::ResolveFamily(family, TFontStyles{}).find("LiberationSans-Regular"),
               std::string::npos);
-    EXPECT_NE(fonts::ResolveFamily(family, true, false).find("LiberationSans-Bold"),
+    EXPECT_NE(fonts::ResolveFamily(family, TFontStyles{fsBold}).find("LiberationSans-Bold"),
               std::string::npos);
-    EXPECT_NE(fonts::ResolveFamily(family, false, true).find("LiberationSans-Italic"),
+    EXPECT_NE(fonts::ResolveFamily(family, TFontStyles{fsItalic}).find("LiberationSans-Italic"),
               std::string::npos);
   }
 }

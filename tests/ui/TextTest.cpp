@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <locale.h>
 #include <clocale>
 #include <cstring>
 #include <cwctype>
@@ -19,6 +18,7 @@ namespace {
 // Converts with glibc's iconv; nullopt-like empty result and false when iconv refuses.
 bool Iconv(const char* to, const char* from, const std::string& in, std::string& out) {
   iconv_t cd = iconv_open(to, from);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's value for a failure.
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string input = in;
   char* inPtr = input.data();
@@ -154,6 +154,7 @@ TEST(AnsiString, IsOnePointerNullWhenEmpty) {
   EXPECT_EQ(text.str(), "CkPoziom=1;");
   // The one member is the pointer to the text, as the record's readers expect.
   const char* raw;
+  // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): reads the layout, as the readers do.
   std::memcpy(&raw, &text, sizeof raw);
   EXPECT_EQ(raw, text.data());
 }
@@ -162,16 +163,18 @@ TEST(AnsiString, CopiesShareTextAndReleaseIt) {
   AnsiString a(std::string("abc\0def", 7));
   EXPECT_EQ(a.Length(), 7);
   {
-    AnsiString b = a;
+    AnsiString b = a;  // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
     EXPECT_EQ(b.data(), a.data());
     EXPECT_EQ(a.RefCount(), 2);
     AnsiString c;
     c = b;
     EXPECT_EQ(a.RefCount(), 3);
-    c = c;  // self-assignment keeps the text
+    // Self-assignment keeps the text (through a reference, as it happens in real code).
+    const AnsiString& same = c;
+    c = same;
     EXPECT_EQ(c.str(), a.str());
     AnsiString d = std::move(c);
-    EXPECT_TRUE(c.IsEmpty());
+    EXPECT_TRUE(c.IsEmpty());  // NOLINT(bugprone-use-after-move): what a move leaves is tested
     EXPECT_EQ(a.RefCount(), 3);
   }
   EXPECT_EQ(a.RefCount(), 1);

@@ -21,7 +21,7 @@ class WidgetComboBoxTest : public WidgetFixture {
     form->Show();
   }
   // Runs `action` once from the popup's own loop, 10 ms after the list opened.
-  void WhenOpen(std::function<void()> action) {
+  void WhenOpen(const std::function<void()>& action) {
     auto* timer = new TTimer(form);
     timer->SetInterval(10);
     timer->OnTimer = [this, timer, action](TObject*) {

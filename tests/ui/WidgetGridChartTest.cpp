@@ -86,6 +86,7 @@ class WidgetListGridTest : public WidgetFixture {
     // A header and exactly eight rows fit.
     grid->SetHeight(4 + 9 * grid->RowHeight());
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(30);
     for (int i = 0; i < 30; ++i) rows.push_back({"wiersz " + std::to_string(i), "1"});
     grid->SetRows(rows);
     grid->OnChange = [this](TObject*) { ++changes; };
@@ -198,6 +199,7 @@ TEST_F(WidgetChartTest, BarsInTheirColoursAndTheLineOnTheSecondAxis) {
   const TRect half = chart->BarRect(1);
   EXPECT_EQ(full.Top, plot.Top);
   EXPECT_EQ(full.Bottom, plot.Bottom);
+  // NOLINTNEXTLINE(bugprone-integer-division): the middle row, a whole pixel.
   EXPECT_NEAR(half.Top, (plot.Top + plot.Bottom) / 2, 1);
   EXPECT_EQ(chart->BarRect(2).Height(), 1);
   EXPECT_EQ(chart->BarRect(3).Top, plot.Top);

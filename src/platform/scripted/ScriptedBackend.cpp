@@ -23,15 +23,20 @@ InputEvent KeyEvent(EventKind kind, int vk, uint32_t modifiers) {
   return e;
 }
 
-// A mouse event at a screen point; a finger acts as the left button.
-InputEvent PointerEvent(EventKind kind, int x, int y, MouseButton button = MouseButton::Left,
-                        bool fromTouch = false) {
+// A mouse event at a screen point.
+InputEvent PointerEvent(EventKind kind, int x, int y, MouseButton button = MouseButton::Left) {
   InputEvent e;
   e.kind = kind;
   e.x = x;
   e.y = y;
   e.button = button;
-  e.fromTouch = fromTouch;
+  return e;
+}
+
+// A finger's event at a screen point: it acts as the left button.
+InputEvent TouchEvent(EventKind kind, int x, int y) {
+  InputEvent e = PointerEvent(kind, x, y);
+  e.fromTouch = true;
   return e;
 }
 
@@ -89,8 +94,8 @@ void ScriptedBackend::Press(int x, int y) { Enqueue(PointerEvent(EventKind::Mous
 void ScriptedBackend::Release(int x, int y) { Enqueue(PointerEvent(EventKind::MouseUp, x, y)); }
 
 void ScriptedBackend::Touch(int x, int y) {
-  Enqueue(PointerEvent(EventKind::MouseDown, x, y, MouseButton::Left, true));
-  Enqueue(PointerEvent(EventKind::MouseUp, x, y, MouseButton::Left, true));
+  Enqueue(TouchEvent(EventKind::MouseDown, x, y));
+  Enqueue(TouchEvent(EventKind::MouseUp, x, y));
 }
 
 void ScriptedBackend::Move(int x, int y) { Enqueue(PointerEvent(EventKind::MouseMove, x, y)); }

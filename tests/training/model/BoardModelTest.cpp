@@ -21,7 +21,8 @@ class MirrorView : public BoardView {
  public:
   explicit MirrorView(const BoardModel*& model) : model_(model) {}
   void CellChanged(int column, int row) override {
-    cells[static_cast<size_t>(column * kRows + row)] = model_->CellAt(column, row);
+    cells[static_cast<size_t>(column) * kRows + static_cast<size_t>(row)] =
+        model_->CellAt(column, row);
   }
   void CursorChanged() override {
     cursor = {model_->CursorColumn(), model_->CursorRow(), model_->CursorShown() ? 1 : 0};
@@ -130,7 +131,8 @@ class BoardModelTest : public ::testing::Test {
         const BoardCell& cell = board.CellAt(column, row);
         const bool seen = code == kCodeFixedText || code >= kCodeMovableAnswer;
         EXPECT_EQ(cell.shown, seen) << column << "," << row;
-        const BoardCell& shown = view.cells[static_cast<size_t>(column * kRows + row)];
+        const BoardCell& shown =
+            view.cells[static_cast<size_t>(column) * kRows + static_cast<size_t>(row)];
         EXPECT_EQ(shown.text, cell.text) << column << "," << row;
         EXPECT_EQ(shown.shown, cell.shown) << column << "," << row;
         EXPECT_EQ(shown.textShown, cell.textShown) << column << "," << row;
