@@ -14,6 +14,7 @@
 #include "ResultsFile.h"
 #include "ResultsText.h"
 #include "SoundsLog.h"
+#include "TaskSet.h"
 #include "TypedSetting.h"
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
@@ -163,6 +164,20 @@ void HostSession::ResultsCallback(TRN_RESULTS& results) {
   // The record's strings go with the module's next reset: everything is copied out now.
   session->resultsJson_.push_back(ResultsToJson(results));
   session->delivered_.push_back(ToStored(results, session->moduleName_));
+  session->DescribeTraining(session->delivered_.back());
+}
+
+void HostSession::DescribeTraining(StoredTraining& training) const {
+  training.setKind = taskSet_.kind;
+  training.setFile = taskSet_.file;
+  training.setDigest = taskSet_.digest;
+  // The panel's level up-down runs over both halves of the collective levels: twice the
+  // material's levels.
+  TPanel* panel = module_.GetPanelAddress();
+  TControl* control = panel == nullptr ? nullptr : FindControl(panel, "QuendilorovexUDPoziom");
+  if (const auto* upDown = dynamic_cast<TUpDown*>(control)) training.materialLevels = upDown->Max() / 2;
+  training.category = TrainingCategory(training.propsText, training.levelStart, training.levelStop,
+                                       training.total, training.materialLevels);
 }
 
 bool HostSession::StartModule(std::string& error) {
@@ -200,6 +215,10 @@ bool HostSession::StartModule(std::string& error) {
   module_.GetPropFormAddress();
   form_->EmbedSettingsPanel(module_.GetPanelAddress());
   KeepDefaults();
+  // The set this run trains on, told from the two sets shipped beside the program.
+  taskSet_ = IdentifyTaskSet(platform::ProgramFile(kArchiveName),
+                             platform::ExecutableFolder() + "/" + kArchiveName,
+                             platform::ExecutableFolder() + "/materials/" + kArchiveName);
   if (initFailed_) {
     form_->SetStartEnabled(false);
     form_->SetResultsText(

@@ -13,6 +13,7 @@
 #include "HostForm.h"
 #include "HostOptions.h"
 #include "ModuleLoader.h"
+#include "TaskSet.h"
 #include "store/Outbox.h"
 #include "store/SqliteResultsStore.h"
 
@@ -67,6 +68,8 @@ class HostSession {
   bool SendWaiting();
 
   static void ResultsCallback(TRN_RESULTS& results);
+  // Adds what the record does not hold: the task set and the category the training used.
+  void DescribeTraining(StoredTraining& training) const;
 
   HostOptions options_;
   LoadedModule module_;
@@ -75,6 +78,7 @@ class HostSession {
   bool initFailed_ = false;
   std::string title_;       // Windows-1250
   std::string moduleName_;  // the description record's identifier
+  TaskSet taskSet_;         // the set of the archive the module trains on
   // Each delivered record, as JSON, in order.
   std::vector<std::string> resultsJson_;
   // Delivered records not yet stored.

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "ui/DateTime.h"
+#include "views/ReadableRecord.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr const char* kHeader[] = {
     "Liczba powtórzeń prezentacji dźwiękowej",
     "Liczba poprawek",
     "Wynik",
-    "Procent",
+    "Odsetek poprawnych odpowiedzi [%]",
     "Czas pracy [s]",
     "Czas przerw [s]",
     "Najkrótszy czas reakcji [s]",
@@ -39,6 +41,11 @@ constexpr const char* kHeader[] = {
     "Ustawienia",
     "Skrypt",
     "Zapisano",
+    "Minimalna liczba zadań osiągnięta",
+    "Kategoria zadań",
+    "Zestaw zadań",
+    "Plik archiwum",
+    "Skrót materiału (SHA-256)",
 };
 
 std::string Seconds(double days) { return DecimalComma(days * 86400.0, 1); }
@@ -85,6 +92,7 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
   line(kHeader);
   std::vector<std::string> fields;
   for (const StoredTraining& t : trainings) {
+    const std::optional<double> percent = TrainingPercent(t);
     fields = {FormatDateTime("yyyy-mm-dd hh:nn:ss", t.startStamp),
               std::to_string(t.patient),
               std::to_string(t.visit),
@@ -98,7 +106,7 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
               std::to_string(t.soundRepeats),
               std::to_string(t.retries),
               DecimalComma(t.score, 1),
-              DecimalComma(t.percent, 0),
+              percent ? DecimalComma(*percent, 1) : std::string(),
               Seconds(t.workTime),
               Seconds(t.pauseTime),
               DecimalComma(t.reactionMin, 2),
@@ -108,7 +116,13 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
               t.moduleName,
               t.propsText,
               t.scriptText,
-              FormatDateTime("yyyy-mm-dd hh:nn:ss", t.storedAt)};
+              FormatDateTime("yyyy-mm-dd hh:nn:ss", t.storedAt),
+              // The record's percent field is 99 exactly when the minimum was reached.
+              t.percent > 0.0 ? "tak" : "nie",
+              t.category.empty() ? std::string() : TrainingCategoryText(t),
+              t.setKind.empty() ? std::string() : TrainingSetText(t),
+              t.setFile,
+              t.setDigest};
     line(fields);
   }
   return csv;

@@ -1,7 +1,7 @@
 #pragma once
 // The history of the current patient beside the settings: a chart of the trainings in date
-// order (the score as a bar coloured by its band, the level reached as a line on a second
-// axis) above a table of the trainings, newest first. Selecting a row tells OnSelect which
+// order (the share of right answers as a bar coloured by its band, the level reached as one
+// line per task category on a second axis) above a table of the trainings, newest first. Selecting a row tells OnSelect which
 // training it is; the record view shows it. The rows come from the results store the session
 // hands in; the view only reads it.
 
@@ -18,10 +18,14 @@ class TChart;
 class TLabel;
 class TListGrid;
 
-// The colour of a score band on screen (and in the report).
-TColor BandColour(TScoreBand band);
-// The colour of the level line.
+// The colour of a percentage band on screen.
+TColor BandColour(TPercentBand band);
+// The colours of the level lines: the four-options category, the four-pairs category, and the
+// trainings stored before the category was kept.
 constexpr TColor kLevelLineColour = RgbHex(0x1F3F9F);
+constexpr TColor kPairsLineColour = RgbHex(0x8E2C9E);
+constexpr TColor kUnknownLineColour = RgbHex(0x808080);
+TColor LevelLineColour(const std::string& category);
 
 class THistoryView : public TPanel {
  public:

@@ -30,6 +30,11 @@ StoredTraining Sample(int32_t patient, int n) {
   t.propsText = "QuendilorovexEPoziom=4; Opis=zażółć \"gęślą\"; jaźń\nnowa linia; ";
   t.moduleName = "Quendilorovex";
   t.storedAt = EncodeDate(2026, 12, 18) + EncodeTime(10, 31, 0, 0) + n;
+  t.category = "pairs";
+  t.setKind = "other";
+  t.setFile = "moje zadania;\"1\".dat";
+  t.setDigest = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  t.materialLevels = 12 + n;
   return t;
 }
 
@@ -60,4 +65,9 @@ void ExpectSame(const StoredTraining& a, const StoredTraining& b) {
   EXPECT_EQ(a.propsText, b.propsText);
   EXPECT_EQ(a.moduleName, b.moduleName);
   EXPECT_DOUBLE_EQ(a.storedAt, b.storedAt);
+  EXPECT_EQ(a.category, b.category);
+  EXPECT_EQ(a.setKind, b.setKind);
+  EXPECT_EQ(a.setFile, b.setFile);
+  EXPECT_EQ(a.setDigest, b.setDigest);
+  EXPECT_EQ(a.materialLevels, b.materialLevels);
 }
