@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   HostOptions options;
   std::string error;
   if (!ParseHostOptions(args, options, error)) {
-    std::fprintf(stderr, "host: %s\n%s", error.c_str(), HostUsage().c_str());
+    std::fprintf(stderr, "analogie: %s\n%s", error.c_str(), HostUsage().c_str());
     return 2;
   }
   if (options.help) {

@@ -61,16 +61,17 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
   table_ = new TListGrid(this);
   table_->SetName("GHistoria");
   table_->SetColumns({
-      {"Data i godzina"_w, 116, TAlignment::taLeftJustify},
-      {"Wizyta"_w, 50, TAlignment::taRightJustify},
-      {"Kategoria"_w, 86, TAlignment::taLeftJustify},
+      {"Data i godzina"_w, 106, TAlignment::taLeftJustify},
+      {"Wizyta"_w, 54, TAlignment::taRightJustify},
+      {"Kategoria"_w, 82, TAlignment::taLeftJustify},
       {"Zestaw"_w, 70, TAlignment::taLeftJustify},
       {"Poziom"_w, 56, TAlignment::taCenter},
       // Right, wrong and over time, as the record view says them one by one.
-      {"Odpowiedzi"_w, 82, TAlignment::taCenter},
+      {"Odpowiedzi"_w, 80, TAlignment::taCenter},
       {"Poprawne"_w, 70, TAlignment::taRightJustify},
       {"Wynik"_w, 48, TAlignment::taRightJustify},
-      {"Czas pracy"_w, 76, TAlignment::taRightJustify},
+      // The work time.
+      {"Czas"_w, 58, TAlignment::taRightJustify},
       {"Reakcja"_w, 0, TAlignment::taRightJustify},
   });
   table_->OnChange = [this](TObject*) { TableChanged(); };
@@ -82,11 +83,21 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
 void THistoryView::SetStore(ResultsStore* store) {
   if (store_ == store) return;
   store_ = store;
-  ShowPatient(patient_);
+  if (hasPatient_) ShowPatient(patient_);
+}
+
+void THistoryView::ShowNoPatient(const std::string& title) {
+  hasPatient_ = false;
+  trainings_.clear();
+  table_->SetRows({});
+  titleLabel_->SetCaption(title);
+  FillChart();
+  SelectRow(-1);
 }
 
 void THistoryView::ShowPatient(int32_t patient) {
   patient_ = patient;
+  hasPatient_ = true;
   trainings_.clear();
   std::string error;
   bool read = true;

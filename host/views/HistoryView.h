@@ -37,6 +37,9 @@ class THistoryView : public TPanel {
   void SetStore(ResultsStore* store);
   // Reads the patient's trainings from the store again and selects the newest one.
   void ShowPatient(int32_t patient);
+  // No patient: nothing read, nothing shown, the title says why (Windows-1250).
+  void ShowNoPatient(const std::string& title);
+  bool HasPatient() const { return hasPatient_; }
   int32_t Patient() const { return patient_; }
 
   // The trainings shown, newest first, as the table lists them.
@@ -66,6 +69,7 @@ class THistoryView : public TPanel {
 
   ResultsStore* store_ = nullptr;
   int32_t patient_ = 0;
+  bool hasPatient_ = false;
   std::vector<StoredTraining> trainings_;  // newest first
   int chartedCount_ = 0;
   TLabel* titleLabel_ = nullptr;
