@@ -61,10 +61,10 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
   table_ = new TListGrid(this);
   table_->SetName("GHistoria");
   table_->SetColumns({
-      {"Data i godzina"_w, 106, TAlignment::taLeftJustify},
+      {"Data i godzina"_w, 110, TAlignment::taLeftJustify},
       {"Wizyta"_w, 54, TAlignment::taRightJustify},
-      {"Kategoria"_w, 82, TAlignment::taLeftJustify},
-      {"Zestaw"_w, 70, TAlignment::taLeftJustify},
+      {"Kategoria"_w, 80, TAlignment::taLeftJustify},
+      {"Zestaw"_w, 68, TAlignment::taLeftJustify},
       {"Poziom"_w, 56, TAlignment::taCenter},
       // Right, wrong and over time, as the record view says them one by one.
       {"Odpowiedzi"_w, 80, TAlignment::taCenter},

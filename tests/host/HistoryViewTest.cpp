@@ -279,6 +279,17 @@ TEST_F(HistoryViewTest, LongHistoryChartsTheNewestThatFitAndScrolls) {
   EXPECT_GT(History()->ChartedCount(), 50);
   EXPECT_LT(History()->ChartedCount(), 406);
   EXPECT_NE(Cp1250ToUtf8(History()->Chart()->BottomTitle()).find("ostatnie"), std::string::npos);
+  // The wheel scrolls the table and the record view under the pointer, the selection stays.
+  const TPoint table = Table()->ClientToScreen({Table()->Width() / 2, Table()->Height() / 2});
+  kit.Backend().Wheel(table.x, table.y, -2);
+  const TListGrid* lines = form->RecordView()->Lines();
+  const TPoint record = lines->ClientToScreen({lines->Width() / 2, lines->Height() / 2});
+  kit.Backend().Wheel(record.x, record.y, -1);
+  kit.RunFor(20);
+  EXPECT_EQ(Table()->TopRow(), 6);
+  EXPECT_EQ(Table()->ItemIndex(), 0);
+  EXPECT_EQ(lines->TopRow(), std::min(3, lines->RowCount() - lines->VisibleRows()));
+  EXPECT_GT(lines->TopRow(), 0);
   kit.Backend().Key(vk::End);
   kit.RunFor(20);
   ExpectEverythingFits();

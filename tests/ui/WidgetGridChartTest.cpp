@@ -151,6 +151,50 @@ TEST_F(WidgetListGridTest, ScrollBarMovesTheViewOnlyAndCodeFiresNothing) {
   EXPECT_EQ(grid->RowAt(50, grid->RowsRect().Top + 3 * grid->RowHeight()), -1);
 }
 
+// The wheel scrolls the grid under the pointer three rows a notch, over its rows or its scroll
+// bar, and leaves the selection alone; a modal form above takes the wheel from it.
+TEST_F(WidgetListGridTest, WheelScrollsTheGridUnderThePointer) {
+  grid->SetItemIndex(1);
+  const TPoint row = RowCentre(2);
+  const TScrollBar* bar = grid->ScrollBar();
+  const TPoint onBar = bar->ClientToScreen({8, bar->Height() / 2});
+  struct Step {
+    TPoint at;
+    int notches;
+    int top;
+  };
+  const Step steps[] = {
+      {row, -1, 3}, {row, -2, 9}, {onBar, -1, 12}, {row, 1, 9}, {row, -50, 22}, {onBar, 10, 0},
+      // Beside the grid nothing scrolls.
+      {{row.x, grid->ClientToScreen({0, grid->Height() + 20}).y}, -1, 0},
+  };
+  for (const Step& step : steps) {
+    script->Wheel(step.at.x, step.at.y, step.notches);
+    Run();
+    EXPECT_EQ(grid->TopRow(), step.top) << step.notches;
+    EXPECT_EQ(grid->ScrollBar()->Position(), step.top) << step.notches;
+  }
+  EXPECT_EQ(grid->ItemIndex(), 1);
+  EXPECT_EQ(changes, 0);
+
+  auto* dialog = Application->CreateForm<TForm>();
+  dialog->SetBounds(400, 300, 100, 80);
+  bool wheeled = false;
+  dialog->OnShow = [&](TObject*) {
+    script->Wheel(row.x, row.y, -1);
+    script->Wait(10);
+    script->Key(vk::Escape);
+  };
+  dialog->OnKeyDown = [&](TObject*, int& key, TShiftState) {
+    if (key == vk::Escape) dialog->SetModalResult(mrCancel);
+  };
+  dialog->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool&) { wheeled = true; };
+  dialog->ShowModal();
+  EXPECT_EQ(grid->TopRow(), 0);
+  EXPECT_FALSE(wheeled);  // the wheel was not over the dialog either
+  delete dialog;
+}
+
 TEST_F(WidgetListGridTest, HeaderRowsAndSelectionOnPixels) {
   grid->SetItemIndex(1);
   const TPoint header = grid->ClientToScreen({50, 2 + grid->RowHeight() / 2});
