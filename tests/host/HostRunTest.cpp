@@ -209,7 +209,9 @@ TEST(HostWindow, NamesAMissingOrBrokenWindowLibraryAndTrainsHeadlessWithout) {
                   "--results-json", dir + "/results.jsonl"},
                  env);
   EXPECT_EQ(headless.exitCode, 0) << headless.output;
-  EXPECT_EQ(Lines(ReadFile(dir + "/results.jsonl")).size(), 1u);
+  const std::vector<std::string> records = Lines(ReadFile(dir + "/results.jsonl"));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("\"hostParam1\":42,\"hostParam2\":1"), std::string::npos) << records[0];
 
   std::ofstream(library) << "not a library";
   const ProgramRun broken = RunProgram(host, {}, env);
@@ -557,7 +559,12 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   ASSERT_EQ(before.width, 1024);
   const uint32_t desktop = before.At(5, 5);  // the root, outside the window
 
-  // The start button: beside the settings panel, 636 .. 886 wide and 122 .. 154 high.
+  // There is no patient until one is entered: 42 typed into the patient edit (716 .. 816 wide
+  // and 50 .. 74 high), then the start button, beside the settings panel, 636 .. 886 wide and
+  // 122 .. 154 high.
+  ClickAt(x, HostWindowOf(x), 740, 62);
+  PressKey(x, HostWindowOf(x), XK_4);
+  PressKey(x, HostWindowOf(x), XK_2);
   ClickAt(x, HostWindowOf(x), 700, 138);
   const Geometry training = WaitForGeometry(x, [&](const Geometry& g) { return g == display1024; });
   EXPECT_EQ(training, display1024);
@@ -581,7 +588,9 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   XCloseDisplay(x);
 
   // The training delivered its record, and SDL's sound library said nothing of its own.
-  EXPECT_EQ(Lines(ReadFile(dir + "/results.jsonl")).size(), 1u);
+  const std::vector<std::string> records = Lines(ReadFile(dir + "/results.jsonl"));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("\"hostParam1\":42,\"hostParam2\":1"), std::string::npos) << records[0];
   const std::string output = ReadFile(dir + "/output.txt");
   EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
   // Without a sound card our one line says so, once.
