@@ -250,6 +250,20 @@ TEST_F(HistoryViewTest, SelectionShowsThatTrainingAndPatientsSwitch) {
   EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()),
             "Historia treningów pacjenta 9: brak treningów");
 
+  // Something that is no number: nothing of the patient before stays, neither the history,
+  // its title, nor the line about where the settings came from.
+  form->SetSettingsNotice("Ustawienia z treningu 2026-12-06 10:00"_w);
+  form->PatientEdit()->SetText("7");
+  ASSERT_EQ(Table()->RowCount(), 6);
+  form->PatientEdit()->SetText("7a");
+  EXPECT_EQ(Table()->RowCount(), 0);
+  EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()),
+            "Historia treningów: „7a” nie jest numerem pacjenta");
+  EXPECT_EQ(form->SettingsNotice()->Caption(), "");
+  EXPECT_EQ(RecordLines(), std::vector<std::string>{"Wybierz trening w tabeli historii."});
+  EXPECT_FALSE(form->EnteredPatient().has_value());
+  form->PatientEdit()->SetText("9");
+
   // A training stored meanwhile shows up, selected, once the session asks for the history.
   StoredTraining t = Training(9, 20, {100.0f, 4, 5}, "");
   store.Store(t, error);
