@@ -51,8 +51,8 @@ std::vector<ArchiveEntry> ReadArchiveDirectory(int fd, uint64_t fileSize) {
 bool ReadArchiveEntry(int fd, const ArchiveEntry& entry, std::string& bytes) {
   bytes.assign(entry.size, '\0');
   for (size_t done = 0; done < entry.size;) {
-    const ssize_t n = pread(fd, bytes.data() + done, entry.size - done,
-                            static_cast<off_t>(entry.offset + done));
+    const ssize_t n =
+        pread(fd, bytes.data() + done, entry.size - done, static_cast<off_t>(entry.offset + done));
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }

@@ -324,17 +324,19 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     return false;
   }
   if (options.driveWindow && (!options.headless || !options.trainings.empty())) {
-    error = "--drive-window is a headless run whose script starts the trainings: give it with "
-            "--headless and without --train";
+    error =
+        "--drive-window is a headless run whose script starts the trainings: give it with "
+        "--headless and without --train";
     return false;
   }
   if (options.Exporting() && (options.headless || !options.trainings.empty())) {
-    error = "--export-csv, --report, --export-patient and --erase-patient run without "
-            "trainings: give them without --headless";
+    error =
+        "--export-csv, --report, --export-patient and --erase-patient run without "
+        "trainings: give them without --headless";
     return false;
   }
-  if (options.erasePatient && (!options.exportCsv.empty() || !options.reportFile.empty() ||
-                               options.exportPatient)) {
+  if (options.erasePatient &&
+      (!options.exportCsv.empty() || !options.reportFile.empty() || options.exportPatient)) {
     error = "--erase-patient goes alone: export what is to be kept in a run before it";
     return false;
   }

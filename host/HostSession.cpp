@@ -175,7 +175,8 @@ void HostSession::DescribeTraining(StoredTraining& training) const {
   // material's levels.
   TPanel* panel = module_.GetPanelAddress();
   TControl* control = panel == nullptr ? nullptr : FindControl(panel, "QuendilorovexUDPoziom");
-  if (const auto* upDown = dynamic_cast<TUpDown*>(control)) training.materialLevels = upDown->Max() / 2;
+  if (const auto* upDown = dynamic_cast<TUpDown*>(control))
+    training.materialLevels = upDown->Max() / 2;
   training.category = TrainingCategory(training.propsText, training.levelStart, training.levelStop,
                                        training.total, training.materialLevels);
 }
@@ -397,11 +398,10 @@ bool HostSession::RestoreSettings(int32_t patient) {
   // without asking: the therapist may have set them for this very patient.
   if (Interactive() && form_ != nullptr && ChangedByHand()) {
     const std::string source =
-        history.empty()
-            ? "ustawieniami domyślnymi (pacjent " + std::to_string(patient) +
-                  " nie ma jeszcze treningów)"
-            : "ustawieniami pacjenta " + std::to_string(patient) + " z treningu " +
-                  FormatDateTime("yyyy-mm-dd hh:nn", history.back().startStamp);
+        history.empty() ? "ustawieniami domyślnymi (pacjent " + std::to_string(patient) +
+                              " nie ma jeszcze treningów)"
+                        : "ustawieniami pacjenta " + std::to_string(patient) + " z treningu " +
+                              FormatDateTime("yyyy-mm-dd hh:nn", history.back().startStamp);
     const std::string question =
         "Ustawienia w panelu zostały zmienione ręcznie. Zastąpić je " + source + "?";
     if (MessageDlg(Utf8ToCp1250(question), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {

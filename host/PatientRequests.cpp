@@ -1,6 +1,7 @@
 // A patient's data on request: everything the workstation holds about one patient in one JSON
 // file, and all of it erased, from the command line or from the window.
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -17,12 +18,14 @@ namespace {
 
 void Report(const std::string& text) { std::fprintf(stderr, "analogie: %s\n", text.c_str()); }
 
-// What is about to go, in Polish: "6 treningów z wizyt 1–6, od 2026-12-01 do 2026-12-06".
-std::string WhatGoes(const std::vector<StoredTraining>& rows) {
+// What is about to go: "6 treningów (wizyty 1–6), od 2026-12-01 do 2026-12-06" for the window,
+// "6 trainings (visits 1-6) from 2026-12-01 to 2026-12-06" for the output of a command.
+std::string WhatGoes(const std::vector<StoredTraining>& rows, bool polish) {
   const size_t n = rows.size();
   const size_t lastTwo = n % 100;
   const size_t last = n % 10;
-  const char* noun = n == 1                                                  ? "trening"
+  const char* noun = !polish  ? (n == 1 ? "training" : "trainings")
+                     : n == 1 ? "trening"
                      : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? "treningi"
                                                                                  : "treningów";
   double first = rows.front().startStamp;
@@ -35,12 +38,13 @@ std::string WhatGoes(const std::vector<StoredTraining>& rows) {
     lowVisit = std::min(lowVisit, t.visit);
     highVisit = std::max(highVisit, t.visit);
   }
-  const std::string visits = lowVisit == highVisit
-                                 ? "wizyta " + std::to_string(lowVisit)
-                                 : "wizyty " + std::to_string(lowVisit) + "–" +
-                                       std::to_string(highVisit);
-  return std::to_string(n) + " " + noun + " (" + visits + "), od " +
-         FormatDateTime("yyyy-mm-dd", first) + " do " + FormatDateTime("yyyy-mm-dd", newest);
+  std::string visits = std::to_string(lowVisit);
+  if (highVisit != lowVisit) visits += (polish ? "–" : "-") + std::to_string(highVisit);
+  const std::string visitWord = polish ? (highVisit == lowVisit ? "wizyta " : "wizyty ")
+                                       : (highVisit == lowVisit ? "visit " : "visits ");
+  return std::to_string(n) + " " + noun + " (" + visitWord + visits + (polish ? "), od " : ") from ") +
+         FormatDateTime("yyyy-mm-dd", first) + (polish ? " do " : " to ") +
+         FormatDateTime("yyyy-mm-dd", newest);
 }
 
 }  // namespace
@@ -48,8 +52,8 @@ std::string WhatGoes(const std::vector<StoredTraining>& rows) {
 bool HostSession::RunPatientRequests() {
   bool ok = true;
   std::string error;
-  if (options_.exportPatient && !ExportPatient(*options_.exportPatient, options_.exportPatientFile,
-                                               error)) {
+  if (options_.exportPatient &&
+      !ExportPatient(*options_.exportPatient, options_.exportPatientFile, error)) {
     Report(error);
     ok = false;
   }
@@ -86,7 +90,8 @@ bool HostSession::ErasePatient(int32_t patient, std::string& error) {
             std::to_string(patient) + " cannot be erased now";
     return false;
   }
-  const bool window = !options_.headless && form_ != nullptr;
+  // The window asks first, also when a script works it in a therapist's place.
+  const bool window = Interactive() && form_ != nullptr;
   if (rows.empty()) {
     const std::string none = "patient " + std::to_string(patient) + " has no trainings in " +
                              storeName_ + ": nothing to erase";
@@ -97,11 +102,11 @@ bool HostSession::ErasePatient(int32_t patient, std::string& error) {
     }
     return true;
   }
-  const std::string what = WhatGoes(rows);
+  const std::string what = WhatGoes(rows, true);
   if (window) {
-    const std::string question =
-        "Usunąć wszystkie dane pacjenta " + std::to_string(patient) + "?\n\nZostaną usunięte " +
-        what + ", z bazy " + storeName_ + ". Tego nie można cofnąć.";
+    const std::string question = "Usunąć wszystkie dane pacjenta " + std::to_string(patient) +
+                                 "?\n\nZostaną usunięte " + what + ", z bazy " + storeName_ +
+                                 ". Tego nie można cofnąć.";
     if (MessageDlg(Utf8ToCp1250(question), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
       error.clear();
       return false;
@@ -111,10 +116,10 @@ bool HostSession::ErasePatient(int32_t patient, std::string& error) {
   if (!store_->ErasePatient(patient, erased, error)) return false;
   if (window) {
     ShowMessage(Utf8ToCp1250("Usunięto dane pacjenta " + std::to_string(patient) + ": " +
-                             std::to_string(erased) + " z " + what + "."));
+                             WhatGoes(rows, true) + "."));
   } else {
-    std::printf("analogie: patient %d erased from %s: %d trainings (%s)\n", patient,
-                storeName_.c_str(), erased, what.c_str());
+    std::printf("analogie: patient %d erased from %s: %d trainings; they were %s\n", patient,
+                storeName_.c_str(), erased, WhatGoes(rows, false).c_str());
   }
   return true;
 }
@@ -123,8 +128,8 @@ void HostSession::ErasePatientFromWindow(int32_t patient) {
   std::string error;
   if (!ErasePatient(patient, error) && !error.empty()) {
     Report(error);
-    ShowMessage(Utf8ToCp1250("Nie można usunąć danych pacjenta " + std::to_string(patient) +
-                             ": " + error));
+    ShowMessage(
+        Utf8ToCp1250("Nie można usunąć danych pacjenta " + std::to_string(patient) + ": " + error));
   }
   // The window shows what is left: no history for the patient, the list without them.
   form_->ShowPatientHistory(patient);

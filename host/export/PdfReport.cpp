@@ -67,9 +67,9 @@ struct TColumn {
   double x;  // left edge
 };
 constexpr TColumn kColumns[] = {
-    {"Data i godzina", 0}, {"Wizyta", 72},       {"Kategoria", 102},   {"Zestaw", 154},
-    {"Poziom", 200},       {"Odpowiedzi", 234},  {"Poprawne", 284},    {"Wynik", 326},
-    {"Min. zadań", 358},   {"Czas pracy", 404},  {"Śr. reakcja", 450},
+    {"Data i godzina", 0}, {"Wizyta", 72},      {"Kategoria", 102},   {"Zestaw", 154},
+    {"Poziom", 200},       {"Odpowiedzi", 234}, {"Poprawne", 284},    {"Wynik", 326},
+    {"Min. zadań", 358},   {"Czas pracy", 404}, {"Śr. reakcja", 450},
 };
 constexpr double kTableFont = 8.0;
 
@@ -99,7 +99,7 @@ class TReportPainter {
              FormatDateTime("yyyy-mm-dd", last) +
              ", liczba treningów: " + std::to_string(rows.size()));
     y_ += 34;
-    Heading("Wynik i poziom w kolejnych treningach");
+    Heading("Poprawne odpowiedzi i poziom w kolejnych treningach");
     Chart(rows);
     y_ += 16;
     Heading("Treningi");
@@ -186,7 +186,8 @@ class TReportPainter {
     std::vector<std::string> seen;
     for (const StoredTraining& t : rows) {
       if (t.setKind.empty()) continue;
-      const std::string line = TrainingSetText(t) + (t.setKind == kSetOther ? "" : " (" + t.setFile + ")") +
+      const std::string line = TrainingSetText(t) +
+                               (t.setKind == kSetOther ? "" : " (" + t.setFile + ")") +
                                ", skrót materiału " + t.setDigest.substr(0, 16);
       if (std::find(seen.begin(), seen.end(), line) == seen.end()) seen.push_back(line);
     }

@@ -102,9 +102,9 @@ bool Outbox::RecentPatients(std::vector<PatientSummary>& patients, std::string& 
     it->lastStart = std::max(it->lastStart, w.lastStart);
     it->highestVisit = std::max(it->highestVisit, w.highestVisit);
   }
-  std::stable_sort(merged.begin(), merged.end(), [](const PatientSummary& a, const PatientSummary& b) {
-    return a.lastStart > b.lastStart;
-  });
+  std::stable_sort(
+      merged.begin(), merged.end(),
+      [](const PatientSummary& a, const PatientSummary& b) { return a.lastStart > b.lastStart; });
   patients = std::move(merged);
   return true;
 }

@@ -465,8 +465,8 @@ bool PostgresResultsStore::ErasePatient(int32_t patient, int& erased, std::strin
   const std::string number = std::to_string(patient);
   const char* params[] = {number.c_str()};
   // One statement, so one transaction: the patient's rows go all together or not at all.
-  Result deleted(PQexecParams(conn_, "DELETE FROM trainings WHERE patient = $1", 1, nullptr,
-                              params, nullptr, nullptr, 0));
+  Result deleted(PQexecParams(conn_, "DELETE FROM trainings WHERE patient = $1", 1, nullptr, params,
+                              nullptr, nullptr, 0));
   if (!deleted.Is(PGRES_COMMAND_OK)) {
     error = Failure(*deleted, "erase trainings", "DELETE on the table trainings");
     return false;

@@ -1,7 +1,7 @@
 #include "store/ResultsStore.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 
@@ -29,10 +29,9 @@ std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>&
   patients.reserve(byPatient.size());
   for (const auto& [number, summary] : byPatient) patients.push_back(summary);
   // Newest first; patients trained at the same moment by number, so that the order is stable.
-  std::stable_sort(patients.begin(), patients.end(),
-                   [](const PatientSummary& a, const PatientSummary& b) {
-                     return a.lastStart > b.lastStart;
-                   });
+  std::stable_sort(
+      patients.begin(), patients.end(),
+      [](const PatientSummary& a, const PatientSummary& b) { return a.lastStart > b.lastStart; });
   return patients;
 }
 

@@ -60,9 +60,9 @@ constexpr const char* kSetOther = "other";
 // One patient as the list of recent patients shows it.
 struct PatientSummary {
   int32_t patient = 0;
-  int32_t trainings = 0;       // how many are stored
-  double lastStart = 0.0;      // the newest training's start
-  int32_t highestVisit = 0;    // the highest visit number stored
+  int32_t trainings = 0;     // how many are stored
+  double lastStart = 0.0;    // the newest training's start
+  int32_t highestVisit = 0;  // the highest visit number stored
 };
 
 class ResultsStore {

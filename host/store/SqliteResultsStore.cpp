@@ -398,8 +398,7 @@ bool SqliteResultsStore::MarkSent(const std::string& trainingKey, std::string& e
   return false;
 }
 
-bool SqliteResultsStore::RecentPatients(std::vector<PatientSummary>& patients,
-                                        std::string& error) {
+bool SqliteResultsStore::RecentPatients(std::vector<PatientSummary>& patients, std::string& error) {
   patients.clear();
   Statement select(db_,
                    "SELECT patient, count(*), max(start_stamp), max(visit) FROM trainings"

@@ -151,14 +151,13 @@ void THistoryView::FillChart() {
     const size_t slot = bars.size();
     const std::optional<double> percent = TrainingPercent(t);
     // A training without a task has no share of right answers: an empty slot.
-    bars.push_back(
-        {percent.value_or(0.0), BandColour(PercentBand(percent.value_or(0.0)))});
+    bars.push_back({percent.value_or(0.0), BandColour(PercentBand(percent.value_or(0.0)))});
     labels.push_back(FormatDateTime("dd.mm", t.startStamp));
     const std::optional<TLevelReached> reached = LevelReached(t);
     if (!reached) continue;
-    const size_t line = reached->category == kCategoryOptions  ? 0
+    const size_t line = reached->category == kCategoryOptions ? 0
                         : reached->category == kCategoryPairs ? 1
-                                                               : 2;
+                                                              : 2;
     lines[line].values[slot] = reached->level;
     topLevel = std::max(topLevel, reached->level);
   }

@@ -1,9 +1,9 @@
 #pragma once
 // The history of the current patient beside the settings: a chart of the trainings in date
 // order (the share of right answers as a bar coloured by its band, the level reached as one
-// line per task category on a second axis) above a table of the trainings, newest first. Selecting a row tells OnSelect which
-// training it is; the record view shows it. The rows come from the results store the session
-// hands in; the view only reads it.
+// line per task category on a second axis) above a table of the trainings, newest first. Selecting
+// a row tells OnSelect which training it is; the record view shows it. The rows come from the
+// results store the session hands in; the view only reads it.
 
 #include <cstdint>
 #include <functional>

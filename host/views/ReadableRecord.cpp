@@ -205,7 +205,8 @@ std::optional<TLevelReached> LevelReached(const StoredTraining& t) {
   // With exercise material the record's levels are the category's own material levels; on the
   // collective levels the second half are the four-pairs levels.
   const bool exerciseMaterial = t.propsText.find("CkPoziomMaterial=1;") != std::string::npos;
-  const bool upperHalf = !exerciseMaterial && t.materialLevels > 0 && t.levelStop > t.materialLevels;
+  const bool upperHalf =
+      !exerciseMaterial && t.materialLevels > 0 && t.levelStop > t.materialLevels;
   if (upperHalf) reached.level = t.levelStop - t.materialLevels;
   if (t.category == kCategoryBoth) reached.category = upperHalf ? kCategoryPairs : kCategoryOptions;
   return reached;

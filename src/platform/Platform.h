@@ -66,15 +66,15 @@ enum ModifierBits : uint32_t {
 };
 
 enum class EventKind {
-  KeyDown,    // key = Windows virtual-key code
-  KeyUp,      // key = Windows virtual-key code
-  Text,       // text = typed characters, already converted to Windows-1250
-  MouseDown,  // x, y in screen (window) pixels; button
-  MouseUp,    // x, y; button
-  MouseMove,  // x, y
-  MouseWheel, // x, y = where the pointer is; wheel = notches turned
-  Resize,     // width, height = the new size of the screen
-  Quit,       // the user closed the window, or a script has run out
+  KeyDown,     // key = Windows virtual-key code
+  KeyUp,       // key = Windows virtual-key code
+  Text,        // text = typed characters, already converted to Windows-1250
+  MouseDown,   // x, y in screen (window) pixels; button
+  MouseUp,     // x, y; button
+  MouseMove,   // x, y
+  MouseWheel,  // x, y = where the pointer is; wheel = notches turned
+  Resize,      // width, height = the new size of the screen
+  Quit,        // the user closed the window, or a script has run out
 };
 
 enum class MouseButton { Left, Right, Middle };

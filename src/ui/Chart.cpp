@@ -147,7 +147,8 @@ TRect TChart::BarRect(int index) const {
 TPoint TChart::LinePoint(int line, int index) const {
   const double slot = SlotWidth();
   const int x = plot_.Left + static_cast<int>((index + 0.5) * slot);
-  return {x, ValueY(rightAxis_, lines_[static_cast<size_t>(line)].values[static_cast<size_t>(index)])};
+  return {x,
+          ValueY(rightAxis_, lines_[static_cast<size_t>(line)].values[static_cast<size_t>(index)])};
 }
 
 void TChart::PaintLine(TCanvas& canvas, int line) {

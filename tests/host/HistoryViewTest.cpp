@@ -146,9 +146,9 @@ TEST_F(HistoryViewTest, TableNewestFirstAndTheNewestRecordShown) {
     return cells;
   };
   // The share of right answers beside the score, never the record's minimum-tasks flag.
-  EXPECT_EQ(row(0), (std::vector<std::string>{"2026-12-06 10:00", "6", "cztery pary", "główny",
-                                              "11 -> 14", "18 / 2 / 1", "90 %", "80,0", "0:12:30",
-                                              "3,5 s"}));
+  EXPECT_EQ(row(0),
+            (std::vector<std::string>{"2026-12-06 10:00", "6", "cztery pary", "główny", "11 -> 14",
+                                      "18 / 2 / 1", "90 %", "80,0", "0:12:30", "3,5 s"}));
   EXPECT_EQ(row(5)[0], "2026-12-01 10:00");
   EXPECT_EQ(row(5)[2], "cztery opcje");
   EXPECT_EQ(row(1)[6], "40 %");

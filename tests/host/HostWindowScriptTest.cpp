@@ -111,8 +111,8 @@ TEST_F(HostWindowScript, PatientIsAskedForPickedFromTheListAndGetsTheNextVisit) 
   // No patient: the start button asks for one, and no training starts.
   script += std::string("click ") + kStartButton + "\ndialog OK\nwait 200\n";
   // The newest first: patient 12, then patient 7, whose next visit is 3.
-  script += std::string("click ") + kSecondRow + "\nwait 200\nclick " + kStartButton + "\n" +
-            kTraining;
+  script +=
+      std::string("click ") + kSecondRow + "\nwait 200\nclick " + kStartButton + "\n" + kTraining;
   // A new number typed in: visit 1.
   script += std::string("click ") + kPatientEdit + "\ntype 31\nkey Tab\nwait 200\nclick " +
             kStartButton + "\n" + kTraining;
@@ -171,12 +171,14 @@ TEST_F(HostWindowScript, HandMadeSettingsAreReplacedOnlyWhenTheTherapistSaysSo) 
 }
 
 TEST_F(HostWindowScript, ErasingAPatientAsksFirstAndLeavesTheOthers) {
-  std::string script = "wait 200\n";
-  // Refused first: nothing goes.
-  script += std::string("click ") + kPatientEdit + "\ntype 7\nkey Tab\nwait 200\nclick " +
-            kEraseButton + "\ndialog Nie\nwait 200\n";
-  script += std::string("click ") + kEraseButton + "\ndialog Tak\ndialog OK\nwait 500\n";
-  const ProgramRun run = Run(script);
+  const std::string enter = std::string("wait 200\nclick ") + kPatientEdit +
+                            "\ntype 7\nkey Tab\nwait 200\nclick " + kEraseButton + "\n";
+  // Refused: nothing goes.
+  ProgramRun run = Run(enter + "dialog Nie\nwait 500\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(History(7).size(), 2u);
+  // Confirmed: the patient's trainings go, the message says so, the other patient stays.
+  run = Run(enter + "dialog Tak\nwait 200\ndialog OK\nwait 500\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(History(7).empty());
   ASSERT_EQ(History(12).size(), 1u);

@@ -383,8 +383,7 @@ TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
   const std::vector<std::string> env = {"XDG_DATA_HOME=" + dir_};
   ProgramRun refused = RunProgram(HostProgram(), {"--db", Uri(room), "--erase-patient", "5"}, env);
   EXPECT_EQ(refused.exitCode, 1) << refused.output;
-  EXPECT_NE(refused.output.find("the user " + room + " may not erase trainings"),
-            std::string::npos)
+  EXPECT_NE(refused.output.find("the user " + room + " may not erase trainings"), std::string::npos)
       << refused.output;
   EXPECT_NE(refused.output.find("missing: DELETE on the table trainings"), std::string::npos);
   EXPECT_EQ(rows(5).size(), 4u);

@@ -331,7 +331,7 @@ TEST(PdfReport, ReadsBackThePatientTheHeadingsAndEveryPage) {
   const std::string text = ReadFile(dir + "/raport.txt");
   for (const char* expected :
        {"Raport postępów pacjenta", "Pacjent nr 4321", "Okres: 2026-12-18 – 2027-03-17",
-        "Wynik i poziom w kolejnych treningach", "Poprawne [%]", "Poziom", "Treningi",
+        "Poprawne odpowiedzi i poziom w kolejnych treningach", "Poprawne [%]", "Poziom", "Treningi",
         "Data i godzina", "Śr. reakcja", "Ustawienia ostatniego treningu", "Poziom trudności: 4",
         "Czas treningu: 30 min", "Strona 1 z 3", "Strona 3 z 3", "2027-03-17 10:00"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
@@ -363,11 +363,26 @@ TEST(PdfReport, ShowsTheShareOfRightAnswersTheCategoryAndTheSet) {
     std::vector<std::string> shown;  // in this order on the training's line
   };
   const Known known[] = {
-      {1, 6, 99.0, "options", "main", "yvk_Quendilorovex.dat",
+      {1,
+       6,
+       99.0,
+       "options",
+       "main",
+       "yvk_Quendilorovex.dat",
        {"cztery opcje", "główny", "1 / 6 / 0", "14 %", "tak"}},
-      {2, 0, 0.0, "pairs", "parallel", "yvk_Quendilorovex.dat",
+      {2,
+       0,
+       0.0,
+       "pairs",
+       "parallel",
+       "yvk_Quendilorovex.dat",
        {"cztery pary", "równoległy", "2 / 0 / 0", "100 %", "nie"}},
-      {3, 1, 99.0, "both", "other", "moje.dat",
+      {3,
+       1,
+       99.0,
+       "both",
+       "other",
+       "moje.dat",
        {"opcje i pary", "inny", "3 / 1 / 0", "75 %", "tak"}},
       {5, 5, 99.0, "", "", "", {"—", "—", "5 / 5 / 0", "50 %", "tak"}},
   };
@@ -410,8 +425,8 @@ TEST(PdfReport, ShowsTheShareOfRightAnswersTheCategoryAndTheSet) {
     EXPECT_EQ(line.find("99%"), std::string::npos) << line;
   }
   for (const char* expected :
-       {"Min. zadań", "Wynik: od -100 (wszystkie odpowiedzi błędne) do 100", "Zestawy zadań:",
-        "główny (yvk_Quendilorovex.dat), skrót materiału aaaaaaaaaaaaaaaa",
+       {"Min. zadań", "Wynik: od -100 (wszystkie odpowiedzi błędne) do 100",
+        "Zestawy zadań:", "główny (yvk_Quendilorovex.dat), skrót materiału aaaaaaaaaaaaaaaa",
         "równoległy (yvk_Quendilorovex.dat), skrót materiału bbbbbbbbbbbbbbbb",
         "inny: moje.dat, skrót materiału cccccccccccccccc", "poprawne ≥ 80 %",
         "poziom: Wyrażenie i cztery opcje", "poziom: Cztery pary: wyrażenie i odpowiedź",

@@ -108,7 +108,7 @@ void ExpectPatientExportedAndErased(const std::string& database, const std::stri
   EXPECT_NE(erasure.output.find("patient " + std::to_string(erased) + " erased from"),
             std::string::npos)
       << erasure.output;
-  EXPECT_NE(erasure.output.find(std::to_string(erasedBefore.size()) + " trainings"),
+  EXPECT_NE(erasure.output.find(": " + std::to_string(erasedBefore.size()) + " trainings"),
             std::string::npos)
       << erasure.output;
   EXPECT_TRUE(rows(erased).empty());

@@ -136,8 +136,8 @@ TEST(ScriptedBackend, ScriptBecomesTimedEvents) {
     int64_t at;
   };
   const Expected expected[] = {
-      {EventKind::KeyDown, 0},     {EventKind::KeyUp, 0},     {EventKind::Text, 250},
-      {EventKind::MouseDown, 250}, {EventKind::MouseUp, 250}, {EventKind::MouseDown, 1250},
+      {EventKind::KeyDown, 0},     {EventKind::KeyUp, 0},         {EventKind::Text, 250},
+      {EventKind::MouseDown, 250}, {EventKind::MouseUp, 250},     {EventKind::MouseDown, 1250},
       {EventKind::MouseUp, 1250},  {EventKind::MouseWheel, 1250}, {EventKind::Resize, 1250},
       {EventKind::Quit, 1250},
   };

@@ -165,7 +165,12 @@ TEST_F(WidgetListGridTest, WheelScrollsTheGridUnderThePointer) {
     int top;
   };
   const Step steps[] = {
-      {row, -1, 3}, {row, -2, 9}, {onBar, -1, 12}, {row, 1, 9}, {row, -50, 22}, {onBar, 10, 0},
+      {row, -1, 3},
+      {row, -2, 9},
+      {onBar, -1, 12},
+      {row, 1, 9},
+      {row, -50, 22},
+      {onBar, 10, 0},
       // Beside the grid nothing scrolls.
       {{row.x, grid->ClientToScreen({0, grid->Height() + 20}).y}, -1, 0},
   };
