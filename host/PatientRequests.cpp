@@ -27,7 +27,7 @@ std::string WhatGoes(const std::vector<StoredTraining>& rows, bool polish) {
   const char* noun = !polish  ? (n == 1 ? "training" : "trainings")
                      : n == 1 ? "trening"
                      : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? "treningi"
-                                                                                 : "treningów";
+                                                                                : "treningów";
   double first = rows.front().startStamp;
   double newest = first;
   int32_t lowVisit = rows.front().visit;
@@ -42,9 +42,9 @@ std::string WhatGoes(const std::vector<StoredTraining>& rows, bool polish) {
   if (highVisit != lowVisit) visits += (polish ? "–" : "-") + std::to_string(highVisit);
   const std::string visitWord = polish ? (highVisit == lowVisit ? "wizyta " : "wizyty ")
                                        : (highVisit == lowVisit ? "visit " : "visits ");
-  return std::to_string(n) + " " + noun + " (" + visitWord + visits + (polish ? "), od " : ") from ") +
-         FormatDateTime("yyyy-mm-dd", first) + (polish ? " do " : " to ") +
-         FormatDateTime("yyyy-mm-dd", newest);
+  return std::to_string(n) + " " + noun + " (" + visitWord + visits +
+         (polish ? "), od " : ") from ") + FormatDateTime("yyyy-mm-dd", first) +
+         (polish ? " do " : " to ") + FormatDateTime("yyyy-mm-dd", newest);
 }
 
 }  // namespace
@@ -83,6 +83,10 @@ bool HostSession::ExportPatient(int32_t patient, const std::string& file, std::s
 }
 
 bool HostSession::ErasePatient(int32_t patient, std::string& error) {
+  if (store_ == nullptr) {
+    error = "there is no results database to erase from";
+    return false;
+  }
   std::vector<StoredTraining> rows;
   if (!store_->History(patient, rows, error)) return false;
   if (store_->LastReadPossiblyIncomplete()) {

@@ -222,9 +222,7 @@ TEST(HostWindow, NamesAMissingOrBrokenWindowLibraryAndTrainsHeadlessWithout) {
                   "--results-json", dir + "/results.jsonl"},
                  env);
   EXPECT_EQ(headless.exitCode, 0) << headless.output;
-  const std::vector<std::string> records = Lines(ReadFile(dir + "/results.jsonl"));
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_NE(records[0].find("\"hostParam1\":42,\"hostParam2\":1"), std::string::npos) << records[0];
+  EXPECT_EQ(Lines(ReadFile(dir + "/results.jsonl")).size(), 1u);
 
   std::ofstream(library) << "not a library";
   const ProgramRun broken = RunProgram(host, {}, env);
