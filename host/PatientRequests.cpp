@@ -7,6 +7,7 @@
 
 #include "HostForm.h"
 #include "HostSession.h"
+#include "ResultsFile.h"
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
 #include "export/PatientExport.h"
@@ -118,12 +119,24 @@ bool HostSession::ErasePatient(int32_t patient, std::string& error) {
   }
   int erased = 0;
   if (!store_->ErasePatient(patient, erased, error)) return false;
+  // Every training is appended to the results file as well: the patient's lines go there too.
+  const std::string resultsFile =
+      options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
+  int lines = 0;
+  if (!resultsFile.empty() && !RemovePatientLines(resultsFile, patient, lines, error)) {
+    error = "the trainings of patient " + std::to_string(patient) + " were erased from " +
+            storeName_ + ", but not from the results file: " + error;
+    return false;
+  }
   if (window) {
     ShowMessage(Utf8ToCp1250("Usunięto dane pacjenta " + std::to_string(patient) + ": " +
                              WhatGoes(rows, true) + "."));
   } else {
     std::printf("analogie: patient %d erased from %s: %d trainings; they were %s\n", patient,
                 storeName_.c_str(), erased, WhatGoes(rows, false).c_str());
+    if (lines > 0)
+      std::printf("analogie: patient %d: %d records taken out of %s\n", patient, lines,
+                  resultsFile.c_str());
   }
   return true;
 }

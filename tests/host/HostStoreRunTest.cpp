@@ -160,7 +160,14 @@ TEST(HostStore, PatientExportedAndErasedOnRequestOthersUntouched) {
       StoredTraining other = Sample(6, i);
       ASSERT_TRUE(store->Store(other, error)) << error;
     }
+    // The results file the window appends every training to holds the patient too (it was
+    // imported into this file already).
+    ASSERT_TRUE(store->SetNote("results-jsonl-imported", "2026-12-18 10:00:00", error)) << error;
   }
+  const std::string results = dir + "/analogie-host/results.jsonl";
+  std::filesystem::create_directories(dir + "/analogie-host");
+  std::ofstream(results) << "{\"hostParam1\":5,\"hostParam2\":1,\"propsText\":\"" << kMark
+                         << "\"}\n{\"hostParam1\":6,\"hostParam2\":1}\n";
   auto rows = [&](int32_t patient) {
     std::string error;
     auto store = SqliteResultsStore::Open(db, error);
@@ -175,6 +182,7 @@ TEST(HostStore, PatientExportedAndErasedOnRequestOthersUntouched) {
     return text;
   };
   ExpectPatientExportedAndErased(db, dir, 5, 6, rows);
+  EXPECT_EQ(ReadFile(results), "{\"hostParam1\":6,\"hostParam2\":1}\n");
   // Nothing of the erased patient is left in the file's pages or its log.
   for (const std::string& file : {db, db + "-wal"}) {
     if (!std::filesystem::exists(file)) continue;
