@@ -44,7 +44,8 @@ bool AppendResultsLine(const std::string& path, const std::string& line, std::st
   for (;;) {
     opened.emplace(platform::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, cause));
     if (opened->Fd() < 0) {
-      error = path + ": " + cause;
+      error = path;
+      error.append(": ").append(cause);
       return false;
     }
     while (flock(opened->Fd(), LOCK_EX) != 0) {
