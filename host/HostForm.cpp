@@ -12,6 +12,7 @@
 #include "ui/SysUtils.h"
 #include "ui/Timer.h"
 #include "views/HistoryView.h"
+#include "views/PatientListView.h"
 #include "views/RecordView.h"
 
 namespace {
@@ -24,6 +25,9 @@ constexpr int kWideLayout = 1500;
 constexpr int kSettingsWidth = 608 + 4;
 constexpr int kSettingsHeight = 312 + 4;
 constexpr TColor kHostColour = RgbHex(0xE8E8E8);
+// The column of the numbers in the wide layout; the recent patients take the rest of the
+// settings' width beside it.
+constexpr int kNumbersWidth = 340;
 
 }  // namespace
 
@@ -53,7 +57,6 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   patientLabel_->SetParent(this);
   patientEdit_ = new TEdit(this);
   patientEdit_->SetName("EPacjent");
-  patientEdit_->SetText("1");
   patientEdit_->OnExit = [this](TObject*) { EnterPatient(); };
   patientEdit_->SetParent(this);
 
@@ -63,7 +66,6 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   visitLabel_->SetParent(this);
   visitEdit_ = new TEdit(this);
   visitEdit_->SetName("EWizyta");
-  visitEdit_->SetText("1");
   visitEdit_->SetParent(this);
 
   startButton_ = new TButton(this);
@@ -79,9 +81,7 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   defaultsButton_ = new TButton(this);
   defaultsButton_->SetName("BDomyslne");
   defaultsButton_->SetCaption("Przywróć domyślne"_w);
-  defaultsButton_->OnClick = [this](TObject*) {
-    if (OnRestoreDefaults) OnRestoreDefaults();
-  };
+  defaultsButton_->OnClick = [this](TObject*) { RestoreDefaultsClick(); };
   defaultsButton_->SetParent(this);
 
   resultsLabel_ = new TLabel(this);
@@ -111,6 +111,21 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   recordView_->SetColor(kHostColour);
   recordView_->SetParent(this);
   historyView_->OnSelect = [this](const StoredTraining* t) { recordView_->ShowTraining(t); };
+
+  patientList_ = new TPatientListView(this);
+  patientList_->SetName("PPacjenci");
+  patientList_->SetColor(kHostColour);
+  patientList_->SetParent(this);
+  patientList_->OnPick = [this](int32_t patient) {
+    patientEdit_->SetText(IntToStr(patient));
+    EnterPatient();
+  };
+  eraseButton_ = new TButton(this);
+  eraseButton_->SetName("BUsunPacjenta");
+  eraseButton_->SetCaption("Usuń dane pacjenta"_w);
+  eraseButton_->SetEnabled(false);
+  eraseButton_->OnClick = [this](TObject*) { EraseClick(); };
+  eraseButton_->SetParent(this);
   patientEdit_->OnChange = [this](TObject*) { PatientChanged(); };
 
   clockLabel_ = new TLabel(this);
@@ -124,6 +139,7 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   clockTimer_->OnTimer = [this](TObject*) { ClockTick(); };
   ClockTick();
 
+  ForgetPatient();
   LayOut();
 }
 
@@ -143,17 +159,42 @@ void THostForm::SetResultsText(const std::string& text) { resultsLabel_->SetCapt
 
 void THostForm::SetResultsStore(ResultsStore* store) {
   historyView_->SetStore(store);
+  patientList_->SetStore(store);
   PatientChanged();
+}
+
+void THostForm::RefreshPatients() {
+  patientList_->Refresh();
+  patientList_->Mark(enteredPatient_);
+  eraseButton_->SetEnabled(enteredPatient_ && patientList_->Find(*enteredPatient_) != nullptr);
 }
 
 void THostForm::ShowPatientHistory(int32_t patient) { historyView_->ShowPatient(patient); }
 
 void THostForm::PatientChanged() {
   int patient = 0;
-  if (historyView_->Store() == nullptr || !TryStrToInt(Trim(patientEdit_->Text()), patient)) return;
-  if (patient != historyView_->Patient() || historyView_->Trainings().empty()) {
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) {
+    // Whatever belonged to the number before is not this text's.
+    ForgetPatient();
+    return;
+  }
+  if (historyView_->Store() == nullptr) return;
+  if (!historyView_->HasPatient() || patient != historyView_->Patient() ||
+      historyView_->Trainings().empty()) {
     ShowPatientHistory(patient);
   }
+}
+
+void THostForm::ForgetPatient() {
+  const std::string text = Trim(patientEdit_->Text());
+  historyView_->ShowNoPatient(text.empty() ? "Historia treningów: wpisz numer pacjenta"_w
+                                           : ToolkitText("Historia treningów: „") + text +
+                                                 ToolkitText("” nie jest numerem pacjenta"));
+  noticeLabel_->SetCaption("");
+  if (enteredPatient_) visitEdit_->SetText("");
+  enteredPatient_.reset();
+  patientList_->Mark(std::nullopt);
+  eraseButton_->SetEnabled(false);
 }
 
 void THostForm::SetStartEnabled(bool enabled) { startButton_->SetEnabled(enabled); }
@@ -171,7 +212,7 @@ void THostForm::Resize() {
 }
 
 void THostForm::LayOut() {
-  if (clockLabel_ == nullptr || recordView_ == nullptr) return;  // still being built
+  if (clockLabel_ == nullptr || eraseButton_ == nullptr) return;  // still being built
   const int w = ClientWidth();
   const int h = ClientHeight();
   titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin - 120, 32);
@@ -184,18 +225,28 @@ void THostForm::LayOut() {
   defaultsButton_->SetBounds(kMargin + kSettingsWidth - 190, noticeTop, 190, 28);
   noticeLabel_->SetBounds(kMargin, noticeTop + 5, kSettingsWidth - 200, 20);
   const int belowNotice = noticeTop + 28;
-  // The numbers and the start button: beside the settings, or under them in the wide layout.
+  // The numbers and the start button: beside the settings, or under them in the wide layout,
+  // where the recent patients stand beside them.
   const bool wide = w >= kWideLayout;
   const int numbersLeft = wide ? kMargin : kSettingsWidth + 2 * kMargin;
   const int numbersTop = wide ? belowNotice + kMargin : top;
-  patientLabel_->SetBounds(numbersLeft, numbersTop, 120, 20);
-  patientEdit_->SetBounds(numbersLeft + 130, numbersTop - 2, 120, 24);
-  visitLabel_->SetBounds(numbersLeft, numbersTop + 34, 120, 20);
-  visitEdit_->SetBounds(numbersLeft + 130, numbersTop + 32, 120, 24);
-  startButton_->SetBounds(numbersLeft, numbersTop + 70, 250, 32);
-  const int columnWidth = wide ? kSettingsWidth : w - numbersLeft - kMargin;
-  resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, std::max(0, columnWidth), 40);
-  waitingLabel_->SetBounds(numbersLeft, numbersTop + 152, std::max(0, columnWidth), 20);
+  const int columnWidth = std::max(0, wide ? kNumbersWidth : w - numbersLeft - kMargin);
+  patientLabel_->SetBounds(numbersLeft, numbersTop, 70, 20);
+  patientEdit_->SetBounds(numbersLeft + 80, numbersTop - 2, 100, 24);
+  eraseButton_->SetBounds(numbersLeft + 190, numbersTop - 4, std::clamp(columnWidth - 190, 0, 160),
+                          28);
+  visitLabel_->SetBounds(numbersLeft, numbersTop + 34, 70, 20);
+  visitEdit_->SetBounds(numbersLeft + 80, numbersTop + 32, 100, 24);
+  startButton_->SetBounds(numbersLeft, numbersTop + 70, std::min(250, columnWidth), 32);
+  resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, columnWidth, 40);
+  waitingLabel_->SetBounds(numbersLeft, numbersTop + 152, columnWidth, 20);
+  if (wide) {
+    const int listLeft = kMargin + kNumbersWidth + kMargin;
+    patientList_->SetBounds(listLeft, numbersTop - 4, kMargin + kSettingsWidth - listLeft, 176);
+  } else {
+    const int listTop = numbersTop + 176;
+    patientList_->SetBounds(numbersLeft, listTop, columnWidth, std::max(0, belowNotice - listTop));
+  }
   if (wide) {
     const int recordTop = numbersTop + 180;
     recordView_->SetBounds(kMargin, recordTop, kSettingsWidth,
@@ -216,23 +267,53 @@ void THostForm::LayOut() {
 
 bool THostForm::EnterPatient() {
   int patient = 0;
-  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) return false;
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) {
+    ForgetPatient();
+    return false;
+  }
   if (enteredPatient_ != patient) {
     enteredPatient_ = patient;
+    // The next visit follows the highest one stored; a patient without trainings starts at 1.
+    const PatientSummary* known = patientList_->Find(patient);
+    visitEdit_->SetText(IntToStr(known != nullptr ? known->highestVisit + 1 : 1));
+    patientList_->Mark(patient);
+    eraseButton_->SetEnabled(known != nullptr);
     if (OnPatientEntered) OnPatientEntered(patient);
   }
   return true;
 }
 
 void THostForm::StartClick() {
-  int patient = 0;
-  int visit = 0;
-  if (!TryStrToInt(Trim(patientEdit_->Text()), patient) ||
-      !TryStrToInt(Trim(visitEdit_->Text()), visit)) {
-    ShowMessage("Numer pacjenta i numer wizyty muszą być liczbami całkowitymi."_w);
+  if (Trim(patientEdit_->Text()).empty()) {
+    ShowMessage("Wpisz numer pacjenta albo wybierz go z listy ostatnich pacjentów."_w);
+    if (patientEdit_->CanFocus()) patientEdit_->SetFocus();
     return;
   }
-  // A number typed and started at once has not been announced yet: its settings come first.
+  int patient = 0;
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) {
+    ShowMessage("Numer pacjenta musi być liczbą całkowitą."_w);
+    if (patientEdit_->CanFocus()) patientEdit_->SetFocus();
+    return;
+  }
+  // A number typed and started at once has not been announced yet: its settings come first,
+  // and its next visit number.
   EnterPatient();
+  int visit = 0;
+  if (!TryStrToInt(Trim(visitEdit_->Text()), visit)) {
+    ShowMessage("Numer wizyty musi być liczbą całkowitą."_w);
+    return;
+  }
   if (OnStartTraining) OnStartTraining(patient, visit);
+}
+
+void THostForm::RestoreDefaultsClick() {
+  if (MessageDlg("Przywrócić domyślne ustawienia ćwiczenia? Ustawienia w panelu zostaną "
+                 "zastąpione."_w,
+                 TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
+  if (OnRestoreDefaults) OnRestoreDefaults();
+}
+
+void THostForm::EraseClick() {
+  if (enteredPatient_ && OnErasePatient) OnErasePatient(*enteredPatient_);
 }

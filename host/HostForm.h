@@ -1,9 +1,10 @@
 #pragma once
 // The therapist's window of the reference host: the exercise's title, the module's settings
 // panel embedded on the left, the patient and visit numbers handed to each training, the
-// button that starts a training, the current patient's history (chart and table) and the
-// record of the training chosen in it. Under the settings, one line says where the settings
-// came from, beside the button that restores the defaults.
+// button that starts a training, the recent patients to choose from, the current patient's
+// history (chart and table) and the record of the training chosen in it. Under the settings,
+// one line says where the settings came from, beside the button that restores the defaults.
+// There is no patient until one is entered: a forgotten number is asked for, never taken as 1.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@ class ResultsStore;
 class TButton;
 class TEdit;
 class THistoryView;
+class TPatientListView;
 class TRecordView;
 class TLabel;
 class TPanel;
@@ -48,8 +50,15 @@ class THostForm : public TForm {
   // Called when the therapist has entered a patient number (the edit lost the focus, or a
   // training starts for a number not announced yet), once per new number.
   std::function<void(int32_t patient)> OnPatientEntered;
-  // Called by the button that puts the module's default settings back.
+  // Called by the button that puts the module's default settings back, once the therapist
+  // has confirmed it.
   std::function<void()> OnRestoreDefaults;
+  // Called by the button that erases the entered patient's data (the session asks first).
+  std::function<void(int32_t patient)> OnErasePatient;
+  // Reads the recent patients again (after a training or an erasure).
+  void RefreshPatients();
+  // The patient entered now, if any.
+  std::optional<int32_t> EnteredPatient() const { return enteredPatient_; }
 
   // Called with the two numbers when the therapist starts a training.
   std::function<void(int32_t patient, int32_t visit)> OnStartTraining;
@@ -67,14 +76,21 @@ class THostForm : public TForm {
   TButton* DefaultsButton() const { return defaultsButton_; }
   TLabel* WaitingLabel() const { return waitingLabel_; }
   TTimer* SendTimer() const { return sendTimer_; }
+  TPatientListView* PatientList() const { return patientList_; }
+  TButton* EraseButton() const { return eraseButton_; }
 
  protected:
   void Resize() override;
 
  private:
   void StartClick();
-  // Announces the patient number in the edit when it is a new one; false when it is no number.
+  // Announces the patient number in the edit when it is a new one and fills in the next visit
+  // number; false when it is no number (what belonged to the previous patient is cleared then).
   bool EnterPatient();
+  // Nothing entered, or something that is no number: no history, no notice, no visit.
+  void ForgetPatient();
+  void RestoreDefaultsClick();
+  void EraseClick();
   void LayOut();
   void ClockTick();
   void PatientChanged();
@@ -91,6 +107,8 @@ class THostForm : public TForm {
   TRecordView* recordView_ = nullptr;
   TLabel* noticeLabel_ = nullptr;
   TButton* defaultsButton_ = nullptr;
+  TPatientListView* patientList_ = nullptr;
+  TButton* eraseButton_ = nullptr;
   TLabel* waitingLabel_ = nullptr;
   TTimer* sendTimer_ = nullptr;
   std::optional<int32_t> enteredPatient_;

@@ -104,45 +104,63 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
 }  // namespace
 
 std::string HostUsage() {
-  return "Usage:\n"
-         "  host [--module PATH] [--archive FILE] [--results FILE] [--db PATH]\n"
-         "       [--fullscreen | --windowed] [--screen WxH] [--set NAME=VALUE]...\n"
-         "       [--frames-log FILE]\n"
-         "  host --headless --script FILE [--start-time \"YYYY-MM-DD hh:mm:ss\"] [--screen WxH]\n"
-         "       [--train P1,P2]... [--set NAME=VALUE]... [--screenshots DIR]\n"
-         "       [--results-json FILE] [--sounds-log FILE] [--module PATH] [--archive FILE]\n"
-         "       [--db PATH] [--answers-json FILE] [--repeat-tasks ID,ID,... --train P1,P2]...\n"
-         "  host [--db PATH] --export-csv FILE [--patient N]\n"
-         "  host [--db PATH] --report FILE.pdf --patient N\n"
+  return "Użycie:\n"
+         "  analogie [--module PLIK] [--archive PLIK] [--results PLIK] [--db BAZA]\n"
+         "           [--fullscreen | --windowed] [--screen SZERxWYS] [--set NAZWA=WARTOŚĆ]...\n"
+         "           [--frames-log PLIK]\n"
+         "  analogie --headless --script PLIK [--start-time \"RRRR-MM-DD gg:mm:ss\"]\n"
+         "           [--screen SZERxWYS] [--train P1,P2... | --drive-window]\n"
+         "           [--set NAZWA=WARTOŚĆ]... [--screenshots FOLDER] [--results-json PLIK]\n"
+         "           [--sounds-log PLIK] [--module PLIK] [--archive PLIK] [--db BAZA]\n"
+         "           [--answers-json PLIK] [--repeat-tasks ID,ID,... --train P1,P2]...\n"
+         "  analogie [--db BAZA] --export-csv PLIK [--patient N]\n"
+         "  analogie [--db BAZA] --report PLIK.pdf --patient N\n"
+         "  analogie [--db BAZA] --export-patient N PLIK.json\n"
+         "  analogie [--db BAZA] --erase-patient N\n"
          "\n"
-         "  --archive FILE     the exercise's resource archive (default: yvk_Quendilorovex.dat\n"
-         "                     beside the program), for another set of material\n"
-         "  --fullscreen       the whole program on the whole display\n"
-         "  --windowed         trainings in the program's window (by default a training\n"
-         "                     covers the whole display)\n"
-         "  --db PATH          the results database (default: results.sqlite3 beside the\n"
-         "                     results file); a headless run stores into it only when given,\n"
-         "                     and then each patient's training starts from the settings of\n"
-         "                     that patient's last training (--set still wins)\n"
-         "  --db postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=verify-full]\n"
-         "                     the clinic's PostgreSQL server (any libpq connection URI,\n"
-         "                     without a password: it comes from ~/.pgpass or PGPASSWORD);\n"
-         "                     each training is kept first in results.sqlite3 and sent from\n"
-         "                     there, so none is lost while the server is away\n"
-         "  --export-csv FILE  every training, or the patient's, as CSV for a spreadsheet\n"
-         "  --report FILE.pdf  the patient's report, printable on A4\n"
-         "  --answers-json FILE (headless) after the run, one JSON object per answer entry\n"
-         "                     of the module: each task recorded, with every attempt\n"
+         "  --archive PLIK       archiwum zasobów ćwiczenia (domyślnie yvk_Quendilorovex.dat\n"
+         "                       obok programu), np. równoległy zestaw zadań\n"
+         "  --fullscreen         cały program na całym ekranie\n"
+         "  --windowed           trening w oknie programu (domyślnie trening zajmuje cały\n"
+         "                       ekran)\n"
+         "  --screen SZERxWYS    wielkość okna, np. 1280x800\n"
+         "  --set NAZWA=WARTOŚĆ  ustawienie panelu przed treningami (np. EPoziom=3)\n"
+         "  --db BAZA            baza wyników (domyślnie results.sqlite3 obok pliku wyników);\n"
+         "                       przebieg bez okna zapisuje do niej tylko wtedy, gdy ją podano,\n"
+         "                       a trening pacjenta zaczyna się wtedy od ustawień jego\n"
+         "                       ostatniego treningu (--set i tak wygrywa)\n"
+         "  --db postgresql://UŻYTKOWNIK@SERWER[:PORT]/BAZA[?sslmode=verify-full]\n"
+         "                       serwer PostgreSQL poradni (adres libpq bez hasła: hasło\n"
+         "                       pochodzi z ~/.pgpass albo PGPASSWORD); każdy trening trafia\n"
+         "                       najpierw do results.sqlite3 i stamtąd jest wysyłany, więc nic\n"
+         "                       nie ginie, gdy serwer nie odpowiada\n"
+         "  --export-csv PLIK    wszystkie treningi albo treningi pacjenta jako CSV\n"
+         "  --report PLIK.pdf    raport pacjenta do wydruku na A4\n"
+         "  --export-patient N PLIK.json\n"
+         "                       wszystkie dane pacjenta N w jednym pliku JSON\n"
+         "  --erase-patient N    usuwa wszystkie treningi pacjenta N (na serwerze poradni\n"
+         "                       potrzebne jest prawo DELETE do tabeli trainings)\n"
+         "  --headless           bez okna, według skryptu (--script), na wirtualnym zegarze\n"
+         "  --train P1,P2        (bez okna) jeden trening z tymi dwiema liczbami: pacjent,\n"
+         "                       wizyta\n"
+         "  --drive-window       (bez okna) skrypt steruje oknem programu od początku, jak\n"
+         "                       ręce terapeuty; treningi zaczyna przycisk\n"
+         "  --screenshots FOLDER (bez okna) zrzuty ekranu przed treningami i po każdym\n"
+         "  --results-json PLIK  (bez okna) jeden obiekt JSON na trening\n"
+         "  --sounds-log PLIK    (bez okna) po przebiegu jeden wiersz na odtworzony dźwięk:\n"
+         "                       START_MS sync|async CZAS_MS WPIS, START_MS to czas\n"
+         "                       wirtualny początku, WPIS to wpis archiwum, z którego pochodził,\n"
+         "                       albo (N bytes), gdy żaden wpis nie ma dokładnie tych bajtów\n"
+         "  --answers-json PLIK (bez okna) po przebiegu jeden obiekt JSON na odpowiedź: każde\n"
+         "                       zapisane zadanie ze wszystkimi próbami\n"
          "  --repeat-tasks ID,ID,...\n"
-         "                     (headless) tasks to bring back in the next --train: drawn\n"
-         "                     first within their level (IDs of 12 hexadecimal digits)\n"
-         "  --sounds-log FILE  (headless) after the run, one line per sound played:\n"
-         "                     START_MS sync|async DURATION_MS ENTRY, START_MS the virtual time\n"
-         "                     it began, ENTRY the archive entry it came from, or (N bytes)\n"
-         "                     when no entry holds exactly its bytes\n"
-         "  --frames-log FILE  (window) one line per frame the window shows, written as it is\n"
-         "                     shown: FRAME WIDTHxHEIGHT, FRAME counting from 1; for a program\n"
-         "                     that drives the window and waits until it is drawn\n";
+         "                       (bez okna) zadania do powtórki w następnym --train: losowane\n"
+         "                       najpierw w swoim poziomie (identyfikatory z 12 cyfr "
+         "szesnastkowych)\n"
+         "  --frames-log PLIK    (okno) jeden wiersz na każdą pokazaną klatkę, pisany w chwili\n"
+         "                       pokazania: KLATKA SZERxWYS, KLATKA liczona od 1; dla programu,\n"
+         "                       który steruje oknem i czeka, aż zostanie narysowane\n"
+         "  -h, --help           ten opis\n";
 }
 
 bool CheckStartTime(const std::string& text, double& value, std::string& error) {
@@ -223,7 +241,7 @@ std::string DefaultDatabaseFile() {
 
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
                       std::string& error) {
-  CLI::App app("host");
+  CLI::App app("analogie");
   // The usage text is the host's own (HostUsage), printed by main.
   app.set_help_flag();
   app.add_flag("-h,--help", options.help);
@@ -260,12 +278,18 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   app.add_option("--report", options.reportFile);
   std::string patient;
   app.add_option("--patient", patient);
+  std::vector<std::string> exportPatient;
+  app.add_option("--export-patient", exportPatient)->expected(2);
+  std::string erasePatient;
+  app.add_option("--erase-patient", erasePatient);
+  app.add_flag("--drive-window", options.driveWindow);
 
   // A value that begins with "-" (a negative host value: --train -7,8) would be taken for an
   // option of its own; joined to its option with "=" it is read as the value.
   std::vector<std::string> joined;
   for (size_t i = 0; i < args.size(); ++i) {
-    const bool takesValue = args[i] == "--train" || args[i] == "--patient";
+    const bool takesValue =
+        args[i] == "--train" || args[i] == "--patient" || args[i] == "--erase-patient";
     if (takesValue && i + 1 < args.size() && args[i + 1].size() > 1 && args[i + 1][0] == '-' &&
         args[i + 1][1] != '-') {
       joined.push_back(args[i] + "=" + args[i + 1]);
@@ -332,6 +356,24 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     }
     options.patient = number;
   }
+  if (app.count("--export-patient") > 0) {
+    int32_t number = 0;
+    if (exportPatient.size() != 2 || !ParseInt32(exportPatient[0], number)) {
+      error = "--export-patient wants a patient number and a file name: --export-patient N FILE";
+      return false;
+    }
+    options.exportPatient = number;
+    options.exportPatientFile = exportPatient[1];
+    if (!CheckPathValue("--export-patient", options.exportPatientFile, error)) return false;
+  }
+  if (app.count("--erase-patient") > 0) {
+    int32_t number = 0;
+    if (!ParseInt32(erasePatient, number)) {
+      error = "--erase-patient wants a whole number, not \"" + erasePatient + "\"";
+      return false;
+    }
+    options.erasePatient = number;
+  }
   for (const auto& [name, given] :
        {std::pair{"--db", &options.databaseFile}, std::pair{"--export-csv", &options.exportCsv},
         std::pair{"--report", &options.reportFile}}) {
@@ -370,8 +412,21 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     error = "--headless needs --script FILE";
     return false;
   }
+  if (options.driveWindow && (!options.headless || !options.trainings.empty())) {
+    error =
+        "--drive-window is a headless run whose script starts the trainings: give it with "
+        "--headless and without --train";
+    return false;
+  }
   if (options.Exporting() && (options.headless || !options.trainings.empty())) {
-    error = "--export-csv and --report run without trainings: give them without --headless";
+    error =
+        "--export-csv, --report, --export-patient and --erase-patient run without "
+        "trainings: give them without --headless";
+    return false;
+  }
+  if (options.erasePatient &&
+      (!options.exportCsv.empty() || !options.reportFile.empty() || options.exportPatient)) {
+    error = "--erase-patient goes alone: export what is to be kept in a run before it";
     return false;
   }
   if (!options.reportFile.empty() && !options.patient) {

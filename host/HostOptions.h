@@ -42,11 +42,22 @@ struct HostOptions {
   std::string exportCsv;           // --export-csv FILE: the trainings as CSV, without a window
   std::string reportFile;          // --report FILE.pdf: a patient's report, without a window
   std::optional<int32_t> patient;  // --patient N: whose trainings the export takes
+  // --export-patient N FILE: everything of patient N as one JSON file.
+  std::optional<int32_t> exportPatient;
+  std::string exportPatientFile;
+  // --erase-patient N: every training of patient N deleted.
+  std::optional<int32_t> erasePatient;
+  // (headless) The script drives the program's own window from the start, as a therapist's
+  // hands would; trainings start from its button instead of --train.
+  bool driveWindow = false;
 
   bool help = false;
 
-  // An export or a report runs on the database alone: no module, no window.
-  bool Exporting() const { return !exportCsv.empty() || !reportFile.empty(); }
+  // An export, a report or a patient's data on request runs on the database alone: no module,
+  // no window.
+  bool Exporting() const {
+    return !exportCsv.empty() || !reportFile.empty() || exportPatient || erasePatient;
+  }
 };
 
 // Parses the arguments after the program name. False with `error` set for an unknown option,

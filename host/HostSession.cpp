@@ -14,6 +14,7 @@
 #include "ResultsFile.h"
 #include "ResultsText.h"
 #include "SoundsLog.h"
+#include "TaskSet.h"
 #include "TypedSetting.h"
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
@@ -59,7 +60,7 @@ constexpr const char* kNoHome =
     "no results file: HOME is not set and the password database has no home folder for this "
     "user; give --results FILE";
 
-void Report(const std::string& text) { std::fprintf(stderr, "host: %s\n", text.c_str()); }
+void Report(const std::string& text) { std::fprintf(stderr, "analogie: %s\n", text.c_str()); }
 
 // The lines, each ended by a newline, as the whole of the file; false when it was not written.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
@@ -171,6 +172,21 @@ void HostSession::ResultsCallback(TRN_RESULTS& results) {
   // The record's strings go with the module's next reset: everything is copied out now.
   session->resultsJson_.push_back(ResultsToJson(results));
   session->delivered_.push_back(ToStored(results, session->moduleName_));
+  session->DescribeTraining(session->delivered_.back());
+}
+
+void HostSession::DescribeTraining(StoredTraining& training) const {
+  training.setKind = taskSet_.kind;
+  training.setFile = taskSet_.file;
+  training.setDigest = taskSet_.digest;
+  // The panel's level up-down runs over both halves of the collective levels: twice the
+  // material's levels.
+  TPanel* panel = module_.GetPanelAddress();
+  TControl* control = panel == nullptr ? nullptr : FindControl(panel, "QuendilorovexUDPoziom");
+  if (const auto* upDown = dynamic_cast<TUpDown*>(control))
+    training.materialLevels = upDown->Max() / 2;
+  training.category = TrainingCategory(training.propsText, training.levelStart, training.levelStop,
+                                       training.total, training.materialLevels);
 }
 
 bool HostSession::StartModule(std::string& error) {
@@ -209,6 +225,10 @@ bool HostSession::StartModule(std::string& error) {
   module_.GetPropFormAddress();
   form_->EmbedSettingsPanel(module_.GetPanelAddress());
   KeepDefaults();
+  // The set this run trains on, told from the two sets shipped beside the program.
+  taskSet_ = IdentifyTaskSet(platform::ProgramFile(kArchiveName),
+                             platform::ExecutableFolder() + "/" + kArchiveName,
+                             platform::ExecutableFolder() + "/materials/" + kArchiveName);
   if (initFailed_) {
     form_->SetStartEnabled(false);
     form_->SetResultsText(
@@ -238,8 +258,12 @@ bool HostSession::Train(int32_t patient, int32_t visit) {
     return false;
   }
   const bool stored = StoreDelivered();
-  // The history shows the training once the store has it, selected as the newest one.
-  if (form_ != nullptr) form_->ShowPatientHistory(patient);
+  // The history shows the training once the store has it, selected as the newest one; the
+  // recent patients count it.
+  if (form_ != nullptr) {
+    form_->ShowPatientHistory(patient);
+    form_->RefreshPatients();
+  }
   return stored;
 }
 
@@ -262,6 +286,7 @@ bool HostSession::StoreDelivered() {
     }
     // The panel now holds what this training left there: its settings and the level reached.
     SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
+    KeepRestored();
   }
   if (!delivered.empty()) SendWaiting();
   return ok;
@@ -279,7 +304,7 @@ bool HostSession::SendWaiting() {
   lastSendError_ = sent ? "" : error;
   const std::string line = WaitingLine(waiting);
   if (form_ != nullptr) form_->SetWaitingText(Utf8ToCp1250(line));
-  if (options_.headless && !line.empty()) std::printf("host: %s\n", line.c_str());
+  if (options_.headless && !line.empty()) std::printf("analogie: %s\n", line.c_str());
   return sent;
 }
 
@@ -378,6 +403,21 @@ bool HostSession::RestoreSettings(int32_t patient) {
   std::string error;
   if (store_ != nullptr && !store_->History(patient, history, error))
     Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
+  // Settings the therapist changed by hand since they were last restored are not replaced
+  // without asking: the therapist may have set them for this very patient.
+  if (Interactive() && form_ != nullptr && ChangedByHand()) {
+    const std::string source =
+        history.empty() ? "ustawieniami domyślnymi (pacjent " + std::to_string(patient) +
+                              " nie ma jeszcze treningów)"
+                        : "ustawieniami pacjenta " + std::to_string(patient) + " z treningu " +
+                              FormatDateTime("yyyy-mm-dd hh:nn", history.back().startStamp);
+    const std::string question =
+        "Ustawienia w panelu zostały zmienione ręcznie. Zastąpić je " + source + "?";
+    if (MessageDlg(Utf8ToCp1250(question), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+      SetNotice("Ustawienia zmienione ręcznie (nie zastąpiono ustawieniami pacjenta)");
+      return true;
+    }
+  }
   // Every value first goes back to its default, so that a control the last training's text
   // does not name (an older module's) does not keep the previous patient's value.
   RestoreDefaults();
@@ -393,9 +433,11 @@ bool HostSession::RestoreSettings(int32_t patient) {
         "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", last.startStamp);
     SetNotice(notice);
     // A headless run says it on its output, where the window shows it.
-    if (options_.headless) std::printf("host: patient %d: %s\n", patient, notice.c_str());
+    if (options_.headless) std::printf("analogie: patient %d: %s\n", patient, notice.c_str());
   }
-  return ApplyCommandSettings();
+  const bool applied = ApplyCommandSettings();
+  KeepRestored();
+  return applied;
 }
 
 bool HostSession::ApplyCommandSettings() {
@@ -527,7 +569,7 @@ int HostSession::RunWindow() {
   std::string windowError;
   std::unique_ptr<platform::Backend> window = OpenWindow(sdl, windowError);
   if (window == nullptr) {
-    Report(windowError + ". Without a display use: host --headless --script FILE");
+    Report(windowError + ". Without a display use: analogie --headless --script FILE");
     return 1;
   }
   platform::InstallBackend(std::move(window));
@@ -552,19 +594,6 @@ int HostSession::RunWindow() {
     Report(error);
     ShowMessage(Utf8ToCp1250("Nie można otworzyć bazy wyników: " + error));
   }
-  form_->SetResultsStore(store_.get());
-  form_->OnPatientEntered = [this](int32_t patient) { RestoreSettings(patient); };
-  form_->OnRestoreDefaults = [this]() { RestoreDefaults(); };
-  form_->OnSendTimer = [this]() {
-    // A history read from the local file while the server was away is read again once the
-    // server answers.
-    const bool stale = store_ != nullptr && store_->LastReadPossiblyIncomplete();
-    SendWaiting();
-    if (stale && outbox_->Server().Connected())
-      form_->ShowPatientHistory(form_->HistoryView()->Patient());
-  };
-  int32_t firstPatient = 0;
-  if (TryStrToInt(Trim(form_->PatientEdit()->Text()), firstPatient)) RestoreSettings(firstPatient);
   const std::string resultsFile =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
   if (resultsFile.empty()) {
@@ -575,22 +604,57 @@ int HostSession::RunWindow() {
     platform::ReleaseBackend();
     return 1;
   }
-  form_->OnStartTraining = [this, resultsFile](int32_t patient, int32_t visit) {
-    const size_t before = resultsJson_.size();
-    Train(patient, visit);
-    const std::vector<std::string> fresh(resultsJson_.begin() + static_cast<long>(before),
-                                         resultsJson_.end());
-    if (std::string why; !fresh.empty() && !AppendResultsLines(resultsFile, fresh, why)) {
-      Report("could not write the results file " + why);
-      ShowMessage(Utf8ToCp1250("Nie można zapisać wyników w pliku " + why));
-    }
-  };
+  WireWindow(resultsFile);
   Application->Run();
   const int code = initFailed_ ? 1 : 0;
   StopModule();
   FinalizeToolkit();
   platform::ReleaseBackend();
   return code;
+}
+
+bool HostSession::WireWindow(const std::string& resultsFile) {
+  form_->SetResultsStore(store_.get());
+  form_->OnPatientEntered = [this](int32_t patient) { RestoreSettings(patient); };
+  form_->OnRestoreDefaults = [this]() {
+    RestoreDefaults();
+    KeepRestored();
+  };
+  form_->OnErasePatient = [this](int32_t patient) { ErasePatientFromWindow(patient); };
+  form_->OnSendTimer = [this]() {
+    // A history read from the local file while the server was away is read again once the
+    // server answers.
+    const bool stale = store_ != nullptr && store_->LastReadPossiblyIncomplete();
+    SendWaiting();
+    if (stale && outbox_->Server().Connected() && form_->HistoryView()->HasPatient())
+      form_->ShowPatientHistory(form_->HistoryView()->Patient());
+  };
+  form_->OnStartTraining = [this, resultsFile](int32_t patient, int32_t visit) {
+    const size_t before = resultsJson_.size();
+    if (!Train(patient, visit)) trainingFailed_ = true;
+    const std::vector<std::string> fresh(resultsJson_.begin() + static_cast<long>(before),
+                                         resultsJson_.end());
+    if (std::string why;
+        !resultsFile.empty() && !fresh.empty() && !AppendResultsLines(resultsFile, fresh, why)) {
+      Report("could not write the results file " + why);
+      ShowMessage(Utf8ToCp1250("Nie można zapisać wyników w pliku " + why));
+    }
+  };
+  // No patient is entered yet: the panel holds the defaults and what the command line set.
+  const bool applied = ApplyCommandSettings();
+  KeepRestored();
+  return applied;
+}
+
+void HostSession::KeepRestored() {
+  restored_.clear();
+  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, restored_);
+}
+
+bool HostSession::ChangedByHand() {
+  std::vector<std::pair<std::string, std::string>> now;
+  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, now);
+  return now != restored_;
 }
 
 int HostSession::RunHeadless() {
@@ -642,12 +706,19 @@ int HostSession::RunHeadless() {
       ok = false;
     }
     if (store_ != nullptr) form_->SetResultsStore(store_.get());
-    if (store_ != nullptr && !options_.trainings.empty()) {
+    if (options_.driveWindow) {
+      // The script works the window as a therapist would, until it has run out.
+      ok = WireWindow("") && ok;
+      ok = SaveScreenshot("host.png") && ok;
+      if (ok) Application->Run();
+      ok = !trainingFailed_ && ok;
+      ok = SaveScreenshot("host-end.png") && ok;
+    } else if (store_ != nullptr && !options_.trainings.empty()) {
       ok = prepare(options_.trainings.front().patient) && ok;
     } else {
       ok = ApplyCommandSettings() && ok;
     }
-    ok = SaveScreenshot("host.png") && ok;
+    if (!options_.driveWindow) ok = SaveScreenshot("host.png") && ok;
     if (ok) {
       int n = 0;
       for (const HostTraining& t : options_.trainings) {
@@ -763,5 +834,6 @@ int HostSession::RunExport() {
       ok = false;
     }
   }
+  ok = RunPatientRequests() && ok;
   return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "HostForm.h"
 #include "HostOptions.h"
 #include "ModuleLoader.h"
+#include "TaskSet.h"
 #include "store/Outbox.h"
 #include "store/SqliteResultsStore.h"
 
@@ -64,6 +65,15 @@ class HostSession {
   // without one, then every --set. False when a --set could not be applied.
   bool RestoreSettings(int32_t patient);
   void RestoreDefaults();
+  // The window's callbacks: patients entered and erased, the defaults, the minute's sending,
+  // the start button (each training appended to `resultsFile` as well, unless it is empty).
+  // False when a --set could not be applied.
+  bool WireWindow(const std::string& resultsFile);
+  // Keeps what the panel holds now as what was last restored; ChangedByHand compares with it.
+  void KeepRestored();
+  bool ChangedByHand();
+  // Whether a therapist (or a script in their place) works the window: questions are asked.
+  bool Interactive() const { return !options_.headless || options_.driveWindow; }
   void SetNotice(const std::string& utf8);
   // Hands the delivered records to the store; false when one could not be stored.
   bool StoreDelivered();
@@ -71,7 +81,19 @@ class HostSession {
   // reason) and shows how many trainings still wait. False when the server did not take all.
   bool SendWaiting();
 
+  // --export-patient and --erase-patient (PatientRequests.cpp); false when one failed.
+  bool RunPatientRequests();
+  // Everything of the patient as --export-patient writes it; false with `error` set.
+  bool ExportPatient(int32_t patient, const std::string& file, std::string& error);
+  // The patient's trainings erased after naming them: in the window a question first (false
+  // and nothing done when the therapist says no), headless a line on the output after.
+  bool ErasePatient(int32_t patient, std::string& error);
+  // The window's button: the question, the erasure, and the window shown again without them.
+  void ErasePatientFromWindow(int32_t patient);
+
   static void ResultsCallback(TRN_RESULTS& results);
+  // Adds what the record does not hold: the task set and the category the training used.
+  void DescribeTraining(StoredTraining& training) const;
 
   HostOptions options_;
   LoadedModule module_;
@@ -82,6 +104,7 @@ class HostSession {
   bool initFailed_ = false;
   std::string title_;       // Windows-1250
   std::string moduleName_;  // the description record's identifier
+  TaskSet taskSet_;         // the set of the archive the module trains on
   // Each delivered record, as JSON, in order.
   std::vector<std::string> resultsJson_;
   // Delivered records not yet stored.
@@ -94,6 +117,9 @@ class HostSession {
   std::string lastSendError_;
   // The panel's values after the module started (control name, value as --set takes it).
   std::vector<std::pair<std::string, std::string>> defaults_;
+  // The panel's values when they were last restored or left by a training.
+  std::vector<std::pair<std::string, std::string>> restored_;
+  bool trainingFailed_ = false;
 };
 
 // The settings text of a results record ("name=value; name=value; ") as name/value pairs.

@@ -3,6 +3,7 @@
 // (several at once, on a shared folder) and read back when the host looks at its history.
 // A line is written whole or not at all, and a reader survives a line that is not whole.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ bool AppendResultsLine(const std::string& path, const std::string& line, std::st
 // Every line in order; false at the first that could not be written (the earlier ones stay).
 bool AppendResultsLines(const std::string& path, const std::vector<std::string>& lines,
                         std::string& error);
+
+// Takes every record of `patient` (its "hostParam1") out of the results file, keeping every
+// other line as it was, and says how many went. The file is replaced whole, under the lock the
+// writers take, by a file of the same mode; no file is nothing to take out. False with `error`
+// set when it could not be done (the file is then as it was).
+bool RemovePatientLines(const std::string& path, int32_t patient, int& removed, std::string& error);
 
 struct ResultsFileContents {
   std::vector<std::string> records;  // the lines that hold one JSON object each, in order

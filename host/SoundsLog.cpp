@@ -9,54 +9,18 @@
 #include <cstring>
 #include <map>
 
-#include "platform/Files.h"
-
+#include "ArchiveDirectory.h"
 #include "base/Cp1250.h"
+#include "platform/Files.h"
 
 namespace {
 
-// The archive's directory must lie in its first 256 KiB; the reader looks no further.
-constexpr size_t kDirectoryLimit = 0x40000;
-
-bool ReadInt32(const std::string& bytes, size_t& at, int32_t& value) {
-  if (at + 4 > bytes.size()) return false;
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i)
-    v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-  value = static_cast<int32_t>(v);
-  at += 4;
-  return true;
-}
-
-struct Entry {
-  std::string name;  // Windows-1250, as stored
-  uint64_t offset = 0;
-  size_t size = 0;
-};
-
-// The archive's entries grouped by size, from its directory alone. An archive that cannot be
-// read or parsed gives what could be read before the fault, which at worst is nothing.
-std::multimap<size_t, Entry> ReadDirectory(const std::string& head, uint64_t fileSize) {
-  std::multimap<size_t, Entry> bySize;
-  size_t at = 0;
-  int32_t count = 0;
-  if (!ReadInt32(head, at, count)) return bySize;
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t reserved = 0, offset = 0, size = 0, type = 0;
-    if (!ReadInt32(head, at, reserved)) break;
-    const size_t end = head.find('\0', at);
-    if (end == std::string::npos) break;
-    Entry entry;
-    entry.name = head.substr(at, end - at);
-    at = end + 1;
-    if (!ReadInt32(head, at, offset) || !ReadInt32(head, at, size) || !ReadInt32(head, at, type))
-      break;
-    if (offset < 0 || size < 0) continue;
-    entry.offset = static_cast<uint64_t>(offset);
-    entry.size = static_cast<size_t>(size);
-    if (entry.offset > fileSize || entry.size > fileSize - entry.offset) continue;
+// The archive's entries grouped by size: a sound is compared with the few entries of its size.
+std::multimap<size_t, ArchiveEntry> EntriesBySize(int fd, uint64_t fileSize) {
+  std::multimap<size_t, ArchiveEntry> bySize;
+  if (fd < 0) return bySize;
+  for (ArchiveEntry& entry : ReadArchiveDirectory(fd, fileSize))
     bySize.emplace(entry.size, std::move(entry));
-  }
   return bySize;
 }
 
@@ -81,16 +45,12 @@ std::vector<std::string> SoundsLogLines(const std::vector<platform::RecordedSoun
                                         const std::string& archivePath) {
   std::string error;
   const int fd = platform::OpenRegularFile(archivePath, O_RDONLY, error);
-  std::string head;
   uint64_t fileSize = 0;
   if (fd >= 0) {
     struct stat st {};
     if (fstat(fd, &st) == 0) fileSize = static_cast<uint64_t>(st.st_size);
-    head.resize(static_cast<size_t>(std::min<uint64_t>(fileSize, kDirectoryLimit)));
-    const ssize_t n = pread(fd, head.data(), head.size(), 0);
-    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
   }
-  const std::multimap<size_t, Entry> entries = ReadDirectory(head, fileSize);
+  const std::multimap<size_t, ArchiveEntry> entries = EntriesBySize(fd, fileSize);
 
   std::vector<std::string> lines;
   for (const platform::RecordedSound& sound : sounds) {
@@ -100,7 +60,7 @@ std::vector<std::string> SoundsLogLines(const std::vector<platform::RecordedSoun
     } else {
       const auto [first, last] = entries.equal_range(sound.bytes.size());
       for (auto it = first; it != last && what.empty(); ++it) {
-        const Entry& e = it->second;
+        const ArchiveEntry& e = it->second;
         // A name from the archive is outside text: it must not start a line of its own.
         if (e.size == 0 || SameBytes(fd, e.offset, sound.bytes))
           what = EscapeControls(Cp1250ToUtf8(e.name));

@@ -2,24 +2,31 @@
 // settings and runs trainings in a real window, or drives it from a script without a display.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "HostOptions.h"
 #include "HostSession.h"
+#include "platform/Files.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string error;
   if (!ParseHostOptions(args, options, error)) {
-    std::fprintf(stderr, "host: %s\n%s", error.c_str(), HostUsage().c_str());
+    std::fprintf(stderr, "analogie: %s\n%s", error.c_str(), HostUsage().c_str());
     return 2;
   }
   if (options.help) {
     std::fputs(HostUsage().c_str(), stdout);
     return 0;
   }
+  // The installed program's folder is the system's: nothing is written there, not even by root
+  // (the package's removal would leave the logs behind).
+  std::error_code ec;
+  platform::SetProgramFolderIsSystems(
+      std::filesystem::equivalent(platform::ExecutableFolder(), HOST_INSTALLED_FOLDER, ec));
   HostSession session(options);
   if (options.Exporting()) return session.RunExport();
   return options.headless ? session.RunHeadless() : session.RunWindow();

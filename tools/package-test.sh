@@ -58,6 +58,16 @@ grep -q 'Zamkni' "$log" || fail "the day log has no closing line"
 [ "$(stat -c %a "$home/.local/state/analogie")" = 700 ] || fail "the state folder is not the user's own"
 [ "$(find "$private" | sort)" = "$before" ] || fail "the run wrote into $private"
 
+echo "package-test: analogie --headless as root, whose logs go to its state folder too"
+roothome="$work/roothome"
+mkdir -p "$roothome"
+env -i HOME="$roothome" PATH=/usr/bin:/bin LANG=C.UTF-8 analogie --headless \
+  --script "$work/script.txt" --train 42,1 --start-time "2026-03-02 10:00:00" ||
+  fail "the headless training as root"
+[ -f "$roothome/.local/state/analogie/Log/yvk_Quendilorovex/2026-03-02.log" ] ||
+  fail "root's run left no day log in its state folder"
+[ "$(find "$private" | sort)" = "$before" ] || fail "root's run wrote into $private"
+
 echo "package-test: the results database and the report, through their own library"
 as_user analogie --headless --script "$work/script.txt" --train 44,1 \
   --db "$home/results.sqlite3" || fail "the headless training into a database"

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "ui/DateTime.h"
+#include "views/ReadableRecord.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr const char* kHeader[] = {
     "Liczba powtórzeń prezentacji dźwiękowej",
     "Liczba poprawek",
     "Wynik",
-    "Procent",
+    "Odsetek poprawnych odpowiedzi [%]",
     "Czas pracy [s]",
     "Czas przerw [s]",
     "Najkrótszy czas reakcji [s]",
@@ -39,6 +41,11 @@ constexpr const char* kHeader[] = {
     "Ustawienia",
     "Skrypt",
     "Zapisano",
+    "Minimalna liczba zadań osiągnięta",
+    "Kategoria zadań",
+    "Zestaw zadań",
+    "Plik archiwum",
+    "Skrót materiału (SHA-256)",
 };
 
 std::string Seconds(double days) { return DecimalComma(days * 86400.0, 1); }
@@ -85,30 +92,20 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
   line(kHeader);
   std::vector<std::string> fields;
   for (const StoredTraining& t : trainings) {
-    fields = {FormatDateTime("yyyy-mm-dd hh:nn:ss", t.startStamp),
-              std::to_string(t.patient),
-              std::to_string(t.visit),
-              std::to_string(t.levelStart),
-              std::to_string(t.levelStop),
-              std::to_string(t.correct),
-              std::to_string(t.incorrect),
-              std::to_string(t.total),
-              std::to_string(t.timeExceeded),
-              std::to_string(t.pauses),
-              std::to_string(t.soundRepeats),
-              std::to_string(t.retries),
-              DecimalComma(t.score, 1),
-              DecimalComma(t.percent, 0),
-              Seconds(t.workTime),
-              Seconds(t.pauseTime),
-              DecimalComma(t.reactionMin, 2),
-              DecimalComma(t.reactionMax, 2),
-              DecimalComma(t.reactionAvg, 2),
-              t.userBreak ? "tak" : "nie",
-              t.moduleName,
-              t.propsText,
-              t.scriptText,
-              FormatDateTime("yyyy-mm-dd hh:nn:ss", t.storedAt)};
+    const std::optional<double> percent = TrainingPercent(t);
+    fields = {FormatDateTime("yyyy-mm-dd hh:nn:ss", t.startStamp), std::to_string(t.patient),
+              std::to_string(t.visit), std::to_string(t.levelStart), std::to_string(t.levelStop),
+              std::to_string(t.correct), std::to_string(t.incorrect), std::to_string(t.total),
+              std::to_string(t.timeExceeded), std::to_string(t.pauses),
+              std::to_string(t.soundRepeats), std::to_string(t.retries), DecimalComma(t.score, 1),
+              percent ? DecimalComma(*percent, 1) : std::string(), Seconds(t.workTime),
+              Seconds(t.pauseTime), DecimalComma(t.reactionMin, 2), DecimalComma(t.reactionMax, 2),
+              DecimalComma(t.reactionAvg, 2), t.userBreak ? "tak" : "nie", t.moduleName,
+              t.propsText, t.scriptText, FormatDateTime("yyyy-mm-dd hh:nn:ss", t.storedAt),
+              // The record's percent field is 99 exactly when the minimum was reached.
+              t.percent > 0.0 ? "tak" : "nie",
+              t.category.empty() ? std::string() : TrainingCategoryText(t),
+              t.setKind.empty() ? std::string() : TrainingSetText(t), t.setFile, t.setDigest};
     line(fields);
   }
   return csv;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "export/CsvExport.h"
 #include "ui/DateTime.h"
@@ -34,27 +35,48 @@ constexpr TRgb kLevelBlue{0.10, 0.25, 0.65};
 constexpr TRgb kGrey{0.55, 0.55, 0.55};
 constexpr TRgb kBlack{0.0, 0.0, 0.0};
 
-TRgb BandColour(double score) {
-  switch (ScoreBand(score)) {
-    case TScoreBand::sbGood:
+constexpr TRgb kPairsPurple{0.56, 0.17, 0.62};
+
+TRgb BandColour(double percent) {
+  switch (PercentBand(percent)) {
+    case TPercentBand::pbGood:
       return kGreen;
-    case TScoreBand::sbFair:
+    case TPercentBand::pbFair:
       return kYellow;
-    case TScoreBand::sbPoor:
+    case TPercentBand::pbPoor:
       break;
   }
   return kRed;
 }
+
+// The level lines, one per category, as the window draws them; trainings stored before the
+// category was kept have a line of their own.
+struct TLevelLine {
+  const char* category;
+  TRgb colour;
+  const char* legend;
+};
+constexpr TLevelLine kLevelLines[] = {
+    {kCategoryOptions, kLevelBlue, "poziom: Wyrażenie i cztery opcje"},
+    {kCategoryPairs, kPairsPurple, "poziom: Cztery pary: wyrażenie i odpowiedź"},
+    {"", kGrey, "poziom: kategoria nieznana"},
+};
 
 struct TColumn {
   const char* title;
   double x;  // left edge
 };
 constexpr TColumn kColumns[] = {
-    {"Data i godzina", 0}, {"Wizyta", 98},       {"Poziom", 140}, {"Poprawne", 190},
-    {"Błędne", 242},       {"Po czasie", 284},   {"Wynik", 338},  {"Procent", 380},
-    {"Czas pracy", 426},   {"Śr. reakcja", 478},
+    {"Data i godzina", 0}, {"Wizyta", 72},      {"Kategoria", 102},   {"Zestaw", 154},
+    {"Poziom", 200},       {"Odpowiedzi", 234}, {"Poprawne", 284},    {"Wynik", 326},
+    {"Min. zadań", 358},   {"Czas pracy", 404}, {"Śr. reakcja", 450},
 };
+constexpr double kTableFont = 8.0;
+
+// The set's short name for the table; the list of sets under it names another set's file.
+std::string SetShortText(const StoredTraining& t) {
+  return t.setKind == kSetOther ? std::string("inny") : TrainingSetText(t);
+}
 
 // Draws the pages, or with no context only counts them: the page numbers ("Strona 2 z 5") need
 // the count before the first page is drawn.
@@ -77,7 +99,7 @@ class TReportPainter {
              FormatDateTime("yyyy-mm-dd", last) +
              ", liczba treningów: " + std::to_string(rows.size()));
     y_ += 34;
-    Heading("Wynik i poziom w kolejnych treningach");
+    Heading("Poprawne odpowiedzi i poziom w kolejnych treningach");
     Chart(rows);
     y_ += 16;
     Heading("Treningi");
@@ -89,7 +111,10 @@ class TReportPainter {
       }
       TableRow(t);
     }
-    y_ += 18;
+    y_ += 10;
+    Legend();
+    Sets(rows);
+    y_ += 8;
     // Settings that were kept but given no readable lines leave the section out rather than
     // claim there were none.
     if (settings.empty() && !rows.back().propsText.empty()) {
@@ -136,9 +161,51 @@ class TReportPainter {
     y_ += 24;
   }
 
+  // What the table's numbers mean, said once.
+  void Legend() {
+    static constexpr const char* kLines[] = {
+        "Odpowiedzi: poprawne / błędne / po czasie. Poprawne: odsetek poprawnych odpowiedzi wśród "
+        "wszystkich zadań",
+        "treningu; zadanie, którego czas odpowiedzi minął, jest poprawne, gdy pacjent wybrał w "
+        "końcu dobrą odpowiedź.",
+        "Wynik: od -100 (wszystkie odpowiedzi błędne) do 100 (wszystkie poprawne, bez poprawek i "
+        "bez przekroczeń czasu);",
+        "poprawki i przekroczenia czasu obniżają go. Min. zadań: czy trening osiągnął minimalną "
+        "liczbę zadań z ustawień.",
+    };
+    for (const char* line : kLines) {
+      NeedSpace(kRowHeight);
+      Text(kMargin, y_ + 10, 8, false, kGrey, line);
+      y_ += 11;
+    }
+  }
+
+  // The task sets the trainings used, with the digest of each set's material: trainings on the
+  // same set can be told from trainings on another one of the same name.
+  void Sets(const std::vector<StoredTraining>& rows) {
+    std::vector<std::string> seen;
+    for (const StoredTraining& t : rows) {
+      if (t.setKind.empty()) continue;
+      const std::string line = TrainingSetText(t) +
+                               (t.setKind == kSetOther ? "" : " (" + t.setFile + ")") +
+                               ", skrót materiału " + t.setDigest.substr(0, 16);
+      if (std::find(seen.begin(), seen.end(), line) == seen.end()) seen.push_back(line);
+    }
+    if (seen.empty()) return;
+    y_ += 6;
+    NeedSpace(2 * kRowHeight);
+    Text(kMargin, y_ + 10, 8, true, kBlack, "Zestawy zadań:");
+    y_ += 12;
+    for (const std::string& line : seen) {
+      NeedSpace(kRowHeight);
+      Text(kMargin + 8, y_ + 10, 8, false, kBlack, line);
+      y_ += 11;
+    }
+  }
+
   void TableHeader() {
     for (const TColumn& column : kColumns)
-      Text(kMargin + column.x, y_ + 10, 8.5, true, kBlack, column.title);
+      Text(kMargin + column.x, y_ + 10, kTableFont, true, kBlack, column.title);
     y_ += kRowHeight;
     Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
   }
@@ -148,18 +215,20 @@ class TReportPainter {
       const std::string cells[] = {
           FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
           std::to_string(t.visit),
+          TrainingCategoryShortText(t),
+          SetShortText(t),
           // A training closed before its first task has no levels.
           t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
-          std::to_string(t.correct),
-          std::to_string(t.incorrect),
-          std::to_string(t.timeExceeded),
+          TrainingAnswersText(t),
+          TrainingPercentText(t),
           DecimalComma(t.score, 1),
-          DecimalComma(t.percent, 0) + " %",
+          // The record's percent field is 99 exactly when the minimum was reached.
+          t.percent > 0.0 ? "tak" : "nie",
           FormatDateTime("h:nn:ss", t.workTime),
           DecimalComma(t.reactionAvg, 2) + " s",
       };
       for (size_t i = 0; i < std::size(kColumns); ++i)
-        Text(kMargin + kColumns[i].x, y_ + 10, 8.5, false, kBlack, cells[i]);
+        Text(kMargin + kColumns[i].x, y_ + 10, kTableFont, false, kBlack, cells[i]);
     }
     y_ += kRowHeight;
   }
@@ -176,27 +245,22 @@ class TReportPainter {
     const double right = kPageWidth - kMargin - 40;
     const double top = y_ + 16;
     const double bottom = top + kHeight;
-    y_ = bottom + 52;
+    y_ = bottom + 76;
     if (cr_ == nullptr) return;
-    double lowest = 0.0;
     int highestLevel = 1;
-    for (const StoredTraining& t : rows) {
-      lowest = std::min(lowest, static_cast<double>(t.score));
-      highestLevel = std::max({highestLevel, t.levelStop, t.levelStart < 100 ? t.levelStart : 0});
-    }
-    // The score axis runs from 0 (or -50, -100 when a training went below) to 100.
-    const double scoreLow = lowest < 0 ? std::max(-100.0, std::floor(lowest / 50.0) * 50.0) : 0.0;
-    auto scoreY = [&](double score) {
-      return bottom -
-             (std::clamp(score, scoreLow, 100.0) - scoreLow) / (100.0 - scoreLow) * kHeight;
+    for (const StoredTraining& t : rows)
+      if (const std::optional<TLevelReached> reached = LevelReached(t))
+        highestLevel = std::max(highestLevel, reached->level);
+    // The share of right answers runs from 0 to 100.
+    auto percentY = [&](double percent) {
+      return bottom - std::clamp(percent, 0.0, 100.0) / 100.0 * kHeight;
     };
     auto levelY = [&](double level) { return bottom - level / highestLevel * kHeight; };
 
-    const double tick = 100.0 - scoreLow > 150.0 ? 50.0 : 25.0;
-    for (double s = scoreLow; s <= 100.0; s += tick) {
-      Line(left, scoreY(s), right, scoreY(s), 0.3, kGrey);
-      const std::string label = DecimalComma(s, 0);
-      Text(left - 6 - TextWidth(label, 8), scoreY(s) + 3, 8, false, kBlack, label);
+    for (double p = 0.0; p <= 100.0; p += 25.0) {
+      Line(left, percentY(p), right, percentY(p), 0.3, kGrey);
+      const std::string label = DecimalComma(p, 0);
+      Text(left - 6 - TextWidth(label, 8), percentY(p) + 3, 8, false, kBlack, label);
     }
     const int levelStep = std::max(1, highestLevel / 5);
     for (int level = 0; level <= highestLevel; level += levelStep)
@@ -205,28 +269,39 @@ class TReportPainter {
     const double slot = (right - left) / static_cast<double>(rows.size());
     const double barWidth = std::max(slot * 0.7, 0.05);
     for (size_t i = 0; i < rows.size(); ++i) {
+      const std::optional<double> percent = TrainingPercent(rows[i]);
+      if (!percent) continue;
       const double x = left + slot * static_cast<double>(i) + (slot - barWidth) / 2;
-      const double y0 = scoreY(0.0);
-      const double y1 = scoreY(rows[i].score);
-      const TRgb colour = BandColour(rows[i].score);
+      const double y0 = percentY(0.0);
+      const double y1 = percentY(*percent);
+      const TRgb colour = BandColour(*percent);
       cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
-      cairo_rectangle(cr_, x, std::min(y0, y1), barWidth, std::max(std::abs(y1 - y0), 0.5));
+      cairo_rectangle(cr_, x, y1, barWidth, std::max(y0 - y1, 0.5));
       cairo_fill(cr_);
     }
-    cairo_set_source_rgb(cr_, kLevelBlue.r, kLevelBlue.g, kLevelBlue.b);
-    cairo_set_line_width(cr_, 1.6);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const double x = left + slot * (static_cast<double>(i) + 0.5);
-      if (i == 0)
-        cairo_move_to(cr_, x, levelY(rows[i].levelStop));
-      else
-        cairo_line_to(cr_, x, levelY(rows[i].levelStop));
+    std::vector<const TLevelLine*> drawn;
+    for (const TLevelLine& line : kLevelLines) {
+      cairo_set_source_rgb(cr_, line.colour.r, line.colour.g, line.colour.b);
+      cairo_set_line_width(cr_, 1.6);
+      int points = 0;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<TLevelReached> reached = LevelReached(rows[i]);
+        if (!reached || reached->category != line.category) continue;
+        const double x = left + slot * (static_cast<double>(i) + 0.5);
+        if (points++ == 0)
+          cairo_move_to(cr_, x, levelY(reached->level));
+        else
+          cairo_line_to(cr_, x, levelY(reached->level));
+      }
+      if (points == 0) continue;
+      if (points == 1) cairo_rel_line_to(cr_, 0.01, 0);
+      cairo_set_line_cap(cr_, points == 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+      cairo_stroke(cr_);
+      drawn.push_back(&line);
     }
-    if (rows.size() == 1) cairo_rel_line_to(cr_, 0.01, 0);
-    cairo_stroke(cr_);
     Line(left, top, left, bottom, 0.8, kBlack);
     Line(right, top, right, bottom, 0.8, kLevelBlue);
-    Line(left, scoreY(0.0), right, scoreY(0.0), 0.8, kBlack);
+    Line(left, percentY(0.0), right, percentY(0.0), 0.8, kBlack);
 
     // Training numbers under the bars, as many as fit.
     const size_t every = std::max<size_t>(1, static_cast<size_t>(std::ceil(24.0 / slot)));
@@ -239,23 +314,32 @@ class TReportPainter {
         skipped == 0 ? "Kolejne treningi (od najstarszego)"
                      : "Ostatnie " + std::to_string(rows.size()) + " treningów (od najstarszego)";
     Text((left + right) / 2 - TextWidth(xTitle, 9) / 2, bottom + 24, 9, false, kBlack, xTitle);
-    Text(kMargin, top - 9, 9, true, kBlack, "Wynik [%]");
+    Text(kMargin, top - 9, 9, true, kBlack, "Poprawne [%]");
     Text(right - TextWidth("Poziom", 9) + 34, top - 9, 9, true, kLevelBlue, "Poziom");
 
-    // The legend.
+    // The legend: the bands of the bars, then the lines drawn.
     double x = left;
-    const double legendY = bottom + 38;
+    double legendY = bottom + 38;
     for (const auto& [colour, label] :
-         {std::pair{kGreen, "wynik ≥ 80 %"}, std::pair{kYellow, "wynik 50–80 %"},
-          std::pair{kRed, "wynik < 50 %"}}) {
+         {std::pair{kGreen, "poprawne ≥ 80 %"}, std::pair{kYellow, "poprawne 50–80 %"},
+          std::pair{kRed, "poprawne < 50 %"}}) {
       cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
       cairo_rectangle(cr_, x, legendY - 7, 9, 9);
       cairo_fill(cr_);
       Text(x + 13, legendY + 1, 8.5, false, kBlack, label);
       x += 26 + TextWidth(label, 8.5);
     }
-    Line(x, legendY - 3, x + 18, legendY - 3, 1.6, kLevelBlue);
-    Text(x + 22, legendY + 1, 8.5, false, kBlack, "poziom osiągnięty");
+    x = left;
+    legendY += 13;
+    for (const TLevelLine* line : drawn) {
+      if (x > left && x + 22 + TextWidth(line->legend, 8.5) > kPageWidth - kMargin) {
+        x = left;
+        legendY += 12;
+      }
+      Line(x, legendY - 3, x + 18, legendY - 3, 1.6, line->colour);
+      Text(x + 22, legendY + 1, 8.5, false, kBlack, line->legend);
+      x += 36 + TextWidth(line->legend, 8.5);
+    }
   }
 
   void Line(double x0, double y0, double x1, double y1, double width, TRgb colour) {

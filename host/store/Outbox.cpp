@@ -82,6 +82,53 @@ bool Outbox::Patients(std::vector<int32_t>& patients, std::string& error) {
   return true;
 }
 
+bool Outbox::RecentPatients(std::vector<PatientSummary>& patients, std::string& error) {
+  std::string serverError;
+  possiblyIncomplete_ = !(server_->Connected() && server_->RecentPatients(patients, serverError));
+  if (possiblyIncomplete_) return local_->RecentPatients(patients, error);
+  std::vector<StoredTraining> waiting;
+  if (!local_->Unsent(waiting, error)) return false;
+  if (waiting.empty()) return true;
+  // The waiting trainings are not on the server yet: each adds one to its patient.
+  std::vector<PatientSummary> merged = patients;
+  for (const PatientSummary& w : SummarisePatients(waiting)) {
+    auto it = std::find_if(merged.begin(), merged.end(),
+                           [&](const PatientSummary& p) { return p.patient == w.patient; });
+    if (it == merged.end()) {
+      merged.push_back(w);
+      continue;
+    }
+    it->trainings += w.trainings;
+    it->lastStart = std::max(it->lastStart, w.lastStart);
+    it->highestVisit = std::max(it->highestVisit, w.highestVisit);
+  }
+  std::stable_sort(
+      merged.begin(), merged.end(),
+      [](const PatientSummary& a, const PatientSummary& b) { return a.lastStart > b.lastStart; });
+  patients = std::move(merged);
+  return true;
+}
+
+bool Outbox::ErasePatient(int32_t patient, int& erased, std::string& error) {
+  erased = 0;
+  if (!server_->Connect(error)) return false;
+  int onServer = 0;
+  if (!server_->ErasePatient(patient, onServer, error)) return false;
+  // The trainings still waiting here were never on the server: they count as erased too.
+  int here = 0;
+  std::vector<StoredTraining> waiting;
+  int waitingOfPatient = 0;
+  if (local_->Unsent(waiting, error))
+    for (const StoredTraining& t : waiting) waitingOfPatient += t.patient == patient ? 1 : 0;
+  if (!local_->ErasePatient(patient, here, error)) {
+    error = "the server's trainings of patient " + std::to_string(patient) +
+            " were erased, but not this workstation's copy: " + error;
+    return false;
+  }
+  erased = onServer + waitingOfPatient;
+  return true;
+}
+
 std::string WaitingLine(int waiting) {
   if (waiting <= 0) return "";
   const int lastTwo = waiting % 100;

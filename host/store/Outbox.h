@@ -24,6 +24,12 @@ class Outbox : public ResultsStore {
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   bool LastReadPossiblyIncomplete() const override { return possiblyIncomplete_; }
+  // The server's patients with the trainings that still wait here counted in.
+  bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
+  // On the server first, then here: the local copy and the marks of what waits go only once the
+  // server has erased its rows, so that an erasure the server refused is not half done, and
+  // nothing of the patient is sent to the server again. The server must answer.
+  bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
 
   // Connects when the server was away and sends every waiting training, oldest first, each in
   // a transaction of its own; the mark goes once the server has it. False with `error` set at

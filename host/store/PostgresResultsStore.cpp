@@ -55,6 +55,9 @@ constexpr const char* kMigrations[] = {
     "CREATE TABLE host_notes (name TEXT PRIMARY KEY, value TEXT NOT NULL);",
     // 3: the outbox is each workstation's own, in its SQLite file.
     nullptr,
+    // 4: what each training ran on: the task category and the task set. Older rows keep NULL.
+    "ALTER TABLE trainings ADD COLUMN category TEXT, ADD COLUMN set_kind TEXT,"
+    " ADD COLUMN set_file TEXT, ADD COLUMN set_digest TEXT, ADD COLUMN material_levels INTEGER;",
 };
 static_assert(std::size(kMigrations) == PostgresResultsStore::kSchemaVersion);
 
@@ -62,17 +65,19 @@ constexpr const char* kColumns =
     "id, training_key, patient, visit, start_stamp, work_time, pause_time, level_start,"
     " level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats, retries,"
     " score, reaction_min, reaction_max, reaction_avg, percent, user_break, script_text,"
-    " props_text, module_name, stored_at";
+    " props_text, module_name, stored_at, coalesce(category, ''), coalesce(set_kind, ''),"
+    " coalesce(set_file, ''), coalesce(set_digest, ''), coalesce(material_levels, 0)";
 
 constexpr const char* kInsert =
     "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time, pause_time,"
     " level_start, level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats,"
     " retries, score, reaction_min, reaction_max, reaction_avg, percent, user_break,"
-    " script_text, props_text, module_name, stored_at)"
+    " script_text, props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
+    " material_levels)"
     " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18,"
-    " $19, $20, $21, $22, $23, $24, $25)"
+    " $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30)"
     " ON CONFLICT (training_key) DO NOTHING RETURNING id";
-constexpr int kInsertParams = 25;
+constexpr int kInsertParams = 30;
 
 // Any two hosts updating one server's schema take turns on this lock (the number is ours). It
 // is the session's, taken before the transaction: a transaction that began before another
@@ -332,6 +337,9 @@ bool PostgresResultsStore::Store(StoredTraining& t, std::string& error) {
   for (const std::string* value : {&t.scriptText, &t.propsText, &t.moduleName})
     text.push_back(*value);
   text.push_back(Number(t.storedAt));
+  for (const std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
+    text.push_back(*value);
+  text.push_back(std::to_string(t.materialLevels));
   std::array<const char*, kInsertParams> params{};
   for (size_t i = 0; i < params.size(); ++i) params[i] = text[i].c_str();
   // One statement, so one transaction: the row is there whole or not at all.
@@ -391,6 +399,9 @@ bool PostgresResultsStore::Select(const std::string& sql, const int32_t* patient
     for (std::string* value : {&t.scriptText, &t.propsText, &t.moduleName})
       *value = read.Text(r, c++);
     t.storedAt = read.Real(r, c++);
+    for (std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
+      *value = read.Text(r, c++);
+    t.materialLevels = static_cast<int32_t>(read.Int(r, c++));
     rows.push_back(std::move(t));
   }
   return true;
@@ -422,6 +433,46 @@ bool PostgresResultsStore::Patients(std::vector<int32_t>& patients, std::string&
   }
   for (int r = 0; r < PQntuples(*read); ++r)
     patients.push_back(static_cast<int32_t>(read.Int(r, 0)));
+  return true;
+}
+
+bool PostgresResultsStore::RecentPatients(std::vector<PatientSummary>& patients,
+                                          std::string& error) {
+  patients.clear();
+  if (conn_ == nullptr) {
+    error = "not connected to the server " + shown_;
+    return false;
+  }
+  Result read(PQexec(conn_,
+                     "SELECT patient, count(*), max(start_stamp), max(visit) FROM trainings"
+                     " GROUP BY patient ORDER BY max(start_stamp) DESC, patient"));
+  if (!read.Is(PGRES_TUPLES_OK)) {
+    error = Failure(*read, "read the patients", "SELECT on the table trainings");
+    return false;
+  }
+  for (int r = 0; r < PQntuples(*read); ++r)
+    patients.push_back({static_cast<int32_t>(read.Int(r, 0)), static_cast<int32_t>(read.Int(r, 1)),
+                        read.Real(r, 2), static_cast<int32_t>(read.Int(r, 3))});
+  return true;
+}
+
+bool PostgresResultsStore::ErasePatient(int32_t patient, int& erased, std::string& error) {
+  erased = 0;
+  if (conn_ == nullptr) {
+    error = "not connected to the server " + shown_;
+    return false;
+  }
+  const std::string number = std::to_string(patient);
+  const char* params[] = {number.c_str()};
+  // One statement, so one transaction: the patient's rows go all together or not at all.
+  Result deleted(PQexecParams(conn_, "DELETE FROM trainings WHERE patient = $1", 1, nullptr, params,
+                              nullptr, nullptr, 0));
+  if (!deleted.Is(PGRES_COMMAND_OK)) {
+    error = Failure(*deleted, "erase trainings", "DELETE on the table trainings");
+    return false;
+  }
+  const char* count = PQcmdTuples(*deleted);
+  std::from_chars(count, count + std::strlen(count), erased);
   return true;
 }
 

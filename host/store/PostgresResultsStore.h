@@ -53,6 +53,10 @@ class PostgresResultsStore : public ServerResultsStore {
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
+  // Needs DELETE on the table trainings, which the workstations' role does not have by itself
+  // (see the README): without it the error says so and nothing is deleted.
+  bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
 
   // The address as Shown gives it.
   const std::string& Address() const override { return shown_; }

@@ -36,6 +36,33 @@ struct StoredTraining {
   std::string propsText;  // the settings panel's "Props" text
   std::string moduleName;
   double storedAt = 0.0;  // local date-time, days since 30 December 1899
+
+  // What the training ran on; empty (and 0) in trainings stored before these were kept.
+  std::string category;        // kCategoryOptions, kCategoryPairs or kCategoryBoth
+  std::string setKind;         // kSetMain, kSetParallel or kSetOther
+  std::string setFile;         // the archive's file name, without its folder
+  std::string setDigest;       // SHA-256 of the archive's material entry, lower-case hex
+  int32_t materialLevels = 0;  // how many material levels each category of that material has
+};
+
+// The task categories a training's tasks came from: every task an expression with four options,
+// every task four pairs, or both (a training on the collective levels that crossed from the one
+// half of the levels into the other).
+constexpr const char* kCategoryOptions = "options";
+constexpr const char* kCategoryPairs = "pairs";
+constexpr const char* kCategoryBoth = "both";
+// The task sets: the archive shipped beside the program, the parallel set shipped beside it in
+// materials/, or any other archive.
+constexpr const char* kSetMain = "main";
+constexpr const char* kSetParallel = "parallel";
+constexpr const char* kSetOther = "other";
+
+// One patient as the list of recent patients shows it.
+struct PatientSummary {
+  int32_t patient = 0;
+  int32_t trainings = 0;     // how many are stored
+  double lastStart = 0.0;    // the newest training's start
+  int32_t highestVisit = 0;  // the highest visit number stored
 };
 
 class ResultsStore {
@@ -55,7 +82,17 @@ class ResultsStore {
   // True when the rows of the last read came from this workstation's own copy because the
   // clinic's server did not answer: trainings stored on other workstations may be missing.
   virtual bool LastReadPossiblyIncomplete() const { return false; }
+
+  // Every patient with trainings, the one trained most recently first. This reads every
+  // training; a store that can count in its database does so instead.
+  virtual bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error);
+  // Deletes every training of the patient in one transaction and says how many went. False
+  // with `error` set when nothing was deleted (the error names a missing right).
+  virtual bool ErasePatient(int32_t patient, int& erased, std::string& error);
 };
+
+// The summaries of `rows`, the patient trained most recently first.
+std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>& rows);
 
 // A fresh training key: 128 random bits as hexadecimal text.
 std::string NewTrainingKey();

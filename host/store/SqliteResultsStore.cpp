@@ -56,6 +56,14 @@ constexpr const char* kMigrations[] = {
     // 3: the trainings this workstation has not yet handed to the clinic's server, by key.
     // A file that never had a server keeps this table empty.
     "CREATE TABLE outbox (training_key TEXT PRIMARY KEY REFERENCES trainings(training_key));",
+    // 4: what each training ran on: the task category and the task set (the archive's name,
+    // the digest of its material, main, parallel or another set, and its number of levels).
+    // The rows before it keep NULL there, which reads back as "not known".
+    "ALTER TABLE trainings ADD COLUMN category TEXT;"
+    "ALTER TABLE trainings ADD COLUMN set_kind TEXT;"
+    "ALTER TABLE trainings ADD COLUMN set_file TEXT;"
+    "ALTER TABLE trainings ADD COLUMN set_digest TEXT;"
+    "ALTER TABLE trainings ADD COLUMN material_levels INTEGER;",
 };
 static_assert(std::size(kMigrations) == SqliteResultsStore::kSchemaVersion);
 
@@ -63,7 +71,8 @@ constexpr const char* kColumns =
     "id, training_key, patient, visit, start_stamp, work_time, pause_time, level_start,"
     " level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats, retries,"
     " score, reaction_min, reaction_max, reaction_avg, percent, user_break, script_text,"
-    " props_text, module_name, stored_at";
+    " props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
+    " material_levels";
 
 std::string Message(sqlite3* db, const std::string& what) {
   return what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
@@ -160,6 +169,11 @@ StoredTraining ReadRow(const Statement& row) {
   t.propsText = row.Text(23);
   t.moduleName = row.Text(24);
   t.storedAt = row.Real(25);
+  t.category = row.Text(26);
+  t.setKind = row.Text(27);
+  t.setFile = row.Text(28);
+  t.setDigest = row.Text(29);
+  t.materialLevels = row.Int(30);
   return t;
 }
 
@@ -243,9 +257,10 @@ bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& e
                    " pause_time, level_start, level_stop, correct, incorrect, total,"
                    " time_exceeded, pauses, sound_repeats, retries, score, reaction_min,"
                    " reaction_max, reaction_avg, percent, user_break, script_text, props_text,"
-                   " module_name, stored_at)"
+                   " module_name, stored_at, category, set_kind, set_file, set_digest,"
+                   " material_levels)"
                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
-                   " ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25)"
+                   " ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30)"
                    " ON CONFLICT (training_key) DO NOTHING");
   bool ok = insert.Ok();
   if (ok) {
@@ -263,6 +278,9 @@ bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& e
     for (const std::string* value : {&t.scriptText, &t.propsText, &t.moduleName})
       insert.Bind(++i, *value);
     insert.Bind(++i, t.storedAt);
+    for (const std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
+      insert.Bind(++i, *value);
+    insert.Bind(++i, int64_t{t.materialLevels});
     ok = sqlite3_step(*insert) == SQLITE_DONE;
   }
   if (ok && sqlite3_changes(db_) == 1) {
@@ -378,4 +396,56 @@ bool SqliteResultsStore::MarkSent(const std::string& trainingKey, std::string& e
   }
   error = Message(db_, "cannot write to the database " + path_);
   return false;
+}
+
+bool SqliteResultsStore::RecentPatients(std::vector<PatientSummary>& patients, std::string& error) {
+  patients.clear();
+  Statement select(db_,
+                   "SELECT patient, count(*), max(start_stamp), max(visit) FROM trainings"
+                   " GROUP BY patient ORDER BY max(start_stamp) DESC, patient");
+  int step = select.Ok() ? SQLITE_ROW : SQLITE_ERROR;
+  while (select.Ok() && (step = sqlite3_step(*select)) == SQLITE_ROW)
+    patients.push_back({select.Int(0), select.Int(1), select.Real(2), select.Int(3)});
+  if (step != SQLITE_DONE) {
+    error = Message(db_, "cannot read the patients");
+    patients.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SqliteResultsStore::ErasePatient(int32_t patient, int& erased, std::string& error) {
+  erased = 0;
+  // What is deleted is overwritten in the file too, not only unlinked from its pages: the data
+  // of a patient who asked for it must not stay readable in the free pages.
+  if (!Execute(db_, "PRAGMA secure_delete = ON", "cannot erase the trainings", error) ||
+      !Execute(db_, "BEGIN IMMEDIATE", "cannot erase the trainings", error))
+    return false;
+  // The marks first: a training that waited for the server goes with its mark, so that the
+  // outbox never sends an erased patient back.
+  Statement marks(db_,
+                  "DELETE FROM outbox WHERE training_key IN"
+                  " (SELECT training_key FROM trainings WHERE patient = ?1)");
+  Statement rows(db_, "DELETE FROM trainings WHERE patient = ?1");
+  bool ok = marks.Ok() && rows.Ok();
+  if (ok) {
+    marks.Bind(1, int64_t{patient});
+    rows.Bind(1, int64_t{patient});
+    ok = sqlite3_step(*marks) == SQLITE_DONE && sqlite3_step(*rows) == SQLITE_DONE;
+  }
+  if (ok) erased = sqlite3_changes(db_);
+  if (!ok) {
+    error = Message(db_, "cannot erase the trainings");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    erased = 0;
+    return false;
+  }
+  if (!Execute(db_, "COMMIT", "cannot erase the trainings", error)) {
+    erased = 0;
+    return false;
+  }
+  // The write-ahead log still holds the old pages until they are copied back; a checkpoint
+  // that another host's reading holds up leaves them for the next one, which is harmless.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return true;
 }

@@ -14,7 +14,7 @@ struct sqlite3;
 class SqliteResultsStore : public ResultsStore {
  public:
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
   // Opens the file, creating it and its folder when missing, and migrates it. Null with
   // `error` set when it cannot be opened, is not a database or comes from a newer program.
@@ -27,6 +27,9 @@ class SqliteResultsStore : public ResultsStore {
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
+  // Takes the patient's marks off the outbox with the rows, and overwrites what was deleted.
+  bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
 
   // The outbox of a workstation that keeps its results on a server: a training stored and
   // marked as not yet sent in one transaction, the marked ones oldest first, how many there

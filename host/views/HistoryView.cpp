@@ -18,20 +18,30 @@ constexpr int kTitleHeight = 22;
 // The narrowest slot of a bar on the chart: more trainings than fit show the newest ones.
 constexpr int kMinBarSlot = 6;
 
-bool HasLevels(const StoredTraining& t) { return !(t.levelStart >= 100 && t.levelStop == 0); }
+// The set's short name for the table; the record view names another set's file.
+std::string SetShortText(const StoredTraining& t) {
+  if (t.setKind == kSetOther) return "inny";
+  return TrainingSetText(t);
+}
 
 }  // namespace
 
-TColor BandColour(TScoreBand band) {
+TColor BandColour(TPercentBand band) {
   switch (band) {
-    case TScoreBand::sbGood:
+    case TPercentBand::pbGood:
       return RgbHex(0x3AA845);
-    case TScoreBand::sbFair:
+    case TPercentBand::pbFair:
       return RgbHex(0xF0C419);
-    case TScoreBand::sbPoor:
+    case TPercentBand::pbPoor:
       break;
   }
   return RgbHex(0xD93A2B);
+}
+
+TColor LevelLineColour(const std::string& category) {
+  if (category == kCategoryOptions) return kLevelLineColour;
+  if (category == kCategoryPairs) return kPairsLineColour;
+  return kUnknownLineColour;
 }
 
 THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
@@ -44,22 +54,24 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
   chart_ = new TChart(this);
   chart_->SetName("WykresHistorii");
   chart_->SetLineColor(kLevelLineColour);
-  chart_->SetLeftAxis({0.0, 100.0, 20.0, "Wynik"_w});
+  chart_->SetLeftAxis({0.0, 100.0, 20.0, "Poprawne [%]"_w});
   chart_->SetRightAxis({0.0, 10.0, 2.0, "Poziom"_w});
   chart_->SetParent(this);
 
   table_ = new TListGrid(this);
   table_->SetName("GHistoria");
   table_->SetColumns({
-      {"Data i godzina"_w, 116, TAlignment::taLeftJustify},
-      {"Wizyta"_w, 58, TAlignment::taRightJustify},
-      {"Poziom"_w, 58, TAlignment::taCenter},
-      {"Dobrze"_w, 56, TAlignment::taRightJustify},
-      {"Źle"_w, 36, TAlignment::taRightJustify},
-      {"Po czasie"_w, 74, TAlignment::taRightJustify},
-      {"Wynik"_w, 50, TAlignment::taRightJustify},
-      {"Procent"_w, 62, TAlignment::taRightJustify},
-      {"Czas pracy"_w, 84, TAlignment::taRightJustify},
+      {"Data i godzina"_w, 110, TAlignment::taLeftJustify},
+      {"Wizyta"_w, 54, TAlignment::taRightJustify},
+      {"Kategoria"_w, 80, TAlignment::taLeftJustify},
+      {"Zestaw"_w, 68, TAlignment::taLeftJustify},
+      {"Poziom"_w, 56, TAlignment::taCenter},
+      // Right, wrong and over time, as the record view says them one by one.
+      {"Odpowiedzi"_w, 80, TAlignment::taCenter},
+      {"Poprawne"_w, 70, TAlignment::taRightJustify},
+      {"Wynik"_w, 48, TAlignment::taRightJustify},
+      // The work time.
+      {"Czas"_w, 58, TAlignment::taRightJustify},
       {"Reakcja"_w, 0, TAlignment::taRightJustify},
   });
   table_->OnChange = [this](TObject*) { TableChanged(); };
@@ -71,11 +83,21 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
 void THistoryView::SetStore(ResultsStore* store) {
   if (store_ == store) return;
   store_ = store;
-  ShowPatient(patient_);
+  if (hasPatient_) ShowPatient(patient_);
+}
+
+void THistoryView::ShowNoPatient(const std::string& title) {
+  hasPatient_ = false;
+  trainings_.clear();
+  table_->SetRows({});
+  titleLabel_->SetCaption(title);
+  FillChart();
+  SelectRow(-1);
 }
 
 void THistoryView::ShowPatient(int32_t patient) {
   patient_ = patient;
+  hasPatient_ = true;
   trainings_.clear();
   std::string error;
   bool read = true;
@@ -89,10 +111,10 @@ void THistoryView::ShowPatient(int32_t patient) {
   rows.reserve(trainings_.size());
   for (const auto& t : trainings_) {
     rows.push_back({ToolkitText(TrainingDateText(t)), IntToStr(t.visit),
-                    ToolkitText(TrainingLevelsText(t)), IntToStr(t.correct), IntToStr(t.incorrect),
-                    IntToStr(t.timeExceeded), ToolkitText(TrainingScoreText(t)),
-                    ToolkitText(TrainingPercentText(t)), ToolkitText(TrainingWorkTimeText(t)),
-                    ToolkitText(TrainingReactionText(t))});
+                    ToolkitText(TrainingCategoryShortText(t)), ToolkitText(SetShortText(t)),
+                    ToolkitText(TrainingLevelsText(t)), ToolkitText(TrainingAnswersText(t)),
+                    ToolkitText(TrainingPercentText(t)), ToolkitText(TrainingScoreText(t)),
+                    ToolkitText(TrainingWorkTimeText(t)), ToolkitText(TrainingReactionText(t))});
   }
   table_->SetRows(std::move(rows));
 
@@ -115,37 +137,52 @@ void THistoryView::FillChart() {
   const int fit = std::max(1, chart_->PlotRect().Width() / kMinBarSlot);
   chartedCount_ = std::min(static_cast<int>(trainings_.size()), fit);
   std::vector<TChartBar> bars;
-  std::vector<double> levels;
   std::vector<std::string> labels;
-  bool negative = false;
+  // One level line per category, and one for trainings stored before the category was kept.
+  const std::string categories[] = {kCategoryOptions, kCategoryPairs, ""};
+  std::vector<TChartLine> lines;
+  for (const std::string& category : categories)
+    lines.push_back({std::vector<double>(static_cast<size_t>(chartedCount_), std::nan("")),
+                     LevelLineColour(category)});
   int topLevel = 0;
-  double lastLevel = 0.0;
   // Oldest on the left: the newest trainings run from chartedCount_ - 1 down to 0.
   for (int i = chartedCount_ - 1; i >= 0; --i) {
     const StoredTraining& t = trainings_[static_cast<size_t>(i)];
-    bars.push_back({t.score, BandColour(ScoreBand(t.score))});
-    negative |= t.score < 0.0f;
-    // A training without a task reached no level; the line keeps the one before it.
-    if (HasLevels(t)) lastLevel = t.levelStop;
-    levels.push_back(lastLevel);
-    topLevel = std::max(topLevel, static_cast<int>(lastLevel));
+    const size_t slot = bars.size();
+    const std::optional<double> percent = TrainingPercent(t);
+    // A training without a task has no share of right answers: an empty slot.
+    bars.push_back({percent.value_or(0.0), BandColour(PercentBand(percent.value_or(0.0)))});
     labels.push_back(FormatDateTime("dd.mm", t.startStamp));
+    const std::optional<TLevelReached> reached = LevelReached(t);
+    if (!reached) continue;
+    const size_t line = reached->category == kCategoryOptions ? 0
+                        : reached->category == kCategoryPairs ? 1
+                                                              : 2;
+    lines[line].values[slot] = reached->level;
+    topLevel = std::max(topLevel, reached->level);
   }
-  chart_->SetLeftAxis(negative ? TChartAxis{-100.0, 100.0, 50.0, "Wynik"_w}
-                               : TChartAxis{0.0, 100.0, 20.0, "Wynik"_w});
+  // Lines without a point are left out.
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const TChartLine& l) {
+                               return std::all_of(l.values.begin(), l.values.end(),
+                                                  [](double v) { return std::isnan(v); });
+                             }),
+              lines.end());
+  chart_->SetLeftAxis({0.0, 100.0, 20.0, "Poprawne [%]"_w});
   // The level axis reaches past the highest level in steps that keep its labels apart.
   const int levelStep = std::max(1, (topLevel + 4) / 5);
   const int levelTop = std::max(5, (topLevel + levelStep - 1) / levelStep * levelStep);
   chart_->SetRightAxis(
       {0.0, static_cast<double>(levelTop), static_cast<double>(levelStep), "Poziom"_w});
   chart_->SetBars(std::move(bars));
-  chart_->SetLine(std::move(levels));
+  chart_->SetLines(std::move(lines));
   chart_->SetBottomLabels(std::move(labels));
   std::string caption = "Treningi w kolejności dat";
   if (chartedCount_ < static_cast<int>(trainings_.size())) {
     caption += " (ostatnie " + IntToStr(chartedCount_) + " z " +
                IntToStr(static_cast<long long>(trainings_.size())) + ")";
   }
+  caption += "; poziom: niebieski cztery opcje, fioletowy cztery pary";
   chart_->SetBottomTitle(ToolkitText(caption));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The history of the current patient beside the settings: a chart of the trainings in date
-// order (the score as a bar coloured by its band, the level reached as a line on a second
-// axis) above a table of the trainings, newest first. Selecting a row tells OnSelect which
-// training it is; the record view shows it. The rows come from the results store the session
-// hands in; the view only reads it.
+// order (the share of right answers as a bar coloured by its band, the level reached as one
+// line per task category on a second axis) above a table of the trainings, newest first. Selecting
+// a row tells OnSelect which training it is; the record view shows it. The rows come from the
+// results store the session hands in; the view only reads it.
 
 #include <cstdint>
 #include <functional>
@@ -18,10 +18,14 @@ class TChart;
 class TLabel;
 class TListGrid;
 
-// The colour of a score band on screen (and in the report).
-TColor BandColour(TScoreBand band);
-// The colour of the level line.
+// The colour of a percentage band on screen.
+TColor BandColour(TPercentBand band);
+// The colours of the level lines: the four-options category, the four-pairs category, and the
+// trainings stored before the category was kept.
 constexpr TColor kLevelLineColour = RgbHex(0x1F3F9F);
+constexpr TColor kPairsLineColour = RgbHex(0x8E2C9E);
+constexpr TColor kUnknownLineColour = RgbHex(0x808080);
+TColor LevelLineColour(const std::string& category);
 
 class THistoryView : public TPanel {
  public:
@@ -33,6 +37,9 @@ class THistoryView : public TPanel {
   void SetStore(ResultsStore* store);
   // Reads the patient's trainings from the store again and selects the newest one.
   void ShowPatient(int32_t patient);
+  // No patient: nothing read, nothing shown, the title says why (Windows-1250).
+  void ShowNoPatient(const std::string& title);
+  bool HasPatient() const { return hasPatient_; }
   int32_t Patient() const { return patient_; }
 
   // The trainings shown, newest first, as the table lists them.
@@ -62,6 +69,7 @@ class THistoryView : public TPanel {
 
   ResultsStore* store_ = nullptr;
   int32_t patient_ = 0;
+  bool hasPatient_ = false;
   std::vector<StoredTraining> trainings_;  // newest first
   int chartedCount_ = 0;
   TLabel* titleLabel_ = nullptr;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kPanelPrefix = "Quendilorovex";
 constexpr const char* kNone = "–";
+// A value the stored training does not hold (it was stored before the value was kept).
+constexpr const char* kUnknown = "—";
 
 // The settings text split into its pairs, names without the module's prefix. The text has no
 // quoting: a value that itself held "; " comes back joined to the piece before it.
@@ -162,10 +164,52 @@ std::vector<std::string> ReadableSettings(const std::string& propsTextUtf8) {
   return lines;
 }
 
-TScoreBand ScoreBand(double score) {
-  if (score >= 80.0) return TScoreBand::sbGood;
-  if (score >= 50.0) return TScoreBand::sbFair;
-  return TScoreBand::sbPoor;
+std::optional<double> TrainingPercent(const StoredTraining& t) {
+  const int answered = t.correct + t.incorrect;
+  if (answered <= 0) return std::nullopt;
+  return 100.0 * t.correct / answered;
+}
+
+TPercentBand PercentBand(double percent) {
+  if (percent >= 80.0) return TPercentBand::pbGood;
+  if (percent >= 50.0) return TPercentBand::pbFair;
+  return TPercentBand::pbPoor;
+}
+
+std::string TrainingCategoryText(const StoredTraining& t) {
+  if (t.category == kCategoryOptions) return "Wyrażenie i cztery opcje";
+  if (t.category == kCategoryPairs) return "Cztery pary: wyrażenie i odpowiedź";
+  if (t.category == kCategoryBoth)
+    return "Wyrażenie i cztery opcje oraz Cztery pary: wyrażenie i odpowiedź";
+  return kUnknown;
+}
+
+std::string TrainingCategoryShortText(const StoredTraining& t) {
+  if (t.category == kCategoryOptions) return "cztery opcje";
+  if (t.category == kCategoryPairs) return "cztery pary";
+  if (t.category == kCategoryBoth) return "opcje i pary";
+  return kUnknown;
+}
+
+std::string TrainingSetText(const StoredTraining& t) {
+  if (t.setKind == kSetMain) return "główny";
+  if (t.setKind == kSetParallel) return "równoległy";
+  if (t.setKind == kSetOther) return "inny: " + (t.setFile.empty() ? std::string("?") : t.setFile);
+  return kUnknown;
+}
+
+std::optional<TLevelReached> LevelReached(const StoredTraining& t) {
+  if (t.levelStart >= 100 && t.levelStop == 0) return std::nullopt;
+  TLevelReached reached{t.category, t.levelStop};
+  if (t.category.empty()) return reached;
+  // With exercise material the record's levels are the category's own material levels; on the
+  // collective levels the second half are the four-pairs levels.
+  const bool exerciseMaterial = t.propsText.find("CkPoziomMaterial=1;") != std::string::npos;
+  const bool upperHalf =
+      !exerciseMaterial && t.materialLevels > 0 && t.levelStop > t.materialLevels;
+  if (upperHalf) reached.level = t.levelStop - t.materialLevels;
+  if (t.category == kCategoryBoth) reached.category = upperHalf ? kCategoryPairs : kCategoryOptions;
+  return reached;
 }
 
 std::string TrainingDateText(const StoredTraining& t) {
@@ -185,8 +229,9 @@ std::string TrainingAnswersText(const StoredTraining& t) {
 std::string TrainingScoreText(const StoredTraining& t) { return Utf8(FormatFloat("0.0", t.score)); }
 
 std::string TrainingPercentText(const StoredTraining& t) {
-  if (t.total <= 0) return kNone;
-  return IntToStr(std::lround(100.0 * t.correct / t.total)) + " %";
+  const std::optional<double> percent = TrainingPercent(t);
+  if (!percent) return kNone;
+  return IntToStr(std::lround(*percent)) + " %";
 }
 
 std::string TrainingWorkTimeText(const StoredTraining& t) { return Utf8(TimeToStr(t.workTime)); }
@@ -208,6 +253,9 @@ std::vector<std::string> ReadableTraining(const StoredTraining& t) {
   add("Początek treningu", Utf8(FormatDateTime("yyyy-mm-dd hh:nn:ss", t.startStamp)));
   add("Pacjent", IntToStr(t.patient));
   add("Wizyta", IntToStr(t.visit));
+  add("Kategoria zadań", TrainingCategoryText(t));
+  add("Zestaw zadań", TrainingSetText(t));
+  if (!t.setDigest.empty()) add("Skrót materiału", t.setDigest.substr(0, 16));
   if (t.levelStart >= 100 && t.levelStop == 0) {
     add("Poziom", "brak zadań");
   } else {
@@ -219,7 +267,7 @@ std::vector<std::string> ReadableTraining(const StoredTraining& t) {
   add("Odpowiedzi błędne", IntToStr(t.incorrect));
   add("Przekroczenia czasu odpowiedzi", IntToStr(t.timeExceeded));
   add("Odsetek poprawnych odpowiedzi", TrainingPercentText(t));
-  add("Wynik", TrainingScoreText(t));
+  add("Wynik (od -100 do 100)", TrainingScoreText(t));
   add("Liczba poprawek", IntToStr(t.retries));
   add("Czas pracy", TrainingWorkTimeText(t));
   add("Czas przerw", Utf8(TimeToStr(t.pauseTime)));

@@ -3,6 +3,7 @@
 // with, one Polish "caption: value" line each, in UTF-8. The history view, the export and the
 // report all show a training through these functions, so that they say the same thing.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,17 +19,41 @@ std::vector<std::string> ReadableSettings(const std::string& propsTextUtf8);
 // its settings.
 std::vector<std::string> ReadableTraining(const StoredTraining& training);
 
-// The colour bands of a training's score, shared by the chart and the report: from 80 up the
-// training went well, from 50 up fairly, below 50 poorly.
-enum class TScoreBand { sbGood, sbFair, sbPoor };
-TScoreBand ScoreBand(double score);
+// The share of right answers among the answered tasks, in percent: correct / (correct +
+// incorrect). Every task the training finished counts as answered, a task whose answer time ran
+// out too: it is right when the patient still chose the right answer, and wrong otherwise
+// (the record counts it so). Nothing without a task.
+std::optional<double> TrainingPercent(const StoredTraining& training);
+
+// The colour bands of that percentage, shared by the table, the chart and the report: from 80 up
+// the training went well, from 50 up fairly, below 50 poorly.
+enum class TPercentBand { pbGood, pbFair, pbPoor };
+TPercentBand PercentBand(double percent);
+
+// The task categories by the exercise's own names, and short for a table column; "—" for a
+// training stored before the category was kept.
+std::string TrainingCategoryText(const StoredTraining& training);
+std::string TrainingCategoryShortText(const StoredTraining& training);
+// The task set: "główny", "równoległy" or "inny: FILE"; "—" when not known.
+std::string TrainingSetText(const StoredTraining& training);
+
+// The level the training reached on the scale of its category's material levels (1 up), and
+// that category: the chart draws one level line per category. A training on the collective
+// levels at level n + 3 reached the four-pairs material level 3. A training stored before the
+// category was kept has an empty category and its record's level as it is; one without a task
+// reached nothing.
+struct TLevelReached {
+  std::string category;
+  int level = 0;
+};
+std::optional<TLevelReached> LevelReached(const StoredTraining& training);
 
 // The short texts of a history row (UTF-8), shared by the table and the report.
 std::string TrainingDateText(const StoredTraining& training);     // "2026-12-18 10:00"
 std::string TrainingLevelsText(const StoredTraining& training);   // "2 → 5"; "–" without a task
 std::string TrainingAnswersText(const StoredTraining& training);  // right / wrong / over time
 std::string TrainingScoreText(const StoredTraining& training);    // "72,5"
-// The share of right answers among the tasks, "85 %"; "–" without a task.
+// TrainingPercent rounded, "85 %"; "–" without a task.
 std::string TrainingPercentText(const StoredTraining& training);
 std::string TrainingWorkTimeText(const StoredTraining& training);  // "0:05:07"
 // The mean reaction in seconds, "3,2 s"; "–" when no answer came in time.

@@ -121,9 +121,15 @@ std::string HomeFolder() {
   return {};
 }
 
+namespace {
+bool programFolderIsSystems = false;
+}  // namespace
+
+void SetProgramFolderIsSystems(bool systems) { programFolderIsSystems = systems; }
+
 std::string WritableFolder() {
   std::string program = ExecutableFolder();
-  if (MayWriteIn(program)) return program;
+  if (!programFolderIsSystems && MayWriteIn(program)) return program;
   // The base folders of the state are the user's own, as the XDG rules ask: mode 0700. A
   // relative $XDG_STATE_HOME is to be ignored by those rules.
   const char* state = std::getenv("XDG_STATE_HOME");

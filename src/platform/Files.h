@@ -29,6 +29,10 @@ std::string HomeFolder();
 // ~/.local/state/analogie, created with its parents (mode 0700) when missing. An installed
 // program's folder belongs to the system and is read-only. Empty when neither can be had.
 std::string WritableFolder();
+// Says that the program's folder is the system's (the installed program's), where nothing is
+// written even by a user who could (root): WritableFolder is then always the state folder. The
+// host says so before the module starts.
+void SetProgramFolderIsSystems(bool systems);
 
 // Creates one folder; true when it exists afterwards.
 bool CreateFolder(const std::string& path);

@@ -66,14 +66,15 @@ enum ModifierBits : uint32_t {
 };
 
 enum class EventKind {
-  KeyDown,    // key = Windows virtual-key code
-  KeyUp,      // key = Windows virtual-key code
-  Text,       // text = typed characters, already converted to Windows-1250
-  MouseDown,  // x, y in screen (window) pixels; button
-  MouseUp,    // x, y; button
-  MouseMove,  // x, y
-  Resize,     // width, height = the new size of the screen
-  Quit,       // the user closed the window, or a script has run out
+  KeyDown,     // key = Windows virtual-key code
+  KeyUp,       // key = Windows virtual-key code
+  Text,        // text = typed characters, already converted to Windows-1250
+  MouseDown,   // x, y in screen (window) pixels; button
+  MouseUp,     // x, y; button
+  MouseMove,   // x, y
+  MouseWheel,  // x, y = where the pointer is; wheel = notches turned
+  Resize,      // width, height = the new size of the screen
+  Quit,        // the user closed the window, or a script has run out
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -89,6 +90,9 @@ struct InputEvent {
   int width = 0;
   int height = 0;
   bool fromTouch = false;  // a finger, acting as the left mouse button at its point
+  // MouseWheel: the notches the wheel turned, positive away from the user (the content moves
+  // down: the view goes up), negative towards the user.
+  int wheel = 0;
 };
 
 enum class SoundMode {

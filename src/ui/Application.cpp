@@ -340,6 +340,9 @@ void TApplication::Dispatch(const platform::InputEvent& event) {
       case platform::EventKind::MouseMove:
         DispatchMouse(event);
         break;
+      case platform::EventKind::MouseWheel:
+        DispatchWheel(event);
+        break;
       case platform::EventKind::Resize:
         if (Screen != nullptr)
           for (int i = 0; i < Screen->FormCount(); ++i)
@@ -439,6 +442,22 @@ void TApplication::DispatchMouse(const platform::InputEvent& event) {
   shift.bits |= ButtonBit(button);
   const TPoint p = target->ScreenToClient(at);
   target->DispatchMouseDown(button, shift, p.x, p.y);
+}
+
+void TApplication::DispatchWheel(const platform::InputEvent& event) {
+  // To the control under the pointer, and up its parents until one scrolls: the wheel over a
+  // table's scroll bar, or over a label inside a scrolling panel, scrolls what holds them. A
+  // modal form takes the wheel as it takes the buttons: the forms beneath it do not scroll.
+  const TPoint at{event.x, event.y};
+  TForm* form = Screen != nullptr ? Screen->FormAt(at) : nullptr;
+  if (form == nullptr) return;
+  const TShiftState shift = ShiftOf(event.modifiers);
+  for (TControl* target = form->ControlAtPos({at.x - form->Left(), at.y - form->Top()});
+       target != nullptr; target = target->Parent()) {
+    if (!target->Enabled()) continue;
+    const TPoint p = target->ScreenToClient(at);
+    if (target->DispatchMouseWheel(shift, event.wheel * kWheelDelta, p.x, p.y)) return;
+  }
 }
 
 void TApplication::ControlGone(TControl* control) {

@@ -117,6 +117,7 @@ class TApplication : public TComponent {
   void Dispatch(const platform::InputEvent& event);
   void DispatchKey(const platform::InputEvent& event);
   void DispatchText(const std::string& text);
+  void DispatchWheel(const platform::InputEvent& event);
   void DispatchMouse(const platform::InputEvent& event);
   void FreeReleasedForms();
   std::optional<int64_t> NextDeadline() const;

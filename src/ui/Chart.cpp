@@ -37,15 +37,29 @@ void TChart::SetBars(std::vector<TChartBar> bars) {
   Invalidate();
 }
 
-void TChart::SetLine(std::vector<double> line) {
-  if (line == line_) return;
-  line_ = std::move(line);
+void TChart::SetLines(std::vector<TChartLine> lines) {
+  if (lines == lines_) return;
+  lines_ = std::move(lines);
   Invalidate();
+}
+
+const std::vector<double>& TChart::Line() const {
+  static const std::vector<double> kNone;
+  return lines_.empty() ? kNone : lines_.front().values;
+}
+
+void TChart::SetLine(std::vector<double> line) {
+  if (line.empty()) {
+    SetLines({});
+    return;
+  }
+  SetLines({TChartLine{std::move(line), lineColor_}});
 }
 
 void TChart::SetLineColor(TColor color) {
   if (color == lineColor_) return;
   lineColor_ = color;
+  if (!lines_.empty()) lines_.front().color = color;
   Invalidate();
 }
 
@@ -130,10 +144,39 @@ TRect TChart::BarRect(int index) const {
           std::max(y, base) + 1};
 }
 
-TPoint TChart::LinePoint(int index) const {
+TPoint TChart::LinePoint(int line, int index) const {
   const double slot = SlotWidth();
   const int x = plot_.Left + static_cast<int>((index + 0.5) * slot);
-  return {x, ValueY(rightAxis_, line_[static_cast<size_t>(index)])};
+  return {x,
+          ValueY(rightAxis_, lines_[static_cast<size_t>(line)].values[static_cast<size_t>(index)])};
+}
+
+void TChart::PaintLine(TCanvas& canvas, int line) {
+  const TChartLine& l = lines_[static_cast<size_t>(line)];
+  const int points = std::min(static_cast<int>(l.values.size()), static_cast<int>(bars_.size()));
+  canvas.Pen()->SetColor(l.color);
+  canvas.Pen()->SetStyle(TPenStyle::psSolid);
+  canvas.Pen()->SetWidth(2);
+  int drawn = 0;
+  for (int i = 0; i < points; ++i) {
+    if (std::isnan(l.values[static_cast<size_t>(i)])) continue;
+    const TPoint p = LinePoint(line, i);
+    if (drawn++ == 0) {
+      canvas.MoveTo(p.x, p.y);
+    } else {
+      canvas.LineTo(p.x, p.y);
+    }
+  }
+  // Marks on the points while they stand apart, and on a point that has no line to it.
+  if (SlotWidth() >= 8.0 || drawn == 1) {
+    canvas.Brush()->SetColor(l.color);
+    for (int i = 0; i < points; ++i) {
+      if (std::isnan(l.values[static_cast<size_t>(i)])) continue;
+      const TPoint p = LinePoint(line, i);
+      canvas.FillRect({p.x - 2, p.y - 2, p.x + 3, p.y + 3});
+    }
+  }
+  canvas.Pen()->SetWidth(1);
 }
 
 void TChart::PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis) {
@@ -155,16 +198,18 @@ void TChart::PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis) {
 void TChart::PaintBottomLabels(TCanvas& canvas) {
   const int y = plot_.Bottom + 2;
   int freeFrom = plot_.Left;
-  // From the right, so that the newest label always shows.
-  int freeTo = plot_.Right;
+  // From the right, so that the newest label always shows: it is pushed left to end at the
+  // plot's right edge when centring it under its bar would cross that edge, and needs no gap
+  // to anything on its right. Every label after it keeps a gap to the one drawn before.
+  int freeTo = plot_.Right + kGap;
   const int count =
       std::min(static_cast<int>(bottomLabels_.size()), static_cast<int>(bars_.size()));
   for (int i = count - 1; i >= 0; --i) {
     const std::string& text = bottomLabels_[static_cast<size_t>(i)];
     const int width = canvas.TextWidth(text);
     const int centre = plot_.Left + static_cast<int>((i + 0.5) * SlotWidth());
-    const int x = std::clamp(centre - width / 2, 0, std::max(0, Width() - width));
-    if (x + width + kGap > freeTo || x < freeFrom - kGap) continue;
+    const int x = std::clamp(centre - width / 2, 0, std::max(0, plot_.Right - width));
+    if (x + width + kGap > freeTo || (i != count - 1 && x < freeFrom - kGap)) continue;
     canvas.TextOut(x, y, text);
     freeTo = x;
   }
@@ -191,23 +236,7 @@ void TChart::Paint(TCanvas& canvas) {
     canvas.Brush()->SetColor(bars_[static_cast<size_t>(i)].color);
     canvas.FillRect(BarRect(i));
   }
-  const int points = std::min(static_cast<int>(line_.size()), static_cast<int>(bars_.size()));
-  if (points > 0) {
-    canvas.Pen()->SetColor(lineColor_);
-    canvas.Pen()->SetStyle(TPenStyle::psSolid);
-    canvas.Pen()->SetWidth(2);
-    canvas.MoveTo(LinePoint(0).x, LinePoint(0).y);
-    for (int i = 1; i < points; ++i) canvas.LineTo(LinePoint(i).x, LinePoint(i).y);
-    // Marks on the points while they stand apart.
-    if (SlotWidth() >= 8.0 || points == 1) {
-      canvas.Brush()->SetColor(lineColor_);
-      for (int i = 0; i < points; ++i) {
-        const TPoint p = LinePoint(i);
-        canvas.FillRect({p.x - 2, p.y - 2, p.x + 3, p.y + 3});
-      }
-    }
-    canvas.Pen()->SetWidth(1);
-  }
+  for (int line = 0; line < static_cast<int>(lines_.size()); ++line) PaintLine(canvas, line);
   canvas.Brush()->SetColor(clGray);
   canvas.FrameRect(plot_);
 

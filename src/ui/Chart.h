@@ -1,8 +1,10 @@
 #pragma once
-// TChart: a bar chart with an optional line over it. Each bar has its own colour and is
-// measured on the left axis; the line has one point per bar, measured on the right axis (a
-// second scale, for a quantity of another kind). Both axes carry tick labels and a title
-// above them; labels under the bars are shown where they fit without overlapping.
+// TChart: a bar chart with lines over it. Each bar has its own colour and is measured on the
+// left axis; each line has one value per bar, measured on the right axis (a second scale, for a
+// quantity of another kind), and a value that is not a number (NaN) leaves that bar without a
+// point of the line: the line runs on from its point before to its point after. Both axes carry
+// tick labels and a title above them; labels under the bars are shown where they fit without
+// overlapping, and the label of the last bar always.
 
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@ struct TChartBar {
   bool operator==(const TChartBar&) const = default;
 };
 
+struct TChartLine {
+  std::vector<double> values;  // one per bar; NaN: no point at that bar
+  TColor color = clBlue;
+  bool operator==(const TChartLine&) const = default;
+};
+
 class TChart : public TCustomControl {
  public:
   explicit TChart(TComponent* owner);
@@ -30,10 +38,14 @@ class TChart : public TCustomControl {
 
   const std::vector<TChartBar>& Bars() const { return bars_; }
   void SetBars(std::vector<TChartBar> bars);
-  // One value per bar on the right axis; empty draws no line.
-  const std::vector<double>& Line() const { return line_; }
+  // The lines, drawn in order over the bars.
+  const std::vector<TChartLine>& Lines() const { return lines_; }
+  void SetLines(std::vector<TChartLine> lines);
+  // One line of LineColor(), the only one; empty draws no line.
+  const std::vector<double>& Line() const;
   void SetLine(std::vector<double> line);
   TColor LineColor() const { return lineColor_; }
+  // The colour of SetLine's line (and of the first line set otherwise).
   void SetLineColor(TColor color);
   const TChartAxis& LeftAxis() const { return leftAxis_; }
   void SetLeftAxis(const TChartAxis& axis);
@@ -48,7 +60,8 @@ class TChart : public TCustomControl {
   // bar i, in the chart's coordinates.
   TRect PlotRect() const { return plot_; }
   TRect BarRect(int index) const;
-  TPoint LinePoint(int index) const;
+  TPoint LinePoint(int index) const { return LinePoint(0, index); }
+  TPoint LinePoint(int line, int index) const;
 
   void SetBounds(int left, int top, int width, int height) override;
 
@@ -65,9 +78,10 @@ class TChart : public TCustomControl {
   // The tick labels and title of leftAxis_ or rightAxis_, on its side of the plot.
   void PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis);
   void PaintBottomLabels(TCanvas& canvas);
+  void PaintLine(TCanvas& canvas, int line);
 
   std::vector<TChartBar> bars_;
-  std::vector<double> line_;
+  std::vector<TChartLine> lines_;
   TColor lineColor_ = clBlue;
   TChartAxis leftAxis_;
   TChartAxis rightAxis_{0.0, 10.0, 2.0, ""};

@@ -69,6 +69,18 @@ class TComboBox::Popup : public TForm {
     if (list_.Contains({x, y})) SetHighlight(IndexAt(x, y));
   }
 
+  // The wheel over the list scrolls it a few items a notch; the highlight stays on its item.
+  bool MouseWheel(TShiftState, int wheelDelta, TPoint mousePos) override {
+    const int hidden = combo_.Items()->Count() - VisibleCount();
+    if (!list_.Contains(mousePos) || hidden <= 0) return false;
+    const int top = std::clamp(top_ - wheelDelta / kWheelDelta * 3, 0, hidden);
+    if (top != top_) {
+      top_ = top;
+      Invalidate();
+    }
+    return true;
+  }
+
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
     TForm::MouseUp(button, shift, x, y);
     // The release of the click that opened the list lands on the combo box, outside the list,

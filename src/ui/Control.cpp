@@ -348,6 +348,17 @@ void TControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, in
 
 void TControl::DispatchMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
 
+bool TControl::DispatchMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  if (OnMouseWheel) {
+    bool handled = false;
+    OnMouseWheel(this, shift, wheelDelta, {x, y}, handled);
+    if (handled) return true;
+  }
+  return MouseWheel(shift, wheelDelta, {x, y});
+}
+
+bool TControl::MouseWheel(TShiftState, int, TPoint) { return false; }
+
 void TControl::PaintTo(TCanvas& canvas) { Paint(canvas); }
 
 void TControl::Click() {

@@ -18,6 +18,11 @@ class TForm;
 using TMouseEvent =
     std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+// The class library's wheel event: wheelDelta is 120 a notch (kWheelDelta), positive away from
+// the user; a handler that scrolls sets handled, and the control's parents are not asked.
+using TMouseWheelEvent = std::function<void(TObject* sender, TShiftState shift, int wheelDelta,
+                                            TPoint mousePos, bool& handled)>;
+constexpr int kWheelDelta = 120;
 using TKeyEvent = std::function<void(TObject* sender, int& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
@@ -112,11 +117,15 @@ class TControl : public TComponent {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
 
   // Called by the toolkit's dispatcher; coordinates are the control's own.
   void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void DispatchMouseMove(TShiftState shift, int x, int y);
+  // The wheel turned with the pointer at x, y (the control's coordinates): OnMouseWheel, then
+  // MouseWheel. True when this control scrolled.
+  bool DispatchMouseWheel(TShiftState shift, int wheelDelta, int x, int y);
   // Paints this control (and, for windowed ones, its children) on a canvas bound by the caller
   // with this control's origin and clip.
   virtual void PaintTo(TCanvas& canvas);
@@ -131,6 +140,9 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
+  // A control that scrolls moves by the wheel and answers true; by default nothing scrolls, and
+  // the dispatcher asks the parent next.
+  virtual bool MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
   virtual void Resize();
   // Paints the control itself; never changes state.
   virtual void Paint(TCanvas& canvas);

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Rows a notch of the mouse wheel scrolls.
+constexpr int kWheelRows = 3;
+
 constexpr int kBorder = 2;  // the sunken border
 constexpr int kCellPadding = 4;
 
@@ -91,6 +94,13 @@ void TListGrid::SetTopRow(int row) {
   topRow_ = row;
   scrollBar_->SetPosition(row);
   Invalidate();
+}
+
+bool TListGrid::MouseWheel(TShiftState, int wheelDelta, TPoint) {
+  const int notches = wheelDelta / kWheelDelta;
+  if (notches == 0 || MaxTopRow() == 0) return false;
+  SetTopRow(topRow_ - notches * kWheelRows);
+  return true;
 }
 
 void TListGrid::SetItemIndex(int index) {

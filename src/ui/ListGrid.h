@@ -62,6 +62,8 @@ class TListGrid : public TCustomControl {
  protected:
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Three rows a notch, the selection left where it is.
+  bool MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   void KeyDown(int& key, TShiftState shift) override;
   void FontChanged() override;
   void EnabledChanged() override { Invalidate(); }

@@ -140,3 +140,10 @@ void TScrollBar::Paint(TCanvas& canvas) {
     canvas.FillRect(face);
   }
 }
+
+bool TScrollBar::MouseWheel(TShiftState, int wheelDelta, TPoint) {
+  const int notches = wheelDelta / kWheelDelta;
+  if (notches == 0 || max_ <= min_) return false;
+  MoveTo(position_ - notches * 3 * smallChange_);
+  return true;
+}

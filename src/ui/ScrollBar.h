@@ -36,6 +36,8 @@ class TScrollBar : public TWinControl {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Three small changes a notch; OnChange tells the owner, as for the arrows.
+  bool MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   void EnabledChanged() override { Invalidate(); }
 
  private:

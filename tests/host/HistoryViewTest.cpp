@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "HostForm.h"
+#include "TaskSet.h"
 #include "base/Cp1250.h"
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
@@ -33,9 +35,11 @@ struct Visit {
 };
 
 // Patient 7's six trainings, oldest first, one a day from 1 December 2026 at 10:00, and one of
-// patient 8 in between.
+// patient 8 in between. On a material of 10 levels the first four stay on the four-options
+// levels and the last two run on the four-pairs levels (11 up).
+constexpr int kMaterialLevels = 10;
 const std::vector<Visit> kVisits = {
-    {95.0f, 1, 2}, {85.0f, 2, 3}, {65.0f, 3, 3}, {40.0f, 3, 2}, {-20.0f, 2, 1}, {80.0f, 1, 4},
+    {95.0f, 1, 2}, {85.0f, 2, 3}, {65.0f, 3, 3}, {40.0f, 3, 2}, {-20.0f, 12, 11}, {80.0f, 11, 14},
 };
 
 StoredTraining Training(int32_t patient, int day, const Visit& v, const std::string& props) {
@@ -55,6 +59,10 @@ StoredTraining Training(int32_t patient, int day, const Visit& v, const std::str
   t.percent = 99.0;
   t.propsText = props;
   t.moduleName = "yvk_Quendilorovex";
+  t.materialLevels = kMaterialLevels;
+  t.category = TrainingCategory(props, t.levelStart, t.levelStop, t.total, kMaterialLevels);
+  t.setKind = "main";
+  t.setFile = "yvk_Quendilorovex.dat";
   return t;
 }
 
@@ -138,10 +146,14 @@ TEST_F(HistoryViewTest, TableNewestFirstAndTheNewestRecordShown) {
     for (const auto& cell : Table()->Row(i)) cells.push_back(Cp1250ToUtf8(cell));
     return cells;
   };
-  EXPECT_EQ(row(0), (std::vector<std::string>{"2026-12-06 10:00", "6", "1 -> 4", "18", "2", "1",
-                                              "80,0", "90 %", "0:12:30", "3,5 s"}));
+  // The share of right answers beside the score, never the record's minimum-tasks flag.
+  EXPECT_EQ(row(0),
+            (std::vector<std::string>{"2026-12-06 10:00", "6", "cztery pary", "główny", "11 -> 14",
+                                      "18 / 2 / 1", "90 %", "80,0", "0:12:30", "3,5 s"}));
   EXPECT_EQ(row(5)[0], "2026-12-01 10:00");
-  EXPECT_EQ(row(1)[6], "-20,0");
+  EXPECT_EQ(row(5)[2], "cztery opcje");
+  EXPECT_EQ(row(1)[6], "40 %");
+  EXPECT_EQ(row(1)[7], "-20,0");
   EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()), "Historia treningów pacjenta 7 (6)");
 
   // The newest training is selected and its record shown, settings in readable Polish.
@@ -160,44 +172,62 @@ TEST_F(HistoryViewTest, TableNewestFirstAndTheNewestRecordShown) {
   }
 }
 
-TEST_F(HistoryViewTest, ChartBandsBarsAndLevelLineOnPixels) {
+TEST_F(HistoryViewTest, ChartBandsBarsAndOneLevelLinePerCategoryOnPixels) {
   const TChart* chart = History()->Chart();
   ASSERT_EQ(History()->ChartedCount(), 6);
   const TRect plot = chart->PlotRect();
-  // A negative score puts the score axis from -100 to 100; the level axis reaches past 4.
-  EXPECT_EQ(chart->LeftAxis().min, -100.0);
+  // The bars are the share of right answers, 0 to 100; the level axis reaches past 4.
+  EXPECT_EQ(chart->LeftAxis().min, 0.0);
+  EXPECT_EQ(chart->LeftAxis().max, 100.0);
   EXPECT_EQ(chart->RightAxis().max, 5.0);
+  // The four-options line and the four-pairs line; the pairs levels on their own scale.
+  ASSERT_EQ(chart->Lines().size(), 2u);
+  const struct {
+    int percent;
+    int line;
+    int level;
+  } expected[] = {{95, 0, 2}, {90, 0, 3}, {80, 0, 3}, {70, 0, 2}, {40, 1, 1}, {90, 1, 4}};
   const TPoint origin = chart->ClientToScreen({0, 0});
-  const int zero = (plot.Top + plot.Bottom) / 2;
   for (size_t i = 0; i < kVisits.size(); ++i) {
     const int index = static_cast<int>(i);
     const TRect bar = chart->BarRect(index);
-    const float score = kVisits[i].score;
-    // Oldest on the left, in date order; the bar's height follows the score.
+    // Oldest on the left, in date order; the bar's height follows the percentage.
     if (i > 0) {
       EXPECT_GT(bar.Left, chart->BarRect(index - 1).Right) << i;
     }
-    const int expectedTop =
-        score >= 0 ? zero - static_cast<int>(score / 200.0f * plot.Height()) : zero;
-    EXPECT_NEAR(bar.Top, expectedTop, 2) << i;
-    const TColor band = score >= 80   ? RgbHex(0x3AA845)
-                        : score >= 50 ? RgbHex(0xF0C419)
-                                      : RgbHex(0xD93A2B);
-    EXPECT_EQ(BandColour(ScoreBand(score)), band);
-    // The bar's left column is its band's colour but where the level line crosses it.
+    const int bottom = plot.Bottom - 1;
+    EXPECT_NEAR(bar.Top, bottom - expected[i].percent * (plot.Height() - 1) / 100, 2) << i;
+    const TColor band = expected[i].percent >= 80   ? RgbHex(0x3AA845)
+                        : expected[i].percent >= 50 ? RgbHex(0xF0C419)
+                                                    : RgbHex(0xD93A2B);
+    // The bar's left column is its band's colour but where a level line crosses it.
     int banded = 0;
     for (int y = bar.Top; y < bar.Bottom; ++y) {
       banded += kit.PixelAt(origin.x + bar.Left + 1, origin.y + y) == ColorToPixel(band) ? 1 : 0;
     }
     EXPECT_GE(banded, bar.Height() - 6) << i;
-    // The level reached, on the second axis.
-    const TPoint p = chart->LinePoint(index);
-    const int levelY = plot.Bottom - 1 - kVisits[i].levelStop * (plot.Height() - 1) / 5;
+    // The level reached, on the second axis, on its category's line; the other line has no
+    // point at this training.
+    const int line = expected[i].line;
+    EXPECT_TRUE(std::isnan(chart->Lines()[static_cast<size_t>(1 - line)].values[i])) << i;
+    const TPoint p = chart->LinePoint(line, index);
+    const int levelY = plot.Bottom - 1 - expected[i].level * (plot.Height() - 1) / 5;
     EXPECT_NEAR(p.y, levelY, 1) << i;
-    EXPECT_EQ(kit.PixelAt(origin.x + p.x, origin.y + p.y), ColorToPixel(kLevelLineColour)) << i;
+    const TColor colour = line == 0 ? kLevelLineColour : kPairsLineColour;
+    EXPECT_EQ(kit.PixelAt(origin.x + p.x, origin.y + p.y), ColorToPixel(colour)) << i;
+  }
+  // The level lines do not join across the change of category: between the last four-options
+  // point and the first four-pairs point, half-way, no line colour.
+  const TPoint from = chart->LinePoint(0, 3);
+  const TPoint to = chart->LinePoint(1, 4);
+  const int midX = (from.x + to.x) / 2;
+  for (int y = plot.Top; y < plot.Bottom; ++y) {
+    const uint32_t pixel = kit.PixelAt(origin.x + midX, origin.y + y);
+    EXPECT_NE(pixel, ColorToPixel(kLevelLineColour)) << y;
+    EXPECT_NE(pixel, ColorToPixel(kPairsLineColour)) << y;
   }
   // Above a yellow bar the chart is clear.
-  const TRect fair = chart->BarRect(2);
+  const TRect fair = chart->BarRect(3);
   EXPECT_EQ(kit.PixelAt(origin.x + fair.Left + 1, origin.y + fair.Top - 4), ColorToPixel(clWindow));
 }
 
@@ -220,6 +250,20 @@ TEST_F(HistoryViewTest, SelectionShowsThatTrainingAndPatientsSwitch) {
   EXPECT_EQ(RecordLines(), std::vector<std::string>{"Wybierz trening w tabeli historii."});
   EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()),
             "Historia treningów pacjenta 9: brak treningów");
+
+  // Something that is no number: nothing of the patient before stays, neither the history,
+  // its title, nor the line about where the settings came from.
+  form->SetSettingsNotice("Ustawienia z treningu 2026-12-06 10:00"_w);
+  form->PatientEdit()->SetText("7");
+  ASSERT_EQ(Table()->RowCount(), 6);
+  form->PatientEdit()->SetText("7a");
+  EXPECT_EQ(Table()->RowCount(), 0);
+  EXPECT_EQ(Cp1250ToUtf8(History()->TitleLabel()->Caption()),
+            "Historia treningów: „7a” nie jest numerem pacjenta");
+  EXPECT_EQ(form->SettingsNotice()->Caption(), "");
+  EXPECT_EQ(RecordLines(), std::vector<std::string>{"Wybierz trening w tabeli historii."});
+  EXPECT_FALSE(form->EnteredPatient().has_value());
+  form->PatientEdit()->SetText("9");
 
   // A training stored meanwhile shows up, selected, once the session asks for the history.
   StoredTraining t = Training(9, 20, {100.0f, 4, 5}, "");
@@ -250,6 +294,17 @@ TEST_F(HistoryViewTest, LongHistoryChartsTheNewestThatFitAndScrolls) {
   EXPECT_GT(History()->ChartedCount(), 50);
   EXPECT_LT(History()->ChartedCount(), 406);
   EXPECT_NE(Cp1250ToUtf8(History()->Chart()->BottomTitle()).find("ostatnie"), std::string::npos);
+  // The wheel scrolls the table and the record view under the pointer, the selection stays.
+  const TPoint table = Table()->ClientToScreen({Table()->Width() / 2, Table()->Height() / 2});
+  kit.Backend().Wheel(table.x, table.y, -2);
+  const TListGrid* lines = form->RecordView()->Lines();
+  const TPoint record = lines->ClientToScreen({lines->Width() / 2, lines->Height() / 2});
+  kit.Backend().Wheel(record.x, record.y, -1);
+  kit.RunFor(20);
+  EXPECT_EQ(Table()->TopRow(), 6);
+  EXPECT_EQ(Table()->ItemIndex(), 0);
+  EXPECT_EQ(lines->TopRow(), std::min(3, lines->RowCount() - lines->VisibleRows()));
+  EXPECT_GT(lines->TopRow(), 0);
   kit.Backend().Key(vk::End);
   kit.RunFor(20);
   ExpectEverythingFits();

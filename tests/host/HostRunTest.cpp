@@ -174,6 +174,19 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
       {{"--headless", "--script", good, "--frames-log", dir + "/frames.txt"},
        2,
        "--frames-log is for the window"},
+      // The program's own name, in Polish help after a wrong command line.
+      {{"--no-such-option"}, 2, "analogie: "},
+      {{"--no-such-option"}, 2, "Użycie:\n  analogie "},
+      {{"--help"}, 0, "--export-patient N PLIK.json"},
+      {{"--drive-window", "--script", good}, 2, "--drive-window is a headless run"},
+      {{"--headless", "--drive-window", "--script", good, "--train", "1,1"},
+       2,
+       "--drive-window is a headless run"},
+      {{"--erase-patient", "siedem"}, 2, "--erase-patient wants a whole number"},
+      {{"--export-patient", "7"}, 2, "--export-patient"},
+      {{"--erase-patient", "7", "--export-patient", "7", dir + "/p.json"},
+       2,
+       "--erase-patient goes alone"},
       // Script lines no training took did not run: the run is not whole.
       {{"--headless", "--script", leftover}, 1, "line 3: did not run"},
       {{"--headless", "--script", leftover, "--train", "1,1"}, 0, ""},
@@ -610,7 +623,12 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   ASSERT_EQ(before.width, 1024);
   const uint32_t desktop = before.At(5, 5);  // the root, outside the window
 
-  // The start button: beside the settings panel, 636 .. 886 wide and 122 .. 154 high.
+  // There is no patient until one is entered: 42 typed into the patient edit (716 .. 816 wide
+  // and 50 .. 74 high), then the start button, beside the settings panel, 636 .. 886 wide and
+  // 122 .. 154 high.
+  ClickAt(x, HostWindowOf(x), 740, 62);
+  PressKey(x, HostWindowOf(x), XK_4);
+  PressKey(x, HostWindowOf(x), XK_2);
   ClickAt(x, HostWindowOf(x), 700, 138);
   const Geometry training = WaitForGeometry(x, [&](const Geometry& g) { return g == display1024; });
   EXPECT_EQ(training, display1024);
@@ -638,7 +656,9 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   XCloseDisplay(x);
 
   // The training delivered its record, and SDL's sound library said nothing of its own.
-  EXPECT_EQ(Lines(ReadFile(dir + "/results.jsonl")).size(), 1u);
+  const std::vector<std::string> records = Lines(ReadFile(dir + "/results.jsonl"));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("\"hostParam1\":42,\"hostParam2\":1"), std::string::npos) << records[0];
   const std::string output = ReadFile(dir + "/output.txt");
   EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
   // Without a sound card our one line says so, once.

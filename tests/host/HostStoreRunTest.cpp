@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "HostTestSupport.h"
+#include "SampleTrainings.h"
+#include "export/CsvExport.h"
 #include "store/SqliteResultsStore.h"
 #include "ui/DateTime.h"
 
@@ -137,6 +139,55 @@ TEST(HostStore, ExportAndReportExitZeroOnlyWithTheirFile) {
                       0),
             0u);
   EXPECT_NE(all.find("2026-12-20 00:00:00;8;2;"), std::string::npos) << all;
+  std::filesystem::remove_all(dir);
+}
+
+// A patient's data on request, on the workstation's own file: the export holds every training
+// of the patient, the erasure takes all of them and overwrites them in the file, and the other
+// patients' rows are as they were.
+TEST(HostStore, PatientExportedAndErasedOnRequestOthersUntouched) {
+  const std::string dir = FreshFolder("host-patient-data");
+  const std::string db = dir + "/results.sqlite3";
+  constexpr const char* kMark = "ERASE-ME-7f3a";
+  {
+    std::string error;
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    for (int i = 0; i < 3; ++i) {
+      StoredTraining t = Sample(5, i);
+      t.propsText = std::string("QuendilorovexEPoziom=4; Uwagi=") + kMark + "; ";
+      ASSERT_TRUE(store->Store(t, error)) << error;
+      StoredTraining other = Sample(6, i);
+      ASSERT_TRUE(store->Store(other, error)) << error;
+    }
+    // The results file the window appends every training to holds the patient too (it was
+    // imported into this file already).
+    ASSERT_TRUE(store->SetNote("results-jsonl-imported", "2026-12-18 10:00:00", error)) << error;
+  }
+  const std::string results = dir + "/analogie-host/results.jsonl";
+  std::filesystem::create_directories(dir + "/analogie-host");
+  std::ofstream(results) << "{\"hostParam1\":5,\"hostParam2\":1,\"propsText\":\"" << kMark
+                         << "\"}\n{\"hostParam1\":6,\"hostParam2\":1}\n";
+  auto rows = [&](int32_t patient) {
+    std::string error;
+    auto store = SqliteResultsStore::Open(db, error);
+    std::vector<StoredTraining> history;
+    std::vector<std::string> text;
+    if (store == nullptr || !store->History(patient, history, error)) {
+      ADD_FAILURE() << error;
+      return text;
+    }
+    for (const StoredTraining& t : history)
+      text.push_back(std::to_string(t.id) + " " + t.trainingKey + " " + TrainingsCsv({t}));
+    return text;
+  };
+  ExpectPatientExportedAndErased(db, dir, 5, 6, rows);
+  EXPECT_EQ(ReadFile(results), "{\"hostParam1\":6,\"hostParam2\":1}\n");
+  // Nothing of the erased patient is left in the file's pages or its log.
+  for (const std::string& file : {db, db + "-wal"}) {
+    if (!std::filesystem::exists(file)) continue;
+    EXPECT_EQ(ReadFile(file).find(kMark), std::string::npos) << file;
+  }
   std::filesystem::remove_all(dir);
 }
 

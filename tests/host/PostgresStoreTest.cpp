@@ -317,6 +317,88 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
   EXPECT_EQ(waiting(), 1);
 }
 
+// A server of the schema before the category and the task set were kept: the owner's first
+// connection brings it up to date, the old row reads back with them unknown.
+TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
+  std::string error;
+  {
+    PostgresResultsStore store(Uri());
+    ASSERT_TRUE(store.Connect(error)) << error;
+  }
+  Query(Uri(),
+        "ALTER TABLE trainings DROP COLUMN category, DROP COLUMN set_kind, DROP COLUMN set_file,"
+        " DROP COLUMN set_digest, DROP COLUMN material_levels");
+  Query(Uri(), "UPDATE schema_version SET version = 3");
+  Query(Uri(),
+        "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time, pause_time,"
+        " level_start, level_stop, correct, incorrect, total, time_exceeded, pauses,"
+        " sound_repeats, retries, score, reaction_min, reaction_max, reaction_avg, percent,"
+        " user_break, script_text, props_text, module_name, stored_at) VALUES ('old', 3, 1,"
+        " 46000.5, 0.01, 0, 2, 3, 4, 1, 5, 0, 0, 0, 1, 40.5, 1.5, 4.5, 2.5, 99, 0, '', '',"
+        " 'Quendilorovex', 46000.6)");
+  PostgresResultsStore store(Uri());
+  ASSERT_TRUE(store.Connect(error)) << error;
+  EXPECT_EQ(Query(Uri(), "SELECT version FROM schema_version"),
+            std::vector<std::string>{std::to_string(PostgresResultsStore::kSchemaVersion)});
+  std::vector<StoredTraining> rows;
+  ASSERT_TRUE(store.History(3, rows, error)) << error;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].category, "");
+  EXPECT_EQ(rows[0].setKind, "");
+  EXPECT_EQ(rows[0].materialLevels, 0);
+  EXPECT_EQ(rows[0].correct, 4);
+}
+
+// A patient's data on request from a workstation of the clinic: the workstations' role may not
+// erase, and is told which right it lacks, nothing going; with DELETE granted the export and
+// the erasure run, the training still waiting in the workstation's outbox goes too and is never
+// sent back, and the other patient's rows are unchanged.
+TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
+  std::string error;
+  {
+    PostgresResultsStore owner(Uri());
+    ASSERT_TRUE(owner.Connect(error)) << error;
+    for (int i = 0; i < 3; ++i) {
+      StoredTraining t = Sample(5, i);
+      ASSERT_TRUE(owner.Store(t, error)) << error;
+      StoredTraining other = Sample(6, i);
+      ASSERT_TRUE(owner.Store(other, error)) << error;
+    }
+  }
+  const std::string room = Role("room");
+  Query(Uri(), "GRANT SELECT, INSERT ON trainings TO " + room);
+  Query(Uri(), "GRANT SELECT ON schema_version TO " + room);
+  // One more training of patient 5 waits in the workstation's own file.
+  {
+    auto local = SqliteResultsStore::Open(dir_ + "/analogie-host/results.sqlite3", error);
+    ASSERT_NE(local, nullptr) << error;
+    StoredTraining waiting = Sample(5, 9);
+    ASSERT_TRUE(local->StoreUnsent(waiting, error)) << error;
+  }
+  auto rows = [&](int32_t patient) {
+    return Query(Uri(), "SELECT t::text FROM trainings t WHERE patient = " +
+                            std::to_string(patient) + " ORDER BY id");
+  };
+  // The start of the run sends the waiting training: four of patient 5 on the server.
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + dir_};
+  ProgramRun refused = RunProgram(HostProgram(), {"--db", Uri(room), "--erase-patient", "5"}, env);
+  EXPECT_EQ(refused.exitCode, 1) << refused.output;
+  EXPECT_NE(refused.output.find("the user " + room + " may not erase trainings"), std::string::npos)
+      << refused.output;
+  EXPECT_NE(refused.output.find("missing: DELETE on the table trainings"), std::string::npos);
+  EXPECT_EQ(rows(5).size(), 4u);
+  EXPECT_EQ(rows(6).size(), 3u);
+
+  Query(Uri(), "GRANT DELETE ON trainings TO " + room);
+  ExpectPatientExportedAndErased(Uri(room), dir_, 5, 6, rows);
+  auto local = SqliteResultsStore::Open(dir_ + "/analogie-host/results.sqlite3", error);
+  ASSERT_NE(local, nullptr) << error;
+  std::vector<StoredTraining> kept;
+  ASSERT_TRUE(local->History(5, kept, error)) << error;
+  EXPECT_TRUE(kept.empty());
+  EXPECT_EQ(local->UnsentCount(), 0);
+}
+
 TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
   struct Case {
     std::string uri;

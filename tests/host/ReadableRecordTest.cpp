@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TaskSet.h"
 #include "base/Cp1250.h"
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
@@ -120,10 +121,17 @@ TEST(ReadableTraining, EveryFieldInPolish) {
   t.reactionAvg = 3.25f;
   t.percent = 99.0;
   t.moduleName = "yvk_Quendilorovex";
+  t.category = "pairs";
+  t.setKind = "parallel";
+  t.setFile = "yvk_Quendilorovex.dat";
+  t.setDigest = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
   const std::vector<std::string> expected = {
       "Początek treningu: 2026-12-18 10:00:05",
       "Pacjent: 17",
       "Wizyta: 3",
+      "Kategoria zadań: Cztery pary: wyrażenie i odpowiedź",
+      "Zestaw zadań: równoległy",
+      "Skrót materiału: 0123456789abcdef",
       "Poziom początkowy: 2",
       "Poziom końcowy: 5",
       "Liczba zadań: 20",
@@ -131,7 +139,7 @@ TEST(ReadableTraining, EveryFieldInPolish) {
       "Odpowiedzi błędne: 3",
       "Przekroczenia czasu odpowiedzi: 1",
       "Odsetek poprawnych odpowiedzi: 85 %",
-      "Wynik: 72,5",
+      "Wynik (od -100 do 100): 72,5",
       "Liczba poprawek: 4",
       "Czas pracy: 0:05:07",
       "Czas przerw: 0:00:40",
@@ -162,18 +170,97 @@ TEST(ReadableTraining, TrainingWithoutTasks) {
   EXPECT_TRUE(Contains(lines, "Poziom: brak zadań"));
   EXPECT_TRUE(Contains(lines, "Najkrótszy czas reakcji: –"));
   EXPECT_TRUE(Contains(lines, "Odsetek poprawnych odpowiedzi: –"));
+  // Stored before the category and the set were kept: said so, not guessed.
+  EXPECT_TRUE(Contains(lines, "Kategoria zadań: —"));
+  EXPECT_TRUE(Contains(lines, "Zestaw zadań: —"));
   EXPECT_TRUE(Contains(lines, "Przerwany przez użytkownika: tak"));
   EXPECT_EQ(TrainingLevelsText(t), "–");
   EXPECT_EQ(TrainingReactionText(t), "–");
 }
 
-TEST(ScoreBand, BandEdges) {
-  EXPECT_EQ(ScoreBand(100.0), TScoreBand::sbGood);
-  EXPECT_EQ(ScoreBand(80.0), TScoreBand::sbGood);
-  EXPECT_EQ(ScoreBand(79.99), TScoreBand::sbFair);
-  EXPECT_EQ(ScoreBand(50.0), TScoreBand::sbFair);
-  EXPECT_EQ(ScoreBand(49.9), TScoreBand::sbPoor);
-  EXPECT_EQ(ScoreBand(-100.0), TScoreBand::sbPoor);
+TEST(PercentBand, BandEdgesOfTheShareOfRightAnswers) {
+  EXPECT_EQ(PercentBand(100.0), TPercentBand::pbGood);
+  EXPECT_EQ(PercentBand(80.0), TPercentBand::pbGood);
+  EXPECT_EQ(PercentBand(79.99), TPercentBand::pbFair);
+  EXPECT_EQ(PercentBand(50.0), TPercentBand::pbFair);
+  EXPECT_EQ(PercentBand(49.9), TPercentBand::pbPoor);
+  EXPECT_EQ(PercentBand(0.0), TPercentBand::pbPoor);
+}
+
+// The share is the right answers among all answered, never the record's minimum-tasks flag
+// (99 or 0) nor the score: 1 of 7 is 14 %, 2 of 2 is 100 % whatever the flag says, and 3 of 4
+// right is 75 % although its score is 43,5.
+TEST(TrainingPercent, RightAnswersOfAllAnswered) {
+  struct Case {
+    int correct, incorrect, timeExceeded;
+    double flag;
+    float score;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 6, 0, 99.0, -71.4f, "14 %"}, {2, 0, 0, 0.0, 100.0f, "100 %"},
+      {3, 1, 1, 99.0, 43.5f, "75 %"},  {0, 5, 5, 99.0, -55.6f, "0 %"},
+      {0, 0, 0, 99.0, 0.0f, "–"},
+  };
+  for (const Case& c : cases) {
+    StoredTraining t;
+    t.correct = c.correct;
+    t.incorrect = c.incorrect;
+    t.total = c.correct + c.incorrect;
+    t.timeExceeded = c.timeExceeded;
+    t.percent = c.flag;
+    t.score = c.score;
+    EXPECT_EQ(TrainingPercentText(t), c.text) << c.correct << "/" << c.incorrect;
+  }
+}
+
+// The category from the settings a training ran with and its levels, and the level it reached
+// on its category's own scale, for a material of 10 levels.
+TEST(TrainingCategory, FromTheSettingsAndTheLevels) {
+  const std::string collective = "QuendilorovexCkPoziomMaterial=0; QuendilorovexEPoziom=4; ";
+  const std::string exercisePairs =
+      "QuendilorovexCkPoziomMaterial=1; QuendilorovexRBOdpowiednik=0; QuendilorovexRBZestawy=1; ";
+  const std::string exerciseOptions =
+      "QuendilorovexCkPoziomMaterial=1; QuendilorovexRBOdpowiednik=1; QuendilorovexRBZestawy=0; ";
+  struct Case {
+    std::string props;
+    int levelStart, levelStop, total, levels;
+    std::string category;
+    std::string reachedCategory;
+    int reachedLevel;
+  };
+  const Case cases[] = {
+      {collective, 4, 6, 12, 10, "options", "options", 6},
+      {collective, 12, 14, 12, 10, "pairs", "pairs", 4},
+      {collective, 9, 12, 20, 10, "both", "pairs", 2},
+      {collective, 11, 10, 20, 10, "both", "options", 10},
+      // No task: the level it was set to start from; it reached nothing.
+      {collective, 100, 0, 0, 10, "options", "", -1},
+      // Exercise material: the buttons decide, the levels are the category's own.
+      {exercisePairs, 3, 4, 8, 10, "pairs", "pairs", 4},
+      {exerciseOptions, 3, 4, 8, 10, "options", "options", 4},
+      // Not to be told: no settings, or the number of levels unknown.
+      {"", 3, 4, 8, 10, "", "", 4},
+      {collective, 3, 4, 8, 0, "", "", 4},
+  };
+  for (const Case& c : cases) {
+    StoredTraining t;
+    t.propsText = c.props;
+    t.levelStart = c.levelStart;
+    t.levelStop = c.levelStop;
+    t.total = c.total;
+    t.materialLevels = c.levels;
+    t.category = TrainingCategory(c.props, c.levelStart, c.levelStop, c.total, c.levels);
+    EXPECT_EQ(t.category, c.category) << c.props << " " << c.levelStart << "-" << c.levelStop;
+    const std::optional<TLevelReached> reached = LevelReached(t);
+    if (c.reachedLevel < 0) {
+      EXPECT_FALSE(reached.has_value());
+      continue;
+    }
+    ASSERT_TRUE(reached.has_value());
+    EXPECT_EQ(reached->category, c.reachedCategory) << c.levelStart << "-" << c.levelStop;
+    EXPECT_EQ(reached->level, c.reachedLevel) << c.levelStart << "-" << c.levelStop;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,59 @@ TEST(ResultsFile, ManyProcessesAppendingAtOnceLeaveOnlyWholeLines) {
   ASSERT_TRUE(ReadResultsFile(path, contents, error)) << error;
   EXPECT_TRUE(contents.damaged.empty()) << contents.damaged.front();
   EXPECT_EQ(contents.records.size(), static_cast<size_t>(kWriters * kEach));
+  std::filesystem::remove_all(dir);
+}
+
+// A patient's records taken out while other hosts append: every record of the other patients
+// stays, each appended one lands in the file that has the name (never in the replaced one),
+// damaged lines and the file's mode stay as they were, and the patient's records are all gone.
+TEST(ResultsFile, APatientsRecordsTakenOutWhileOthersAppendLoseNothingElse) {
+  const std::string dir = FreshFolder("results-remove");
+  const std::string path = dir + "/results.jsonl";
+  auto patientRecord = [](int patient, int n) {
+    return R"({"hostParam1":)" + std::to_string(patient) + R"(,"hostParam2":)" + std::to_string(n) +
+           R"(,"propsText":")" + std::string(300, 'p') + R"("})";
+  };
+  std::string error;
+  for (int n = 0; n < 20; ++n) ASSERT_TRUE(AppendResultsLine(path, patientRecord(5, n), error));
+  { std::ofstream(path, std::ios::app) << "not a record\n"; }
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  constexpr int kWriters = 8, kEach = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::string why;
+      for (int n = 0; n < kEach; ++n) {
+        // Patient 5's records keep coming too; what the last removal finds goes with it.
+        if (!AppendResultsLine(path, patientRecord(w % 2 == 0 ? 6 : 5, n), why)) _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  int removedInAll = 0;
+  for (int round = 0; round < 30; ++round) {
+    int removed = 0;
+    ASSERT_TRUE(RemovePatientLines(path, 5, removed, error)) << error;
+    removedInAll += removed;
+  }
+  ReapAll(children);
+  int removed = 0;
+  ASSERT_TRUE(RemovePatientLines(path, 5, removed, error)) << error;
+  removedInAll += removed;
+  EXPECT_EQ(removedInAll, 20 + kWriters / 2 * kEach);
+  ResultsFileContents contents;
+  ASSERT_TRUE(ReadResultsFile(path, contents, error)) << error;
+  EXPECT_EQ(contents.records.size(), static_cast<size_t>(kWriters / 2 * kEach));
+  for (const std::string& record : contents.records)
+    EXPECT_EQ(record.rfind(R"({"hostParam1":6,)", 0), 0u) << record.substr(0, 40);
+  ASSERT_EQ(contents.damaged.size(), 1u);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // No results file holds nobody's records.
+  EXPECT_TRUE(RemovePatientLines(dir + "/none.jsonl", 5, removed, error)) << error;
+  EXPECT_EQ(removed, 0);
   std::filesystem::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -252,12 +253,29 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
 TEST(CsvExport, ReadsBackFieldForFieldWithBomHeaderAndDecimalComma) {
   StoredTraining negative = Sample(12, 1);
   negative.score = -12.25f;
-  const std::string csv = TrainingsCsv({Sample(12, 0), negative});
+  // Two of two right below the minimum number of tasks: 100 %, the minimum not reached.
+  StoredTraining short2 = Sample(12, 2);
+  short2.correct = 2;
+  short2.incorrect = 0;
+  short2.total = 2;
+  short2.percent = 0.0;
+  short2.category = "options";
+  short2.setKind = "main";
+  short2.setFile = "yvk_Quendilorovex.dat";
+  // Stored before the category and the set were kept.
+  StoredTraining old = Sample(12, 3);
+  old.category = old.setKind = old.setFile = old.setDigest = "";
+  const std::string csv = TrainingsCsv({Sample(12, 0), negative, short2, old});
   ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
   const auto records = ReadCsv(csv.substr(3));
-  ASSERT_EQ(records.size(), 3u);
+  ASSERT_EQ(records.size(), 5u);
   const std::vector<std::string>& header = records[0];
-  ASSERT_EQ(header.size(), 24u);
+  ASSERT_EQ(header.size(), 29u);
+  EXPECT_EQ(header[13], "Odsetek poprawnych odpowiedzi [%]");
+  EXPECT_EQ(header[24], "Minimalna liczba zadań osiągnięta");
+  EXPECT_EQ(header[25], "Kategoria zadań");
+  EXPECT_EQ(header[26], "Zestaw zadań");
+  EXPECT_EQ(header[28], "Skrót materiału (SHA-256)");
   EXPECT_EQ(header[0], "Data i godzina");
   EXPECT_EQ(header[4], "Poziom końcowy");
   EXPECT_EQ(header[18], "Średni czas reakcji [s]");
@@ -276,6 +294,18 @@ TEST(CsvExport, ReadsBackFieldForFieldWithBomHeaderAndDecimalComma) {
   EXPECT_EQ(row[22], "skrypt;\"b\"");
   EXPECT_EQ(records[2][12], "-12,3");
   EXPECT_EQ(records[2][0], "2026-12-19 10:00:00");
+  // 11 right of 16 answered; the record's 99 is the minimum reached, said under its own name.
+  EXPECT_EQ(row[13], "68,8");
+  EXPECT_EQ(row[24], "tak");
+  EXPECT_EQ(row[25], "Cztery pary: wyrażenie i odpowiedź");
+  EXPECT_EQ(row[26], "inny: moje zadania;\"1\".dat");
+  EXPECT_EQ(row[27], "moje zadania;\"1\".dat");
+  EXPECT_EQ(row[28], Sample(12, 0).setDigest);
+  EXPECT_EQ(records[3][13], "100,0");
+  EXPECT_EQ(records[3][24], "nie");
+  EXPECT_EQ(records[3][25], "Wyrażenie i cztery opcje");
+  EXPECT_EQ(records[3][26], "główny");
+  for (const size_t column : {25u, 26u, 27u, 28u}) EXPECT_EQ(records[4][column], "") << column;
 
   EXPECT_EQ(DecimalComma(-0.01, 1), "0,0");
   EXPECT_EQ(CsvField("a\"b"), "\"a\"\"b\"");
@@ -301,7 +331,7 @@ TEST(PdfReport, ReadsBackThePatientTheHeadingsAndEveryPage) {
   const std::string text = ReadFile(dir + "/raport.txt");
   for (const char* expected :
        {"Raport postępów pacjenta", "Pacjent nr 4321", "Okres: 2026-12-18 – 2027-03-17",
-        "Wynik i poziom w kolejnych treningach", "Wynik [%]", "Poziom", "Treningi",
+        "Poprawne odpowiedzi i poziom w kolejnych treningach", "Poprawne [%]", "Poziom", "Treningi",
         "Data i godzina", "Śr. reakcja", "Ustawienia ostatniego treningu", "Poziom trudności: 4",
         "Czas treningu: 30 min", "Strona 1 z 3", "Strona 3 z 3", "2027-03-17 10:00"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
@@ -315,6 +345,93 @@ TEST(PdfReport, ReadsBackThePatientTheHeadingsAndEveryPage) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/none.pdf"));
   EXPECT_FALSE(WritePdfReport(dir + "/no/such/folder/r.pdf", 4321, rows, settings, error));
   EXPECT_FALSE(error.empty());
+  std::filesystem::remove_all(dir);
+}
+
+// The report of a patient with known trainings, read back: each training's line holds its
+// share of right answers (never the record's 99 or 0), its category and its set; the minimum
+// is said under its own name; the score's range and meaning once, in the legend.
+TEST(PdfReport, ShowsTheShareOfRightAnswersTheCategoryAndTheSet) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string dir = FreshFolder("store-report-known");
+  struct Known {
+    int correct, incorrect;
+    double flag;
+    const char* category;
+    const char* kind;
+    const char* file;
+    std::vector<std::string> shown;  // in this order on the training's line
+  };
+  const Known known[] = {
+      {1,
+       6,
+       99.0,
+       "options",
+       "main",
+       "yvk_Quendilorovex.dat",
+       {"cztery opcje", "główny", "1 / 6 / 0", "14 %", "tak"}},
+      {2,
+       0,
+       0.0,
+       "pairs",
+       "parallel",
+       "yvk_Quendilorovex.dat",
+       {"cztery pary", "równoległy", "2 / 0 / 0", "100 %", "nie"}},
+      {3,
+       1,
+       99.0,
+       "both",
+       "other",
+       "moje.dat",
+       {"opcje i pary", "inny", "3 / 1 / 0", "75 %", "tak"}},
+      {5, 5, 99.0, "", "", "", {"—", "—", "5 / 5 / 0", "50 %", "tak"}},
+  };
+  std::vector<StoredTraining> rows;
+  for (size_t i = 0; i < std::size(known); ++i) {
+    StoredTraining t = Sample(55, static_cast<int>(i));
+    t.correct = known[i].correct;
+    t.incorrect = known[i].incorrect;
+    t.total = t.correct + t.incorrect;
+    t.timeExceeded = 0;
+    t.percent = known[i].flag;
+    t.category = known[i].category;
+    t.setKind = known[i].kind;
+    t.setFile = known[i].file;
+    t.setDigest = t.setKind.empty() ? "" : std::string(64, static_cast<char>('a' + i));
+    rows.push_back(t);
+  }
+  std::string error;
+  const std::string pdf = dir + "/raport.pdf";
+  ASSERT_TRUE(WritePdfReport(pdf, 55, rows, {}, error)) << error;
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + dir + "/raport.txt").c_str()), 0);
+  // pdftotext joins or splits words by the gaps it measures: spaces are left out of both sides.
+  auto unspaced = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  const std::string text = unspaced(ReadFile(dir + "/raport.txt"));
+  for (size_t i = 0; i < std::size(known); ++i) {
+    const std::string date = unspaced(FormatDateTime("yyyy-mm-dd hh:nn", rows[i].startStamp));
+    const size_t start = text.find(date);
+    ASSERT_NE(start, std::string::npos) << date << "\n" << text;
+    const std::string line = text.substr(start, text.find('\n', start) - start);
+    size_t at = 0;
+    for (const std::string& spaced : known[i].shown) {
+      const std::string item = unspaced(spaced);
+      const size_t found = line.find(item, at);
+      EXPECT_NE(found, std::string::npos) << item << " in: " << line;
+      if (found != std::string::npos) at = found + item.size();
+    }
+    EXPECT_EQ(line.find("99%"), std::string::npos) << line;
+  }
+  for (const char* expected :
+       {"Min. zadań", "Wynik: od -100 (wszystkie odpowiedzi błędne) do 100",
+        "Zestawy zadań:", "główny (yvk_Quendilorovex.dat), skrót materiału aaaaaaaaaaaaaaaa",
+        "równoległy (yvk_Quendilorovex.dat), skrót materiału bbbbbbbbbbbbbbbb",
+        "inny: moje.dat, skrót materiału cccccccccccccccc", "poprawne ≥ 80 %",
+        "poziom: Wyrażenie i cztery opcje", "poziom: Cztery pary: wyrażenie i odpowiedź",
+        "poziom: kategoria nieznana"})
+    EXPECT_NE(text.find(unspaced(expected)), std::string::npos) << expected << "\n" << text;
   std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "HostTestSupport.h"
 #include "ui/DateTime.h"
 
 StoredTraining Sample(int32_t patient, int n) {
@@ -30,6 +33,11 @@ StoredTraining Sample(int32_t patient, int n) {
   t.propsText = "QuendilorovexEPoziom=4; Opis=zażółć \"gęślą\"; jaźń\nnowa linia; ";
   t.moduleName = "Quendilorovex";
   t.storedAt = EncodeDate(2026, 12, 18) + EncodeTime(10, 31, 0, 0) + n;
+  t.category = "pairs";
+  t.setKind = "other";
+  t.setFile = "moje zadania;\"1\".dat";
+  t.setDigest = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  t.materialLevels = 12 + n;
   return t;
 }
 
@@ -60,4 +68,56 @@ void ExpectSame(const StoredTraining& a, const StoredTraining& b) {
   EXPECT_EQ(a.propsText, b.propsText);
   EXPECT_EQ(a.moduleName, b.moduleName);
   EXPECT_DOUBLE_EQ(a.storedAt, b.storedAt);
+  EXPECT_EQ(a.category, b.category);
+  EXPECT_EQ(a.setKind, b.setKind);
+  EXPECT_EQ(a.setFile, b.setFile);
+  EXPECT_EQ(a.setDigest, b.setDigest);
+  EXPECT_EQ(a.materialLevels, b.materialLevels);
+}
+
+void ExpectPatientExportedAndErased(const std::string& database, const std::string& dir,
+                                    int32_t erased, int32_t kept,
+                                    const std::function<std::vector<std::string>(int32_t)>& rows) {
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + dir};
+  const std::vector<std::string> erasedBefore = rows(erased);
+  const std::vector<std::string> keptBefore = rows(kept);
+  ASSERT_FALSE(erasedBefore.empty());
+  ASSERT_FALSE(keptBefore.empty());
+
+  const std::string file = dir + "/patient.json";
+  const ProgramRun exported = RunProgram(
+      HostProgram(), {"--db", database, "--export-patient", std::to_string(erased), file}, env);
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  const nlohmann::json document = nlohmann::json::parse(ReadFile(file));
+  EXPECT_EQ(document["format"], "analogie-patient");
+  EXPECT_EQ(document["formatVersion"], 1);
+  EXPECT_EQ(document["patient"], erased);
+  ASSERT_EQ(document["trainings"].size(), erasedBefore.size());
+  for (const nlohmann::json& t : document["trainings"]) {
+    EXPECT_TRUE(t["answers"].is_array());
+    EXPECT_TRUE(t["answers"].empty());
+    EXPECT_EQ(t["trainingKey"].get<std::string>().size() > 0, true);
+    for (const char* field : {"visit", "start", "percentCorrect", "score", "minimumTasksReached",
+                              "category", "taskSet", "settings"})
+      EXPECT_TRUE(t.contains(field)) << field;
+  }
+
+  const ProgramRun erasure =
+      RunProgram(HostProgram(), {"--db", database, "--erase-patient", std::to_string(erased)}, env);
+  ASSERT_EQ(erasure.exitCode, 0) << erasure.output;
+  EXPECT_NE(erasure.output.find("patient " + std::to_string(erased) + " erased from"),
+            std::string::npos)
+      << erasure.output;
+  EXPECT_NE(erasure.output.find(": " + std::to_string(erasedBefore.size()) + " trainings"),
+            std::string::npos)
+      << erasure.output;
+  EXPECT_TRUE(rows(erased).empty());
+  EXPECT_EQ(rows(kept), keptBefore);
+  // Again: nothing left to erase, said so, and nothing else touched.
+  const ProgramRun again =
+      RunProgram(HostProgram(), {"--db", database, "--erase-patient", std::to_string(erased)}, env);
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("nothing to erase"), std::string::npos) << again.output;
+  EXPECT_TRUE(rows(erased).empty());
+  EXPECT_EQ(rows(kept), keptBefore);
 }

@@ -3,6 +3,7 @@
 // check that two trainings agree field for field.
 
 #include <cstdint>
+#include <functional>
 
 #include "store/ResultsStore.h"
 
@@ -12,3 +13,15 @@
 StoredTraining Sample(int32_t patient, int n);
 
 void ExpectSame(const StoredTraining& a, const StoredTraining& b);
+
+#include <string>
+#include <vector>
+
+// Runs `--export-patient N` and `--erase-patient N` of the host program on `database` (a file
+// or a server's address) with its own data folder `dir`, where patient `erased` and patient
+// `kept` have trainings: the export holds every training of `erased` and no other, the erasure
+// says what went and deletes all of them, and `kept`'s rows read the same before and after.
+// `before` and `after` read what the store holds of a patient, as text, for the comparison.
+void ExpectPatientExportedAndErased(const std::string& database, const std::string& dir,
+                                    int32_t erased, int32_t kept,
+                                    const std::function<std::vector<std::string>(int32_t)>& rows);

@@ -287,8 +287,21 @@ TEST_F(LogTest, AProgramFolderThatCannotBeWrittenSendsTheDaysToTheStateFolder) {
     fs::remove_all(root_ + "/home");
   }
   if (geteuid() != 0) chmod((root_ + "/system").c_str(), 0755);
-  // A folder the program may write keeps the day files next to it.
+  // The installed program's folder is the system's even for a user who may write in it (root):
+  // the days go to the state folder all the same.
   platform::SetExecutableFolder(program_);
+  platform::SetProgramFolderIsSystems(true);
+  {
+    const std::string state = root_ + "/state-installed";
+    const ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+    CreateLogFolders(kStem);
+    WriteLog(kStem, "installed");
+    EXPECT_EQ(Read(state + "/analogie/Log/" + kStem + "/2026-12-18.log"),
+              "9:07:05 > installed\r\n");
+    EXPECT_FALSE(fs::exists(Folder()));
+  }
+  platform::SetProgramFolderIsSystems(false);
+  // A folder the program may write keeps the day files next to it.
   CreateLogFolders(kStem);
   WriteLog(kStem, "beside");
   EXPECT_EQ(Read(Folder() + "/2026-12-18.log"), "9:07:05 > beside\r\n");

@@ -42,6 +42,9 @@ TEST(ScriptedBackend, BadLinesAreErrorsNamingTheLine) {
       {"screenshot\n", 1, "screenshot FILE"},
       {"dialog\n", 1, "dialog BUTTON"},
       {"\r\n\r\nresize 0 10\r\n", 3, "positive"},
+      {"wheel 10 20\n", 1, "wheel X Y N"},
+      {"wait 1\nwheel 10 20 0\n", 2, "-100 to 100 notches"},
+      {"wheel 10 20 1000\n", 1, "-100 to 100 notches"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -125,6 +128,7 @@ TEST(ScriptedBackend, ScriptBecomesTimedEvents) {
       "click 10 20\n"
       "wait 1000\n"
       "touch 5 6\n"
+      "wheel 7 8 -3\n"
       "dialog Anuluj\n"
       "resize 800 600\n");
   struct Expected {
@@ -132,9 +136,10 @@ TEST(ScriptedBackend, ScriptBecomesTimedEvents) {
     int64_t at;
   };
   const Expected expected[] = {
-      {EventKind::KeyDown, 0},     {EventKind::KeyUp, 0},     {EventKind::Text, 250},
-      {EventKind::MouseDown, 250}, {EventKind::MouseUp, 250}, {EventKind::MouseDown, 1250},
-      {EventKind::MouseUp, 1250},  {EventKind::Resize, 1250}, {EventKind::Quit, 1250},
+      {EventKind::KeyDown, 0},     {EventKind::KeyUp, 0},         {EventKind::Text, 250},
+      {EventKind::MouseDown, 250}, {EventKind::MouseUp, 250},     {EventKind::MouseDown, 1250},
+      {EventKind::MouseUp, 1250},  {EventKind::MouseWheel, 1250}, {EventKind::Resize, 1250},
+      {EventKind::Quit, 1250},
   };
   std::vector<InputEvent> events;
   for (const Expected& e : expected) {
@@ -156,8 +161,11 @@ TEST(ScriptedBackend, ScriptBecomesTimedEvents) {
   EXPECT_EQ(events[3].x, 10);
   EXPECT_EQ(events[3].y, 20);
   EXPECT_TRUE(events[5].fromTouch);
+  EXPECT_EQ(events[7].x, 7);
+  EXPECT_EQ(events[7].y, 8);
+  EXPECT_EQ(events[7].wheel, -3);  // towards the user: down
   EXPECT_EQ(answerer.answers, (std::vector<std::pair<std::string, int64_t>>{{"Anuluj", 1250}}));
-  EXPECT_EQ(answerer.waits, 10);
+  EXPECT_EQ(answerer.waits, 11);
   EXPECT_EQ(b.ScreenWidth(), 800);
   EXPECT_EQ(b.ScreenHeight(), 600);
   EXPECT_TRUE(b.ScriptDone());

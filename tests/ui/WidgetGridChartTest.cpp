@@ -1,6 +1,7 @@
 // The scroll bar, the list grid and the chart: their input through clicks and keys, and what
 // they paint.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,55 @@ TEST_F(WidgetListGridTest, ScrollBarMovesTheViewOnlyAndCodeFiresNothing) {
   EXPECT_EQ(grid->RowAt(50, grid->RowsRect().Top + 3 * grid->RowHeight()), -1);
 }
 
+// The wheel scrolls the grid under the pointer three rows a notch, over its rows or its scroll
+// bar, and leaves the selection alone; a modal form above takes the wheel from it.
+TEST_F(WidgetListGridTest, WheelScrollsTheGridUnderThePointer) {
+  grid->SetItemIndex(1);
+  const TPoint row = RowCentre(2);
+  const TScrollBar* bar = grid->ScrollBar();
+  const TPoint onBar = bar->ClientToScreen({8, bar->Height() / 2});
+  struct Step {
+    TPoint at;
+    int notches;
+    int top;
+  };
+  const Step steps[] = {
+      {row, -1, 3},
+      {row, -2, 9},
+      {onBar, -1, 12},
+      {row, 1, 9},
+      {row, -50, 22},
+      {onBar, 10, 0},
+      // Beside the grid nothing scrolls.
+      {{row.x, grid->ClientToScreen({0, grid->Height() + 20}).y}, -1, 0},
+  };
+  for (const Step& step : steps) {
+    script->Wheel(step.at.x, step.at.y, step.notches);
+    Run();
+    EXPECT_EQ(grid->TopRow(), step.top) << step.notches;
+    EXPECT_EQ(grid->ScrollBar()->Position(), step.top) << step.notches;
+  }
+  EXPECT_EQ(grid->ItemIndex(), 1);
+  EXPECT_EQ(changes, 0);
+
+  auto* dialog = Application->CreateForm<TForm>();
+  dialog->SetBounds(400, 300, 100, 80);
+  bool wheeled = false;
+  dialog->OnShow = [&](TObject*) {
+    script->Wheel(row.x, row.y, -1);
+    script->Wait(10);
+    script->Key(vk::Escape);
+  };
+  dialog->OnKeyDown = [&](TObject*, int& key, TShiftState) {
+    if (key == vk::Escape) dialog->SetModalResult(mrCancel);
+  };
+  dialog->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool&) { wheeled = true; };
+  dialog->ShowModal();
+  EXPECT_EQ(grid->TopRow(), 0);
+  EXPECT_FALSE(wheeled);  // the wheel was not over the dialog either
+  delete dialog;
+}
+
 TEST_F(WidgetListGridTest, HeaderRowsAndSelectionOnPixels) {
   grid->SetItemIndex(1);
   const TPoint header = grid->ClientToScreen({50, 2 + grid->RowHeight() / 2});
@@ -228,6 +278,50 @@ TEST_F(WidgetChartTest, BarsInTheirColoursAndTheLineOnTheSecondAxis) {
   for (int x = plot.Right + 2; x < 360; ++x) rightInk |= PixelAt(x, plot.Top) != Shown(clWindow);
   EXPECT_TRUE(leftInk);
   EXPECT_TRUE(rightInk);
+}
+
+// The newest bar's date label always shows, even when centring it under its bar would cross
+// the plot's right edge.
+TEST_F(WidgetChartTest, TheLastLabelAlwaysShows) {
+  auto* chart = Make<TChart>(0, 0, 360, 200);
+  std::vector<TChartBar> bars(40, {50.0, clGreen});
+  std::vector<std::string> labels;
+  // Only the newest bar has a label: whatever is inked under the plot is its.
+  for (int i = 0; i < 40; ++i) labels.push_back(i == 39 ? "31.12" : "");
+  chart->SetBars(bars);
+  chart->SetBottomLabels(labels);
+  form->Show();
+  const TRect plot = chart->PlotRect();
+  // The newest label ends at the plot's right edge, right under the last bar.
+  const TRect last = chart->BarRect(39);
+  bool inked = false;
+  for (int x = last.Left; x < plot.Right; ++x)
+    for (int y = plot.Bottom + 3; y < plot.Bottom + 14; ++y)
+      inked |= PixelAt(x, y) != Shown(clWindow);
+  EXPECT_TRUE(inked);
+  // Nothing of it crosses into the right axis's labels.
+  for (int x = plot.Right + 1; x < 360; ++x)
+    for (int y = plot.Bottom + 3; y < plot.Bottom + 14; ++y)
+      EXPECT_EQ(PixelAt(x, y), Shown(clWindow)) << x << "," << y;
+}
+
+// Several lines, each with gaps: a line runs from its point before a gap to its point after,
+// and no line is drawn where it has no points at all.
+TEST_F(WidgetChartTest, LinesSkipTheirGaps) {
+  auto* chart = Make<TChart>(0, 0, 360, 200);
+  const double gap = std::nan("");
+  chart->SetRightAxis({0.0, 10.0, 2.0, ""});
+  chart->SetBars(std::vector<TChartBar>(4, {0.0, clGreen}));
+  chart->SetLines({{{2.0, gap, gap, 2.0}, clBlue}, {{gap, 8.0, 8.0, gap}, clRed}});
+  form->Show();
+  const TPoint a = chart->LinePoint(0, 0);
+  const TPoint d = chart->LinePoint(0, 3);
+  // The blue line crosses the middle slots at level 2, the red one does not reach the edges.
+  EXPECT_EQ(PixelAt((a.x + d.x) / 2, a.y), Shown(clBlue));
+  const TPoint b = chart->LinePoint(1, 1);
+  EXPECT_EQ(PixelAt(b.x, b.y), Shown(clRed));
+  EXPECT_NE(PixelAt(a.x, b.y), Shown(clRed));
+  EXPECT_NE(PixelAt(d.x, b.y), Shown(clRed));
 }
 
 TEST(ChartAxis, Ticks) {

@@ -180,6 +180,16 @@ constexpr ScriptCommand kScriptCommands[] = {
     {"release", "release X Y", PointCommand<&ScriptedBackend::Release>},
     {"touch", "touch X Y", PointCommand<&ScriptedBackend::Touch>},
     {"move", "move X Y", PointCommand<&ScriptedBackend::Move>},
+    {"wheel", "wheel X Y N",
+     [](const ScriptLine& line, ScriptedBackend& b) {
+       line.NeedArgs(3);
+       const long long notches = line.Number(2);
+       // A real wheel turns a few notches an event; a number far beyond that is a typing error.
+       if (notches == 0 || notches < -100 || notches > 100)
+         line.Fail("a wheel turns -100 to 100 notches, not 0");
+       b.Wheel(static_cast<int>(line.Number(0)), static_cast<int>(line.Number(1)),
+               static_cast<int>(notches));
+     }},
     {"resize", "resize W H",
      [](const ScriptLine& line, ScriptedBackend& b) {
        const auto [w, h] = line.Point();

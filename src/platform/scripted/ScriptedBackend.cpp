@@ -100,6 +100,12 @@ void ScriptedBackend::Touch(int x, int y) {
 
 void ScriptedBackend::Move(int x, int y) { Enqueue(PointerEvent(EventKind::MouseMove, x, y)); }
 
+void ScriptedBackend::Wheel(int x, int y, int notches) {
+  InputEvent e = PointerEvent(EventKind::MouseWheel, x, y);
+  e.wheel = notches;
+  Enqueue(e);
+}
+
 void ScriptedBackend::EnqueueCommand(Command::Kind kind, std::string text) {
   scriptTime_ = std::max(scriptTime_, now_);
   Command c;

@@ -17,6 +17,8 @@
 //   press X Y / release X Y the left button alone
 //   touch X Y               a finger down and up at X, Y
 //   move X Y                the mouse moved to X, Y
+//   wheel X Y N             the mouse wheel turned N notches with the pointer at X, Y (N > 0
+//                           away from the user: scrolls up; N < 0 towards: scrolls down)
 //   resize W H              the screen (window) took a new size
 //   quit                    the user closed the window
 //   screenshot FILE         save the current frame as PNG
@@ -76,6 +78,7 @@ class ScriptedBackend : public Backend {
   void Release(int x, int y);
   void Touch(int x, int y);
   void Move(int x, int y);
+  void Wheel(int x, int y, int notches);
   void Screenshot(const std::string& path);
   void AnswerDialog(const std::string& utf8Caption);
   // Not owned; null drops the answers that come due.

@@ -251,6 +251,17 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
       event.y = e.motion.y;
       event.modifiers = SdlModifiers(SDL_GetModState());
       return event;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return std::nullopt;
+      // A "natural" scrolling setting flips the wheel; the notch away from the user still
+      // scrolls up. The event has no point of its own in every SDL 2 release: the pointer's.
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      event.kind = EventKind::MouseWheel;
+      event.wheel = notches;
+      SDL_GetMouseState(&event.x, &event.y);
+      event.modifiers = SdlModifiers(SDL_GetModState());
+      return event;
+    }
     case SDL_FINGERDOWN:
       if (fingerDown_) return std::nullopt;
       fingerDown_ = true;

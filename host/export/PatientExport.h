@@ -1,0 +1,20 @@
+#pragma once
+// Everything the workstation holds about one patient, in one JSON document, for a patient who
+// asks for their data (or for moving it elsewhere). The README describes every field.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/ResultsStore.h"
+
+// The format's name and version in the document, so that a reader can tell what it holds.
+constexpr const char* kPatientExportFormat = "analogie-patient";
+constexpr int kPatientExportVersion = 1;
+
+// The document for `patient`: its trainings oldest first, every field of each, and for each an
+// "answers" array, the place for the answers of its tasks, which the workstation does not keep
+// yet (always empty). `exportedAt` is a local date-time; `source` names where the trainings came
+// from. UTF-8, indented, ending in a line feed.
+std::string PatientJson(int32_t patient, const std::vector<StoredTraining>& trainings,
+                        double exportedAt, const std::string& source);
