@@ -196,7 +196,7 @@ TEST_F(HistoryViewTest, ChartBandsBarsAndOneLevelLinePerCategoryOnPixels) {
       EXPECT_GT(bar.Left, chart->BarRect(index - 1).Right) << i;
     }
     const int bottom = plot.Bottom - 1;
-    EXPECT_NEAR(bar.Top, bottom - expected[i].percent * (plot.Height() - 1) / 100, 2) << i;
+    EXPECT_NEAR(bar.Top, bottom - expected[i].percent * (plot.Height() - 1) / 100.0, 2) << i;
     const TColor band = expected[i].percent >= 80   ? RgbHex(0x3AA845)
                         : expected[i].percent >= 50 ? RgbHex(0xF0C419)
                                                     : RgbHex(0xD93A2B);

@@ -96,7 +96,7 @@ void ExpectPatientExportedAndErased(const std::string& database, const std::stri
   for (const nlohmann::json& t : document["trainings"]) {
     EXPECT_TRUE(t["answers"].is_array());
     EXPECT_TRUE(t["answers"].empty());
-    EXPECT_EQ(t["trainingKey"].get<std::string>().size() > 0, true);
+    EXPECT_FALSE(t["trainingKey"].get<std::string>().empty());
     for (const char* field : {"visit", "start", "percentCorrect", "score", "minimumTasksReached",
                               "category", "taskSet", "settings"})
       EXPECT_TRUE(t.contains(field)) << field;

@@ -62,6 +62,7 @@ class RepeatTasks : public EngineTest {
 
   static std::vector<int> Firsts(const std::vector<Draw>& draws) {
     std::vector<int> indices;
+    indices.reserve(draws.size());
     for (const Draw& d : draws) indices.push_back(d.indices.front());
     return indices;
   }

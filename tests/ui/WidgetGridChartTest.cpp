@@ -285,9 +285,9 @@ TEST_F(WidgetChartTest, BarsInTheirColoursAndTheLineOnTheSecondAxis) {
 TEST_F(WidgetChartTest, TheLastLabelAlwaysShows) {
   auto* chart = Make<TChart>(0, 0, 360, 200);
   std::vector<TChartBar> bars(40, {50.0, clGreen});
-  std::vector<std::string> labels;
   // Only the newest bar has a label: whatever is inked under the plot is its.
-  for (int i = 0; i < 40; ++i) labels.push_back(i == 39 ? "31.12" : "");
+  std::vector<std::string> labels(40);
+  labels.back() = "31.12";
   chart->SetBars(bars);
   chart->SetBottomLabels(labels);
   form->Show();
