@@ -8,10 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "base/Cp1250.h"
 #include "platform/Platform.h"
+
+// The sanitizer build's leak checker: GCC says so with a macro, Clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define SPEECH_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPEECH_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef SPEECH_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform {
 
@@ -34,6 +47,7 @@ struct Collector {
   std::vector<int16_t> samples;
   size_t limit = 0;
   bool tooLong = false;
+  bool outOfMemory = false;
 };
 Collector* collecting = nullptr;
 
@@ -44,8 +58,31 @@ int Collect(short* wave, int count, espeak_EVENT* /*events*/) {
     collecting->tooLong = true;
     return 1;  // abort: the wave could not be played anyway
   }
-  collecting->samples.insert(collecting->samples.end(), wave, wave + count);
+  // Nothing may be thrown through the library's C frames.
+  try {
+    collecting->samples.insert(collecting->samples.end(), wave, wave + count);
+  } catch (const std::bad_alloc&) {
+    collecting->outOfMemory = true;
+    return 1;
+  }
   return 0;
+}
+
+// The library does not free everything it allocates (the selected voice, its audio output's
+// handle, its speed changer's buffers) when it is taken down, and once it has been unloaded
+// the leak checker of the sanitizer build can no longer tell its frames from anyone's. What is
+// allocated during a call into it is therefore not reported: the library's own, and the
+// samples that Collect appends to a vector that its owner frees.
+template <class Call>
+espeak_ng_STATUS IntoLibrary(Call call) {
+#ifdef SPEECH_LEAK_CHECKER
+  __lsan_disable();
+  const espeak_ng_STATUS status = call();  // a C call: nothing is thrown past the enable
+  __lsan_enable();
+  return status;
+#else
+  return call();
+#endif
 }
 
 // The library's functions the service calls, resolved by name.
@@ -194,6 +231,10 @@ class Synthesiser {
           "would last longer than the " + std::to_string(kMaxWaveMs / 1000) + " s a sound may last";
       return spoken;
     }
+    if (collector.outOfMemory) {
+      spoken.failure = "no memory for the wave";
+      return spoken;
+    }
     if (status != ENS_OK) {
       spoken.failure = "not synthesised: " + StatusText(lib_, status);
       return spoken;
@@ -232,7 +273,7 @@ class Synthesiser {
       return Fail("no speech data: no folder " + source_.dataFolder);
     lib_.initializePath(source_.dataFolder.empty() ? nullptr : source_.dataFolder.c_str());
     espeak_ng_ERROR_CONTEXT context = nullptr;
-    espeak_ng_STATUS status = lib_.initialize(&context);
+    espeak_ng_STATUS status = IntoLibrary([&] { return lib_.initialize(&context); });
     if (status != ENS_OK) {
       std::string why = ContextText(lib_, status, context);
       lib_.clearContext(&context);
@@ -241,14 +282,15 @@ class Synthesiser {
     initialized_ = true;
     // Synchronous output: the samples come to Collect, nothing is played by the library, and
     // no thread of its own is started.
-    status = lib_.initializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+    status =
+        IntoLibrary([&] { return lib_.initializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr); });
     if (status != ENS_OK) return Fail("speech output not set up: " + StatusText(lib_, status));
     sampleRate_ = lib_.sampleRate();
     if (sampleRate_ < static_cast<int>(kMinWaveSampleRate) ||
         sampleRate_ > static_cast<int>(kMaxWaveSampleRate))
       return Fail("speech at " + std::to_string(sampleRate_) + " Hz, which no wave may have");
     lib_.setCallback(&Collect);
-    status = lib_.setVoice(kVoice);
+    status = IntoLibrary([&] { return lib_.setVoice(kVoice); });
     if (status != ENS_OK) return Fail("no Polish voice: " + StatusText(lib_, status));
     spoke_ = false;
     return true;
@@ -268,14 +310,17 @@ class Synthesiser {
 
   espeak_ng_STATUS Synthesise(const std::string& utf8, int wordsPerMinute, Collector& collector) {
     spoke_ = true;
-    espeak_ng_STATUS status = lib_.setParameter(espeakRATE, wordsPerMinute, 0);
+    espeak_ng_STATUS status =
+        IntoLibrary([&] { return lib_.setParameter(espeakRATE, wordsPerMinute, 0); });
     if (status != ENS_OK) return status;
     collector.limit = static_cast<size_t>(sampleRate_) * static_cast<size_t>(kMaxWaveMs) / 1000;
     collecting = &collector;
     // Plain UTF-8: neither markup (espeakSSML) nor phoneme codes (espeakPHONEMES) are obeyed,
     // and no pause is added after the end (espeakENDPAUSE).
-    status = lib_.synthesize(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+    status = IntoLibrary([&] {
+      return lib_.synthesize(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                              nullptr, nullptr);
+    });
     collecting = nullptr;
     return status;
   }
@@ -289,7 +334,7 @@ class Synthesiser {
 
   void Unload() {
     if (lib_.handle == nullptr) return;
-    if (initialized_) lib_.terminate();
+    if (initialized_) IntoLibrary([&] { return lib_.terminate(); });
     initialized_ = false;
     dlclose(lib_.handle);
     lib_ = Library{};
