@@ -36,9 +36,9 @@ constexpr const char* kVoice = "pl";
 constexpr const char* kProbeWord = "tak";
 
 // The libraries the synthesiser needs itself (its audio output, which synchronous synthesis
-// never uses, and its speed changer). They stay loaded while the synthesiser is reloaded for
-// each text, so that a reload maps the synthesiser alone and not the dozens of sound-server
-// and codec libraries behind its audio output.
+// never plays through, and its speed changer). They stay loaded while the synthesiser is
+// reloaded for each text, so that a reload maps the synthesiser alone and not the dozens of
+// sound-server and codec libraries behind its audio output.
 constexpr const char* kResidentDependencies[] = {"libpcaudio.so.0", "libsonic.so.0"};
 
 // Where the samples of the text being synthesised go. Synthesis is synchronous: the library
