@@ -3,8 +3,8 @@
 // another.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -40,7 +40,7 @@ class TempFolder {
 fs::path SystemDataFolder() {
   std::error_code ec;
   for (const fs::directory_entry& lib : fs::directory_iterator("/usr/lib", ec)) {
-    const fs::path data = lib.path() / "espeak-ng-data";
+    fs::path data = lib.path() / "espeak-ng-data";
     if (fs::exists(data / "phontab", ec)) return data;
   }
   return {};
