@@ -29,6 +29,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "package-test: FAILED: $*" >&2; exit 1; }
 
+# The speech synthesiser is loaded only when it is there: the package recommends it and must
+# not depend on it, so that a machine without it still installs the program.
+echo "package-test: the speech synthesiser is recommended, not required"
+dpkg-deb -f "$deb" Recommends | grep -qw libespeak-ng1 || fail "libespeak-ng1 is not recommended"
+if dpkg-deb -f "$deb" Depends | grep -q espeak; then fail "the package depends on espeak"; fi
+
 dpkg -i "$deb"
 installed=1
 dpkg -L analogie | sort > "$work/files"
