@@ -395,10 +395,11 @@ std::string CQuendilorovex::DiagnosticSummary(const CDiagnosticLabels& labels) c
 // Level progression
 
 void CQuendilorovex::EndTraining() {
-  if (exercise.state == kStateEngineEnd) return;  // already ended by this draw
+  if (exercise.state == training_state::kEnding) return;  // already ended by this draw
   if (window_ != nullptr) window_->ShowTrainingEnd("KONIEC TRENINGU");
-  exercise.state = kStateEngineEnd;
-  exercise.countdown = kEngineEndCountdown;
+  // The window closes after the message, which the engine does not shorten by the tempo.
+  exercise.state = training_state::kEnding;
+  exercise.countdown = training_state::kMessageTicks;
 }
 
 bool CQuendilorovex::EvaluateBlock() {

@@ -34,9 +34,6 @@ inline constexpr const char* kMaterialEntry = "yvk_Quendilorovex.txt";
 // The entry beside it that names every task's identity and the kinds of its options
 // (ApplyOptionKinds in MaterialText.h). An archive without it is as good: the kinds are unknown.
 inline constexpr const char* kKindsEntry = "yvk_Quendilorovex_kinds.txt";
-// The exercise state code that makes the window close the training after its countdown.
-constexpr int32_t kStateEngineEnd = 8;
-constexpr int32_t kEngineEndCountdown = 7;
 
 // What the diagnostic summary shows of the task labels (numbered 0..11 as on the board).
 struct CDiagnosticLabels {

@@ -11,10 +11,6 @@
 #include "ui/Panel.h"
 #include "ui/Shape.h"
 
-// The exercise state's cell codes are the board model's.
-static_assert(kCellUnused == kCodeUnused && kCellFixedText == kCodeFixedText &&
-              kCellEmptyPlace == kCodeEmptyPlace && kCellMovableAnswer == kCodeMovableAnswer &&
-              kCellCursorAnswer == kCodeCursorAnswer);
 static_assert(TQuendilorovexMainForm::kColumns == BoardModel::kColumns &&
               TQuendilorovexMainForm::kRows == BoardModel::kRows);
 

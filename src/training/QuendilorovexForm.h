@@ -31,7 +31,7 @@
 #include "training/model/FeedbackKind.h"
 #include "training/model/TrainingMachine.h"
 #include "training/model/TrainingScreen.h"
-#include "training/model/TrainingState.h"
+#include "codes/TrainingState.h"
 #include "ui/Form.h"
 
 class ControlPanel;

@@ -42,7 +42,7 @@ bool BoardModel::CheckAnswer() {
 
 std::vector<std::optional<std::string>> BoardModel::PlacedAnswers() const {
   const auto holdsAnswer = [](int32_t code) {
-    return code == kCodeMovableAnswer || code == kCodeCursorAnswer;
+    return code == kCellMovableAnswer || code == kCellCursorAnswer;
   };
   std::vector<std::optional<std::string>> placed;
   if (!pairs_) {
@@ -71,13 +71,13 @@ void BoardModel::ShowVerdict(bool right) {
 void BoardModel::MarkAnswers() {
   const bool verdict = CheckAnswer();
   if (!pairs_) {
-    if (Code(0, 1) == kCodeFixedText) SetText(0, 1, kUnknownAnswer);
+    if (Code(0, 1) == kCellFixedText) SetText(0, 1, kUnknownAnswer);
     SetAnswerFrame(0, 1, true, verdict ? FrameMark::Right : FrameMark::Wrong);
     return;
   }
   const int options = std::clamp(r_.optionCount, 0, 4);
   for (int row = 0; row < options; ++row) {
-    if (Code(1, row) == kCodeEmptyPlace) SetCell(1, row, kUnknownAnswer, true, true);
+    if (Code(1, row) == kCellEmptyPlace) SetCell(1, row, kUnknownAnswer, true, true);
     SetAnswerFrame(1, row, true, RowOk(row) ? FrameMark::Right : FrameMark::Wrong);
   }
 }
@@ -87,7 +87,7 @@ void BoardModel::ClearWrongAnswers() {
     const int options = std::clamp(r_.optionCount, 0, 4);
     for (int row = 0; row < options; ++row) {
       if (RowOk(row)) {
-        CodeAt(1, row) = kCodeMovableAnswer;
+        CodeAt(1, row) = kCellMovableAnswer;
       } else if (CellAt(1, row).text == kUnknownAnswer) {
         ShowPanel(1, row, false);
       } else {
@@ -100,7 +100,7 @@ void BoardModel::ClearWrongAnswers() {
     bool first = true;
     for (int row = 0; row < kRows; ++row) {
       if (!CellAt(2, row).shown) continue;
-      CodeAt(2, row) = first ? kCodeCursorAnswer : kCodeMovableAnswer;
+      CodeAt(2, row) = first ? kCellCursorAnswer : kCellMovableAnswer;
       if (first) PutCursor(2, row, true);
       first = false;
     }
@@ -115,7 +115,7 @@ void BoardModel::ClearWrongAnswers() {
   r_.cursorColumn = 0;
   r_.cursorRow = 1;
   for (int row = 0; row < kRows; ++row)
-    if (Code(2, row) == kCodeCursorAnswer) CodeAt(2, row) = kCodeMovableAnswer;
+    if (Code(2, row) == kCellCursorAnswer) CodeAt(2, row) = kCellMovableAnswer;
   TakeBack();
 }
 
@@ -127,18 +127,18 @@ void BoardModel::SetUpCorrection(bool analysed) {
   // The answer stays as it was; the cursor comes back on the cell it is on.
   if (pairs_) {
     int column = 1;
-    int row = FirstInColumn(1, kCodeCursorAnswer);
+    int row = FirstInColumn(1, kCellCursorAnswer);
     if (row < 0) {
       column = 2;
-      row = FirstInColumn(2, kCodeCursorAnswer);
+      row = FirstInColumn(2, kCellCursorAnswer);
     }
     if (row >= 0) RevealAndJump(column, row);
     return;
   }
-  const int row = FirstInColumn(2, kCodeCursorAnswer);
+  const int row = FirstInColumn(2, kCellCursorAnswer);
   if (row >= 0) {
     RevealAndJump(2, row);
-  } else if (Code(0, 1) == kCodeCursorAnswer) {
+  } else if (Code(0, 1) == kCellCursorAnswer) {
     RevealAndJump(0, 1);
   }
 }
@@ -152,7 +152,7 @@ void BoardModel::ShowSolution(bool analysed, bool framed) {
       ShowPanel(2, row, false);
     }
   } else {
-    if (Code(0, 1) == kCodeMovableAnswer || Code(0, 1) == kCodeCursorAnswer) {
+    if (Code(0, 1) == kCellMovableAnswer || Code(0, 1) == kCellCursorAnswer) {
       r_.cursorColumn = 0;
       r_.cursorRow = 1;
       TakeBack();

@@ -14,16 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "codes/CellCode.h"
 #include "training/model/BoardView.h"
-
-// The cell codes of the exercise state (`cellState`).
-enum CellCode : int32_t {
-  kCodeUnused = -2,        // not in use: hidden
-  kCodeFixedText = -1,     // an expression; in a four-options task also the empty slot
-  kCodeEmptyPlace = 0,     // a place an answer can be put in
-  kCodeMovableAnswer = 1,  // an answer that can be moved
-  kCodeCursorAnswer = 2,   // the answer under the cursor
-};
 
 // The text of an empty answer slot (four options) and of an empty answer place.
 inline constexpr const char* kEmptySlot = ".......................";

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "training/model/TrainingScreen.h"
-#include "training/model/TrainingState.h"
+#include "codes/TrainingState.h"
 
 // The counters the machine works on, held by the exercise state and the window.
 struct TrainingRegisters {

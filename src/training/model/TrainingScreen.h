@@ -4,7 +4,7 @@
 // widgets, answers the few questions a transition depends on and shows what a state shows.
 
 #include "training/model/FeedbackKind.h"
-#include "training/model/TrainingState.h"
+#include "codes/TrainingState.h"
 
 // The spoken feedback that a state plays once, to its end.
 enum class Cue { TimeOver, PleaseCorrect, RightSolution };

@@ -72,12 +72,12 @@ class BoardModelTest : public ::testing::Test {
     watched = &board;
     const bool pairs = category == Category::Pairs;
     for (int row = 0; row < kRows; ++row) {
-      cellState[0][row] = pairs ? kCodeFixedText : kCodeUnused;
-      cellState[1][row] = pairs ? kCodeEmptyPlace : kCodeUnused;
-      cellState[2][row] = kCodeMovableAnswer;
+      cellState[0][row] = pairs ? kCellFixedText : kCellUnused;
+      cellState[1][row] = pairs ? kCellEmptyPlace : kCellUnused;
+      cellState[2][row] = kCellMovableAnswer;
     }
-    if (!pairs) cellState[0][0] = cellState[0][1] = kCodeFixedText;
-    cellState[2][0] = kCodeCursorAnswer;
+    if (!pairs) cellState[0][0] = cellState[0][1] = kCellFixedText;
+    cellState[2][0] = kCellCursorAnswer;
     cursorColumn = 2;
     cursorRow = 0;
     board.SetPairs(pairs);
@@ -96,19 +96,19 @@ class BoardModelTest : public ::testing::Test {
       if (row > 0) picture += ' ';
       for (int column = 0; column < kColumns; ++column) {
         switch (cellState[column][row]) {
-          case kCodeUnused:
+          case kCellUnused:
             picture += '#';
             break;
-          case kCodeFixedText:
+          case kCellFixedText:
             picture += 'E';
             break;
-          case kCodeEmptyPlace:
+          case kCellEmptyPlace:
             picture += '.';
             break;
-          case kCodeMovableAnswer:
+          case kCellMovableAnswer:
             picture += 'a';
             break;
-          case kCodeCursorAnswer:
+          case kCellCursorAnswer:
             picture += '*';
             break;
           default:
@@ -123,13 +123,13 @@ class BoardModelTest : public ::testing::Test {
   // is seen exactly when it holds text; and the view knows everything the model holds.
   void ExpectConsistent() const {
     EXPECT_EQ(board.CursorCells(), 1);
-    EXPECT_EQ(cellState[cursorColumn][cursorRow], kCodeCursorAnswer);
+    EXPECT_EQ(cellState[cursorColumn][cursorRow], kCellCursorAnswer);
     EXPECT_TRUE(board.CursorShown());
     for (int column = 0; column < kColumns; ++column) {
       for (int row = 0; row < kRows; ++row) {
         const int32_t code = cellState[column][row];
         const BoardCell& cell = board.CellAt(column, row);
-        const bool seen = code == kCodeFixedText || code >= kCodeMovableAnswer;
+        const bool seen = code == kCellFixedText || code >= kCellMovableAnswer;
         EXPECT_EQ(cell.shown, seen) << column << "," << row;
         const BoardCell& shown =
             view.cells[static_cast<size_t>(column) * kRows + static_cast<size_t>(row)];
@@ -365,7 +365,7 @@ TEST_F(BoardModelTest, AnswersMoveWithTheirTexts) {
   board.TakeBack();
   EXPECT_EQ(Text(0, 1), kEmptySlot);
   EXPECT_EQ(Text(2, 1), "A1");  // the cell it left, the only free one
-  EXPECT_EQ(cellState[0][1], kCodeFixedText);
+  EXPECT_EQ(cellState[0][1], kCellFixedText);
   EXPECT_FALSE(board.AnswerOnBoard());
 }
 
