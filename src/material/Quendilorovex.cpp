@@ -224,6 +224,10 @@ void CQuendilorovex::ClampLevelsToMaterial() {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
+int32_t CQuendilorovex::CurrentLevel() const {
+  return (props.exerciseMaterial != 0 ? props.materialLevel : props.level) + 1;
+}
+
 bool CQuendilorovex::IsPairsTask() const {
   if (props.exerciseMaterial != 0) return props.category == 1;
   return props.level >= GetLevelLimit(1);

@@ -73,6 +73,10 @@ class CQuendilorovex {
   // a changed level on the settings panel.
   void ClampLevelsToMaterial();
 
+  // The 1-based level of the mode in force: the material level with exercise material, else the
+  // difficulty level.
+  int32_t CurrentLevel() const;
+
   // Drawing.
   bool IsPairsTask() const;
   void NextTask(int32_t current);

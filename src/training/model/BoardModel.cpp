@@ -31,16 +31,16 @@ int BoardModel::CursorCells() const {
   return count;
 }
 
-void BoardModel::SetCell(int column, int row, const std::string& text, bool shown, bool textShown) {
+void BoardModel::SetCell(int column, int row, const std::string& text, Visibility visibility) {
   BoardCell& cell = CellRef(column, row);
   cell.text = text;
-  cell.shown = shown;
-  cell.textShown = textShown;
+  cell.shown = visibility == Visibility::Shown;
+  cell.textShown = cell.shown;
   view_.CellChanged(column, row);
 }
 
-void BoardModel::ShowPanel(int column, int row, bool shown) {
-  CellRef(column, row).shown = shown;
+void BoardModel::ShowPanel(int column, int row, Visibility visibility) {
+  CellRef(column, row).shown = visibility == Visibility::Shown;
   view_.CellChanged(column, row);
 }
 
@@ -53,11 +53,11 @@ void BoardModel::SetText(int column, int row, const std::string& text) {
 // A new task
 
 void BoardModel::Reset() {
-  PutCursor(0, 0, false);
+  PutCursor(0, 0, Visibility::Hidden);
   HideBigFrame();
   for (int column = 0; column < kColumns; ++column)
     for (int row = 0; row < kRows; ++row)
-      SetCell(column, row, "Label" + std::to_string(column * kRows + row), true, true);
+      SetCell(column, row, "Label" + std::to_string(column * kRows + row), Visibility::Shown);
   LightBigFrame(BigFrameInk::Answering);
 }
 
@@ -89,16 +89,16 @@ void BoardModel::LoadTask(const std::array<std::string, 4>& placed) {
 void BoardModel::BeginAnswer() {
   rowOk_.fill(false);
   RestAnswerFrames();
-  PutCursor(2, 0, true);
+  PutCursor(2, 0, Visibility::Shown);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The cursor and the text moves
 
-void BoardModel::PutCursor(int column, int row, bool visible) {
+void BoardModel::PutCursor(int column, int row, Visibility visibility) {
   r_.cursorColumn = column;
   r_.cursorRow = row;
-  cursorShown_ = visible;
+  cursorShown_ = visibility == Visibility::Shown;
   view_.CursorChanged();
 }
 
@@ -110,22 +110,22 @@ void BoardModel::HideCursor() {
 // The answer under the cursor moves to the cell: the cell it leaves is hidden and reads "???".
 void BoardModel::PairsMoveTo(int column, int row) {
   const std::string text = CellAt(r_.cursorColumn, r_.cursorRow).text;
-  SetCell(column, row, text, true, true);
-  SetCell(r_.cursorColumn, r_.cursorRow, kUnknownAnswer, false, false);
-  PutCursor(column, row, true);
+  SetCell(column, row, text, Visibility::Shown);
+  SetCell(r_.cursorColumn, r_.cursorRow, kUnknownAnswer, Visibility::Hidden);
+  PutCursor(column, row, Visibility::Shown);
 }
 
 // The option in the slot moves to the cell: the slot stays and shows the dots again.
 void BoardModel::SlotMoveTo(int column, int row) {
   const std::string text = CellAt(r_.cursorColumn, r_.cursorRow).text;
-  SetCell(column, row, text, true, true);
+  SetCell(column, row, text, Visibility::Shown);
   SetText(r_.cursorColumn, r_.cursorRow, kEmptySlot);
-  PutCursor(column, row, true);
+  PutCursor(column, row, Visibility::Shown);
 }
 
 void BoardModel::RevealAndJump(int column, int row) {
-  ShowPanel(column, row, true);
-  PutCursor(column, row, true);
+  ShowPanel(column, row, Visibility::Shown);
+  PutCursor(column, row, Visibility::Shown);
 }
 
 // The answer under the cursor moves with it: the cell it leaves is an empty place again.
@@ -145,7 +145,7 @@ void BoardModel::MoveToFirstFreeIn(int column) {
 void BoardModel::CursorStep(int column, int row) {
   CodeAt(r_.cursorColumn, r_.cursorRow) = kCellMovableAnswer;
   CodeAt(column, row) = kCellCursorAnswer;
-  PutCursor(column, row, true);
+  PutCursor(column, row, Visibility::Shown);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,10 +207,11 @@ void BoardModel::StepInColumn(int delta) {
   }
 }
 
-void BoardModel::StepSideways(BoardDirection direction, bool mirrored) {
+void BoardModel::StepSideways(BoardDirection direction, BoardOrder order) {
   const int column = r_.cursorColumn;
   // The direction in which the column numbers grow on the screen: leftwards when mirrored.
-  const BoardDirection onward = mirrored ? BoardDirection::Left : BoardDirection::Right;
+  const BoardDirection onward =
+      order == BoardOrder::Mirrored ? BoardDirection::Left : BoardDirection::Right;
   int target = -1;
   if (direction == onward && column < 2) target = column + 1;
   if (direction != onward && column == 2) target = column - 1;
@@ -258,12 +259,12 @@ void BoardModel::SwitchColumn() {
   }
 }
 
-void BoardModel::PressText(int column, int row, bool leftButton) {
+void BoardModel::PressText(int column, int row, PressButton button) {
   r_.clickColumn = column;
   r_.clickRow = row;
   // Any button on the slot's text places the selected option.
   if (!pairs_ && column == 0 && row == 1) PlaceAnswer();
-  if (!leftButton) return;
+  if (button != PressButton::Left) return;
   if (Code(column, row) == kCellMovableAnswer) {
     // The answer is selected.
     CodeAt(r_.cursorColumn, r_.cursorRow) = kCellMovableAnswer;
