@@ -156,11 +156,11 @@ class TrainingMachineTest : public ::testing::Test {
         corrections = 0;
         break;
       case Guard::AnswerTimeOver:
-        shownAt = kStart - Seconds(6 * 60);
+        shownAt = kStart - Seconds(6LL * 60);
         break;
       case Guard::TrainingTimeOver:
       case Guard::TrainingTimeOverIdle:
-        trainingStart = kStart - Seconds(31 * 60);
+        trainingStart = kStart - Seconds(31LL * 60);
         break;
       case Guard::LevelChangePending:
         levelChangeCode = 'N';
@@ -479,7 +479,7 @@ TEST_F(TrainingMachineTest, AKnownResultIsRecordedOnceHoweverTheTrainingGoesOn) 
 // A state's cue plays once, on its first tick, and the time-over word shows on every tick but
 // the last; the submitted answer is marked on every tick when errors are analysed.
 TEST_F(TrainingMachineTest, CuesPlayOnceAndTickWorkRepeats) {
-  shownAt = kStart - Seconds(6 * 60);  // the answer time is over
+  shownAt = kStart - Seconds(6LL * 60);  // the answer time is over
   Tick();
   EXPECT_EQ(state, ts::kAnswerTimeOver);
   EXPECT_EQ(soundPending, 1);
