@@ -38,7 +38,7 @@ void TQuendilorovexMainForm::PlayCue(Cue cue) {
   }
 }
 
-void TQuendilorovexMainForm::SpeakInstruction() {
+void TQuendilorovexMainForm::PlayInstructionSound() {
   if (engine.IsPairsTask()) {
     PlayFeedbackSound("Proszę ułożyć obok siebie wyrażenia o podobnym znaczeniu.wav"_w,
                       platform::SoundMode::Async);

@@ -209,8 +209,8 @@ class TQuendilorovexMainForm : public TForm,
   BoardOrder Order() const { return mirrored ? BoardOrder::Mirrored : BoardOrder::Plain; }
 
   // --- feedback --------------------------------------------------------------------------
-  // The spoken instruction of the instruction screen, without waiting for its end.
-  void SpeakInstruction();
+  // The recorded instruction of the instruction screen, played without waiting for its end.
+  void PlayInstructionSound();
   // Plays an archive sound when sound feedback is on; Sync waits for its end.
   void PlayFeedbackSound(const std::string& entry, platform::SoundMode mode);
   // The messages' font size: the smaller of client height / 24 and client width / 32.

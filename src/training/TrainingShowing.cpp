@@ -129,7 +129,7 @@ void TQuendilorovexMainForm::ShowInstruction() {
   } else {
     SetMessage("Proszę wybrać właściwe wyrażenie."_w, "");
   }
-  SpeakInstruction();
+  PlayInstructionSound();
   LInfo->SetBounds(0, Height() / 3 - C / 24, W, C / 12);
   LSecInfo->SetBounds(0, C / 24 + Height() / 3, W, C / 12);
 }
