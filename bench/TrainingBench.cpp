@@ -36,9 +36,11 @@ struct Training {
 // Why a training cannot be measured, or empty when it can: without the archive beside the
 // program the window closes at once and there is no board to measure.
 std::string NotMeasurable(const Training& t) {
-  if (t.window->engine.archive.status != 0)
-    return "no archive at " + t.window->engine.archive.path + ": " + t.window->engine.archive.error;
-  if (t.window->Task().state != training_state::kAnswering) return "the training is not answering";
+  if (t.window->Engine().archive.status != 0)
+    return "no archive at " + t.window->Engine().archive.path + ": " +
+           t.window->Engine().archive.error;
+  if (t.window->Engine().exercise.state != training_state::kAnswering)
+    return "the training is not answering";
   return {};
 }
 
@@ -115,7 +117,7 @@ void BM_IdleSecondTick(benchmark::State& state) {
     const int64_t end = backend.ScriptEnd();
     while (backend.Millis() < end) Application->HandleMessageUntil(end);
     // A new task after the answer time ran out is no longer idle: start the wait again.
-    if (t.window->Task().state != training_state::kAnswering) {
+    if (t.window->Engine().exercise.state != training_state::kAnswering) {
       state.SkipWithError("the task is no longer waiting for its answer");
       break;
     }
@@ -152,7 +154,7 @@ void BM_ThirtyMinuteTraining(benchmark::State& state) {
                                                           static_cast<int>(state.range(1)));
     auto* settings = Application->CreateForm<TQuendilorovexPanelForm>(Application);
     auto* window = Application->CreateForm<TQuendilorovexMainForm>(Application);
-    window->engine.writeLog = nullptr;
+    window->Engine().writeLog = nullptr;
     settings->CkCzasTreningu->SetChecked(true);
     settings->ECzasTreningu->SetText("30");
     settings->EPoziomNizszy->SetText("0");
@@ -165,7 +167,7 @@ void BM_ThirtyMinuteTraining(benchmark::State& state) {
     frames += Application->PaintedFrames() - framesBefore;
     pixels += Application->PaintedPixels() - pixelsBefore;
     const int64_t ended = kit->Backend().Millis();
-    const bool archived = window->engine.archive.status == 0;
+    const bool archived = window->Engine().archive.status == 0;
     delete window;
     delete settings;
     kit.reset();

@@ -20,7 +20,7 @@ struct TrainingScreen {
   explicit TrainingScreen(bool timeLimits) {
     settings = Application->CreateForm<TQuendilorovexPanelForm>(Application);
     window = Application->CreateForm<TQuendilorovexMainForm>(Application);
-    window->engine.writeLog = nullptr;
+    window->Engine().writeLog = nullptr;
     settings->EPoziom->SetText("6");
     settings->UDPoziom->SetPosition(6);
     settings->CkCzasTreningu->SetChecked(timeLimits);
@@ -38,7 +38,7 @@ struct TrainingScreen {
   TrainingScreen(const TrainingScreen&) = delete;
   TrainingScreen& operator=(const TrainingScreen&) = delete;
 
-  bool Answering() const { return window->Task().state == training_state::kAnswering; }
+  bool Answering() const { return window->Engine().exercise.state == training_state::kAnswering; }
 };
 
 }  // namespace bench

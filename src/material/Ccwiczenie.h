@@ -6,14 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "codes/CellCode.h"
+#include "codes/TrainingState.h"
 #include "ui/DateTime.h"
-
-// Board cell codes of `cellState`.
-constexpr int32_t kCellUnused = -2;
-constexpr int32_t kCellFixedText = -1;
-constexpr int32_t kCellEmptyPlace = 0;
-constexpr int32_t kCellMovableAnswer = 1;
-constexpr int32_t kCellCursorAnswer = 2;
 
 class CCwiczenie {
  public:
@@ -30,7 +25,7 @@ class CCwiczenie {
   std::array<std::string, 4> pairAnswers;      // pairAnswers[j] belongs to pairExpressions[j]
   int32_t fieldCount = 0;
   int32_t optionCount = 0;
-  int32_t cellState[3][4] = {};  // [column 0..2][row 0..3]
+  int32_t cellState[3][4] = {};  // [column 0..2][row 0..3], a CellCode each
   int32_t cursorColumn = 2;
   int32_t cursorRow = 0;
   int32_t clickColumn = 0;
@@ -44,7 +39,7 @@ class CCwiczenie {
   // The full date and time (Now()) when the task or its current correction attempt was shown,
   // so that a task that runs over midnight still measures right: subtract it from Now().
   TDateTime shownAt = 0.0;
-  int32_t state = 0;
+  int32_t state = 0;  // a training_state::TrainingState
   uint8_t correct = 0;
   int32_t pauses = 0;
   int32_t savedState = 0;

@@ -224,6 +224,10 @@ void CQuendilorovex::ClampLevelsToMaterial() {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
+int32_t CQuendilorovex::CurrentLevel() const {
+  return (props.exerciseMaterial != 0 ? props.materialLevel : props.level) + 1;
+}
+
 bool CQuendilorovex::IsPairsTask() const {
   if (props.exerciseMaterial != 0) return props.category == 1;
   return props.level >= GetLevelLimit(1);
@@ -395,10 +399,11 @@ std::string CQuendilorovex::DiagnosticSummary(const CDiagnosticLabels& labels) c
 // Level progression
 
 void CQuendilorovex::EndTraining() {
-  if (exercise.state == kStateEngineEnd) return;  // already ended by this draw
+  if (exercise.state == training_state::kEnding) return;  // already ended by this draw
   if (window_ != nullptr) window_->ShowTrainingEnd("KONIEC TRENINGU");
-  exercise.state = kStateEngineEnd;
-  exercise.countdown = kEngineEndCountdown;
+  // The window closes after the message, which the engine does not shorten by the tempo.
+  exercise.state = training_state::kEnding;
+  exercise.countdown = training_state::kMessageTicks;
 }
 
 bool CQuendilorovex::EvaluateBlock() {

@@ -34,9 +34,6 @@ inline constexpr const char* kMaterialEntry = "yvk_Quendilorovex.txt";
 // The entry beside it that names every task's identity and the kinds of its options
 // (ApplyOptionKinds in MaterialText.h). An archive without it is as good: the kinds are unknown.
 inline constexpr const char* kKindsEntry = "yvk_Quendilorovex_kinds.txt";
-// The exercise state code that makes the window close the training after its countdown.
-constexpr int32_t kStateEngineEnd = 8;
-constexpr int32_t kEngineEndCountdown = 7;
 
 // What the diagnostic summary shows of the task labels (numbered 0..11 as on the board).
 struct CDiagnosticLabels {
@@ -75,6 +72,10 @@ class CQuendilorovex {
   // Brings the level and the material level into the range of the loaded material, showing
   // a changed level on the settings panel.
   void ClampLevelsToMaterial();
+
+  // The 1-based level of the mode in force: the material level with exercise material, else the
+  // difficulty level.
+  int32_t CurrentLevel() const;
 
   // Drawing.
   bool IsPairsTask() const;

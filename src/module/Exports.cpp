@@ -66,8 +66,8 @@ int InitializeScriptForms(TApplication* application, TScreen* screen) {
     // builds on its panel.
     QuendilorovexPanelForm = Application->CreateForm<TQuendilorovexPanelForm>(Application);
     QuendilorovexMainForm = Application->CreateForm<TQuendilorovexMainForm>(Application);
-    if (QuendilorovexMainForm->engine.archive.status != 0) return -1;
-    if (QuendilorovexMainForm->loadFailed) return -1;
+    if (QuendilorovexMainForm->Engine().archive.status != 0) return -1;
+    if (QuendilorovexMainForm->LoadFailed()) return -1;
     return 0;
   } catch (const Exception& e) {
     Application->ShowException(e);
@@ -83,7 +83,7 @@ void GetScriptInfo(SCRIPT_INIT* destination) {
 }
 
 int SetCallbackFunction(TResultsCallback callback) {
-  if (QuendilorovexMainForm != nullptr) QuendilorovexMainForm->resultsCallback = callback;
+  if (QuendilorovexMainForm != nullptr) QuendilorovexMainForm->SetResultsCallback(callback);
   return 0;
 }
 
@@ -101,7 +101,7 @@ int ShowExerForm(int32_t hostParam1, int32_t hostParam2) {
   TQuendilorovexMainForm* form = QuendilorovexMainForm;
   std::string failure;
   try {
-    TRN_RESULTS& record = form->engine.trainingRecord;
+    TRN_RESULTS& record = form->Engine().trainingRecord;
     record.Reset(Now());
     record.hostParam1 = hostParam1;
     record.hostParam2 = hostParam2;

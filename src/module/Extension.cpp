@@ -41,5 +41,5 @@ int32_t SetRepeatTasks(const TASK_ID* tasks, uint32_t count) {
   std::vector<std::string> identities;
   identities.reserve(count);
   for (uint32_t i = 0; i < count; ++i) identities.push_back(TaskIdText(tasks[i]));
-  return window->engine.SetRepeatTasks(std::move(identities));
+  return window->Engine().SetRepeatTasks(std::move(identities));
 }

@@ -206,11 +206,11 @@ void ControlPanel::ShowFeedback(int kind) {
                   word->Height());
 }
 
-void ControlPanel::RestoreControls(bool all) {
+void ControlPanel::RestoreControls(Restore which) {
   RemoveFeedback();
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* child = Controls(i);
-    if (all) {
+    if (which == Restore::All) {
       child->Show();
       child->SetTag(0);
     } else if (child->Tag() == 0) {

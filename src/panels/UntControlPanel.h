@@ -67,9 +67,13 @@ class ControlPanel : public TPanel {
   // Hides every child and shows one big centred word: 0 "DOBRZE", 1 "ŹLE", 2 "MINĄŁ CZAS",
   // 3 "PROSZĘ POPRAWIĆ", 4 "PRAWIDŁOWE WYKONANIE"; 5 leaves the bar blank.
   void ShowFeedback(int kind);
-  // Removes the feedback word and shows the children again: all of them (clearing their
-  // hidden marks) or only those their owner did not hide.
-  void RestoreControls(bool all);
+  // Which children come back after a feedback word.
+  enum class Restore {
+    All,        // every child, its owner's hidden mark cleared
+    NotHidden,  // only those the owner did not hide
+  };
+  // Removes the feedback word and shows the children again.
+  void RestoreControls(Restore which);
   // Shows or hides the buttons of that component name and marks them as hidden by the owner.
   void SetButtonVisible(bool visible, const std::string& name);
   void HideClock();

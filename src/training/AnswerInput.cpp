@@ -1,7 +1,8 @@
 // Answer input: the keyboard with its gates and debouncing, the mouse and the touch screen on
-// the task labels, the cell panels and the click catchers, the control bar buttons, and the
-// board operations they share (placing, taking back, cursor steps, column switches, submit),
-// which the board model carries out.
+// the task labels, the cell panels and the click catchers, and the control bar buttons. Each
+// input is mapped onto a board operation of the board model (placing, taking back, cursor
+// steps, column switches) or onto the state machine (submit, pause, Esc); whether an answer may
+// be built now is the machine's to say.
 
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
@@ -10,8 +11,6 @@
 #include "ui/Panel.h"
 #include "ui/Shape.h"
 #include "ui/Timer.h"
-
-namespace ts = training_state;
 
 namespace {
 
@@ -33,11 +32,11 @@ bool CtrlAlone(TShiftState shift) {
 // Gates
 
 bool TQuendilorovexMainForm::InputAllowed() const {
-  return !endShown && Task().state == ts::kAnswering && engine.props.keyboard != 0;
+  return machine_.TakesAnswers() && engine.props.keyboard != 0;
 }
 
 bool TQuendilorovexMainForm::MouseAllowed() const {
-  return !endShown && engine.props.mouse != 0 && Task().state <= ts::kAnswering;
+  return machine_.TakesAnswers() && engine.props.mouse != 0;
 }
 
 bool TQuendilorovexMainForm::Debounce() {
@@ -56,7 +55,7 @@ void TQuendilorovexMainForm::FormKeyDown(TObject*, int& key, TShiftState shift) 
     return;
   }
   if (key == vk::Pause) {
-    PauseKey();
+    machine_.Pause();
     return;
   }
   if (!InputAllowed()) return;
@@ -67,30 +66,30 @@ bool TQuendilorovexMainForm::AnswerKey(int key) {
   switch (key) {
     case vk::Back:
     case vk::Delete:
-      TakeBack();
+      board_.TakeBack();
       return true;
     case vk::Return:
     case kKeyG:
       if (Debounce()) Submit();
       return true;
     case vk::Space:
-      if (Debounce()) NextInColumn();
+      if (Debounce()) board_.NextInColumn();
       return true;
     case vk::Left:
-      if (Debounce()) StepSideways(TDirection::Left);
+      if (Debounce()) board_.StepSideways(BoardDirection::Left, Order());
       return true;
     case vk::Up:
-      if (Debounce()) StepUp();
+      if (Debounce()) board_.StepUp();
       return true;
     case vk::Right:
-      if (Debounce()) StepSideways(TDirection::Right);
+      if (Debounce()) board_.StepSideways(BoardDirection::Right, Order());
       return true;
     case vk::Down:
-      if (Debounce()) StepDown();
+      if (Debounce()) board_.StepDown();
       return true;
     case vk::Insert:
     case vk::Numpad0:
-      PlaceAnswer();
+      board_.PlaceAnswer();
       return true;
     case kKeyN:
       PNieClick(this);
@@ -129,7 +128,7 @@ void TQuendilorovexMainForm::TherapistKey(int key, TShiftState shift) {
       if (CtrlAlone(shift)) {
         mirrored = !mirrored;
         FormResize(this);
-        ShowCursor(Task().cursorColumn, Task().cursorRow, true, kCursorYellow);
+        ShowCursor(Task().cursorColumn, Task().cursorRow, Visibility::Shown, kCursorYellow);
       }
       break;
     case kKeyF12:
@@ -141,8 +140,8 @@ void TQuendilorovexMainForm::TherapistKey(int key, TShiftState shift) {
 }
 
 void TQuendilorovexMainForm::FormKeyUp(TObject*, int& key, TShiftState) {
-  if (key != vk::Tab || endShown) return;
-  if (Task().state <= ts::kAnswering && Debounce()) SwitchColumn();
+  // Tab switches columns whatever the keyboard setting says.
+  if (key == vk::Tab && machine_.TakesAnswers() && Debounce()) board_.SwitchColumn();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,7 +165,8 @@ void TQuendilorovexMainForm::LabelMouseDown(TObject* sender, TMouseButton button
   for (int i = 0; i < kCells; ++i)
     if (sender == taskLabels[static_cast<size_t>(i)]) k = i;
   if (k < 0) return;  // a design-time label shows nothing and takes no clicks
-  board_.PressText(k / kRows, k % kRows, button == TMouseButton::mbLeft);
+  board_.PressText(k / kRows, k % kRows,
+                   button == TMouseButton::mbLeft ? PressButton::Left : PressButton::Other);
 }
 
 void TQuendilorovexMainForm::ShapeMouseDown(TObject* sender, TMouseButton, TShiftState, int, int) {
@@ -180,11 +180,11 @@ void TQuendilorovexMainForm::PanelClick(TObject* sender) {
 }
 
 void TQuendilorovexMainForm::PTakClick(TObject*) {
-  if (MouseAllowed()) PlaceAnswer();
+  if (MouseAllowed()) board_.PlaceAnswer();
 }
 
 void TQuendilorovexMainForm::PNieClick(TObject*) {
-  if (MouseAllowed()) TakeBack();
+  if (MouseAllowed()) board_.TakeBack();
 }
 
 void TQuendilorovexMainForm::sbKoniecClick(TObject*) {
@@ -192,23 +192,7 @@ void TQuendilorovexMainForm::sbKoniecClick(TObject*) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Board operations: the board model does them, and the board's widgets show the outcome.
-
-void TQuendilorovexMainForm::PlaceAnswer() { board_.PlaceAnswer(); }
-
-void TQuendilorovexMainForm::TakeBack() { board_.TakeBack(); }
-
-void TQuendilorovexMainForm::StepDown() { board_.StepDown(); }
-
-void TQuendilorovexMainForm::StepUp() { board_.StepUp(); }
-
-void TQuendilorovexMainForm::StepSideways(TDirection direction) {
-  board_.StepSideways(direction, mirrored);
-}
-
-void TQuendilorovexMainForm::NextInColumn() { board_.NextInColumn(); }
-
-void TQuendilorovexMainForm::SwitchColumn() { board_.SwitchColumn(); }
+// Submitting
 
 void TQuendilorovexMainForm::Submit() {
   ShowAnswerButtons(false);

@@ -11,10 +11,6 @@
 #include "ui/Panel.h"
 #include "ui/Shape.h"
 
-// The exercise state's cell codes are the board model's.
-static_assert(kCellUnused == kCodeUnused && kCellFixedText == kCodeFixedText &&
-              kCellEmptyPlace == kCodeEmptyPlace && kCellMovableAnswer == kCodeMovableAnswer &&
-              kCellCursorAnswer == kCodeCursorAnswer);
 static_assert(TQuendilorovexMainForm::kColumns == BoardModel::kColumns &&
               TQuendilorovexMainForm::kRows == BoardModel::kRows);
 
@@ -117,13 +113,9 @@ void TQuendilorovexMainForm::BigFrameChanged() {
 // ---------------------------------------------------------------------------------------------
 // What the window asks of the board
 
-void TQuendilorovexMainForm::ShowCursor(int column, int row, bool visible, TColor colour) {
+void TQuendilorovexMainForm::ShowCursor(int column, int row, Visibility visibility, TColor colour) {
   SKursor->Brush()->SetColor(colour);
-  board_.PutCursor(column, row, visible);
-}
-
-void TQuendilorovexMainForm::SetAnswerFrame(int column, int row, bool lit, int kind) {
-  board_.SetAnswerFrame(column, row, lit, static_cast<FrameMark>(kind));
+  board_.PutCursor(column, row, visibility);
 }
 
 void TQuendilorovexMainForm::ResetBoard() {
@@ -139,7 +131,7 @@ void TQuendilorovexMainForm::ShowTask() {
   for (TCleverLabel* label : taskLabels)
     if (label != nullptr) label->SetWordWrap(true);
   if (taskLabels[0] == nullptr) return;
-  const bool pairs = IsPairsTask();
+  const bool pairs = engine.IsPairsTask();
   board_.SetPairs(pairs);
   board_.LoadTask(engine.PlaceAnswers());
   // The fitted sizes of the design were always overridden by one size for the whole board, so

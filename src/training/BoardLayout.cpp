@@ -25,7 +25,7 @@ void TQuendilorovexMainForm::FormResize(TObject*) {
   CenterPanel->SetBounds(0, 0, ClientWidth(), C - barHeight);
   const int W = CenterPanel->Width();
   const int H = CenterPanel->Height();
-  if (IsPairsTask()) {
+  if (engine.IsPairsTask()) {
     LayoutPairs(W, H);
   } else {
     LayoutOptions(W, H);
@@ -107,7 +107,7 @@ void TQuendilorovexMainForm::LayoutBigFrame() {
   const TRect p14 = cellPanels[static_cast<size_t>(Cell(1, 3))]->BoundsRect();
   const TRect p21 = cellPanels[static_cast<size_t>(Cell(2, 0))]->BoundsRect();
   const TRect p24 = cellPanels[static_cast<size_t>(Cell(2, 3))]->BoundsRect();
-  const bool pairs = IsPairsTask();
+  const bool pairs = engine.IsPairsTask();
   if (engine.props.errorDetection != 0) {
     int left = p1.Left - 3 * w;
     int width = 0;

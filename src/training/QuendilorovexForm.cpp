@@ -51,6 +51,7 @@ TQuendilorovexMainForm::TQuendilorovexMainForm(TComponent* owner) : TForm(owner)
   TimerSec->SetEnabled(false);
   if (engine.LoadMaterial()) {
     infoPanel = new InfoPanel(this);
+    infoPanel->SetName("InfoPanel");
     infoPanel->SetParent(this);
     infoPanel->Hide();
   } else {

@@ -1,21 +1,22 @@
 #pragma once
 // TQuendilorovexMainForm: the exercise window. The host shows it modally for every training.
 // It owns the engine (material, settings record, exercise state, the answer, block and
-// training records), builds the board of the task screen in code, paces the training with a
-// one-second state machine, takes the answers from the keyboard, the mouse, the touch screen
-// and the control bar, judges them and gives the feedback. When a state begins and ends is the
-// state machine's (model/TrainingMachine); what the board holds and how an input changes it is
-// the board model's (model/BoardModel). The window drives both and shows what they say.
+// training records), builds the board of the task screen in code, and maps the keyboard, the
+// mouse, the touch screen and the control bar onto the training. The training's rules are the
+// state machine's (model/TrainingMachine): when a state begins and ends, the time limits, the
+// corrections, what a task counts; what the board holds and how an input changes it is the
+// board model's (model/BoardModel). The window drives both and shows what they say: its
+// layout, its widgets and the mapping of input.
 //
 // The work is split by concern over several sources:
 //   QuendilorovexForm.cpp   construction of the designed controls, the engine's view of the window
-//   TrainingShowing.cpp     showing, the next task, the answer records and the closing
-//   TrainingStates.cpp      the window's side of the state machine, pause, Esc and the readouts
+//   TrainingShowing.cpp     showing, the next task, the diagnostics and the closing
+//   TrainingStates.cpp      what the states show: the clock, the readouts, verdicts, messages
 //   Board.cpp               the board's widgets showing the board model, the task labels
 //   BoardLayout.cpp         the geometry of both task categories at every window size
-//   AnswerInput.cpp         keyboard, mouse, touch and control-bar input, the board operations
-//   Judgement.cpp           judging, marking, the correction set-up and the solution
-//   Feedback.cpp            sounds, messages and their font sizes
+//   AnswerInput.cpp         keyboard, mouse, touch and control-bar input and their gates
+//   Feedback.cpp            the feedback words, every sound, the messages and their font sizes
+//   EngineRecords.cpp       the journal and the answer records the rules write down
 
 #include <array>
 #include <cstdint>
@@ -26,12 +27,12 @@
 #include "material/TrainingWindowLink.h"
 #include "platform/Platform.h"
 #include "record/TrnResults.h"
+#include "training/EngineRecords.h"
 #include "training/model/BoardModel.h"
 #include "training/model/BoardView.h"
 #include "training/model/FeedbackKind.h"
 #include "training/model/TrainingMachine.h"
 #include "training/model/TrainingScreen.h"
-#include "training/model/TrainingState.h"
 #include "ui/Form.h"
 
 class ControlPanel;
@@ -54,20 +55,18 @@ constexpr TColor kCursorYellow = RgbHex(0xFFFF00);
 constexpr unsigned kDelayIntervalMs = 200;
 
 class TQuendilorovexMainForm : public TForm,
-                               public CTrainingWindowLink,
-                               public TrainingScreen,
-                               public BoardView {
+                               private CTrainingWindowLink,
+                               private TrainingScreen,
+                               private BoardView {
  public:
   // Creates the engine and the board, seeds the generator and loads the material. The
   // settings form must exist already (it is found among the screen's forms): the engine reads
   // the training's settings from its panel and tells it how many levels the material has.
+  // The designed controls carry their names ("LInfo", "CenterPanel", "Panel11", "SKursor",
+  // "TimerSec", "InfoPanel", ...), by which FindComponent gives them.
   explicit TQuendilorovexMainForm(TComponent* owner);
   ~TQuendilorovexMainForm() override;
   std::string ClassName() const override { return "TQuendilorovexMainForm"; }
-
-  // CTrainingWindowLink: what the engine asks of the window.
-  void ShowTrainingEnd(const std::string& message) override;
-  void ShowErrorMessage(const std::string& message) override;
 
   // Board coordinates: cell k = column * 4 + row.
   static constexpr int kColumns = 3;
@@ -75,12 +74,161 @@ class TQuendilorovexMainForm : public TForm,
   static constexpr int kCells = kColumns * kRows;
   static constexpr int Cell(int column, int row) { return column * kRows + row; }
 
-  CQuendilorovex engine;
-  bool loadFailed = false;
-  TResultsCallback resultsCallback = nullptr;
+  // The engine: the material, the settings of the training, the task on the board and the
+  // records.
+  CQuendilorovex& Engine() { return engine; }
+  const CQuendilorovex& Engine() const { return engine; }
+  // The material could not be loaded: a training closes at once.
+  bool LoadFailed() const { return loadFailed; }
+  void SetResultsCallback(TResultsCallback callback) { resultsCallback = callback; }
   // Called once for every answer entry of the training as it closes, in order, before the
   // results callback.
   std::function<void(const CAnswerEntry& entry)> OnAnswerEntry;
+  // Invoked after every tick of the one-second timer; StateBeforeTick() is the state the tick
+  // ran in. Tests watch the training through it.
+  TNotifyEvent OnAfterTick;
+  int32_t StateBeforeTick() const { return stateBeforeTick; }
+
+  // What the window shows beyond its designed controls: the control bar of this showing, and
+  // the task label of a cell (none before the first showing and after a closing).
+  ControlPanel* ControlBar() const { return controlBar; }
+  TCleverLabel* TaskLabel(int column, int row) const {
+    return taskLabels[static_cast<size_t>(Cell(column, row))];
+  }
+  // The end of the training is on the screen: only Esc acts.
+  bool EndShown() const { return endShown; }
+  int32_t Tempo() const { return tempo; }
+  // The 1-based level the training started at.
+  int32_t StartLevel() const { return startLevel; }
+
+ private:
+  // --- published handlers ----------------------------------------------------------------
+  void FormShow(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void FormResize(TObject* sender);
+  void FormKeyDown(TObject* sender, int& key, TShiftState shift);
+  void FormKeyUp(TObject* sender, int& key, TShiftState shift);
+  // A cell panel, or a click catcher standing for the panel under it.
+  void PanelClick(TObject* sender);
+  void LabelMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ShapeMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void PTakClick(TObject* sender);
+  void PNieClick(TObject* sender);
+  void sbKoniecClick(TObject* sender);
+  void TimerSecTimer(TObject* sender);
+  void TimerOpoznienieTimer(TObject* sender);
+  void TimerSignalTimer(TObject* sender);
+  void TimerTicsTimer(TObject* sender);
+
+  // --- CTrainingWindowLink: what the engine asks of the window -----------------------------
+  void ShowTrainingEnd(const std::string& message) override;
+  void ShowErrorMessage(const std::string& message) override;
+
+  // --- TrainingScreen: what the states show ------------------------------------------------
+  bool AnswerOnBoard() const override;
+  bool JudgeAnswer() override;
+  void ShowAnswering() override;
+  void ShowFeedback(FeedbackKind kind) override;
+  void PlayCue(Cue cue) override;
+  void MarkAnswers() override;
+  void ShowVerdict(bool right) override;
+  void ShowRetry(training_state::TrainingState judgedIn) override;
+  void ShowCorrection() override;
+  void ShowTaskDone() override;
+  void ShowLevelChange(uint8_t code) override;
+  void ShowTimeLimitEnding() override;
+  void ShowEnding() override;
+  void StartClockSweep() override;
+  void StopClockSweep() override;
+  void ShowSolution() override;
+  void ShowPauseSummary() override;
+  void HidePauseSummary() override;
+  void ShowBoard() override;
+  void HideBoard() override;
+  void RestoreBarControls(BarControls which) override;
+  void StartNextTask() override;
+  void CloseTraining() override;
+
+  // --- BoardView: the board's widgets show the board model ---------------------------------
+  void CellChanged(int column, int row) override;
+  void CursorChanged() override;
+  void AnswerFramesChanged() override;
+  void BigFrameChanged() override;
+  // True when the cursor, the click catchers and the equal signs are already the top graphic
+  // controls of the board, in this order.
+  bool CursorLayersOnTop() const;
+
+  // --- the board -------------------------------------------------------------------------
+  void ShowCursor(int column, int row, Visibility visibility, TColor colour);
+  void ResetBoard();
+  void ShowTask();
+  // "TworzenieTablicDynamicznych": the twelve task labels of one showing.
+  void CreateTaskLabels();
+  void DestroyTaskLabels();
+  // The controls as they were designed: the form, its messages and the centre panel, the shapes
+  // of the board, the twelve cells and the timers.
+  void BuildDesignedControls();
+  void BuildBoardShapes();
+  void BuildCells();
+  void BuildTimers();
+  TShape* MakeShape(TWinControl* parent, const std::string& name, TColor brush, TColor pen,
+                    int penWidth);
+  void ConnectSettingsForm();
+  void LayoutPairs(int W, int H);
+  void LayoutOptions(int W, int H);
+  void LayoutBigFrame();
+  // The cursor highlight and the answer frames around the cells the board model gives them.
+  void PlaceCursorFrame();
+  void PlaceAnswerFrames();
+
+  // --- showing a training ------------------------------------------------------------------
+  // FormShow's steps: a new control bar, its layout, the level the training starts at and the
+  // instruction screen.
+  void CreateControlBar();
+  void SetUpControlBar();
+  void ReadStartLevel();
+  void ShowInstruction();
+  void UpdateReadouts();
+  TDateTime TrainingTimeCap() const;
+  void ShowDiagnosticSummary();
+  std::string ModuleErrorText(const std::string& what) const;
+
+  // --- input -------------------------------------------------------------------------------
+  // Whether the keyboard's answer keys, or the mouse, may act now.
+  bool InputAllowed() const;
+  bool MouseAllowed() const;
+  // Debounced actions start the 200 ms delay and act only when it is not running.
+  bool Debounce();
+  // The keys of FormKeyDown past its gates: those that build the answer (whether the key is one
+  // of them), and the therapist's keys (tempo, skip, the diagnostics, the mirrored layout).
+  bool AnswerKey(int key);
+  void TherapistKey(int key, TShiftState shift);
+  void EscapeKey();
+  void Submit();
+  int CellOf(const TObject* sender) const;
+  BoardOrder Order() const { return mirrored ? BoardOrder::Mirrored : BoardOrder::Plain; }
+
+  // --- feedback --------------------------------------------------------------------------
+  // The recorded instruction of the instruction screen, played without waiting for its end.
+  void PlayInstructionSound();
+  // Plays an archive sound when sound feedback is on; Sync waits for its end.
+  void PlayFeedbackSound(const std::string& entry, platform::SoundMode mode);
+  // The messages' font size: the smaller of client height / 24 and client width / 32.
+  int MessageFontSize() const;
+  void SetMessage(const std::string& first, const std::string& second);
+  void ShowAnswerButtons(bool visible);
+  // The board's settings, as the board model takes them.
+  RowMarks Marks() const;
+  VerdictFrame Framing() const;
+
+  // The exercise state, as the window and the board see it.
+  CCwiczenie& Task() { return engine.exercise; }
+  const CCwiczenie& Task() const { return engine.exercise; }
+
+  CQuendilorovex engine;
+  bool loadFailed = false;
+  TResultsCallback resultsCallback = nullptr;
+  int32_t stateBeforeTick = 0;
 
   // The window's own state.
   bool endShown = false;
@@ -115,154 +263,6 @@ class TQuendilorovexMainForm : public TForm,
   InfoPanel* infoPanel = nullptr;
   TQuendilorovexPanelForm* settingsForm = nullptr;
 
-  // --- published handlers ----------------------------------------------------------------
-  void FormShow(TObject* sender);
-  void FormClose(TObject* sender, TCloseAction& action);
-  void FormResize(TObject* sender);
-  void FormKeyDown(TObject* sender, int& key, TShiftState shift);
-  void FormKeyUp(TObject* sender, int& key, TShiftState shift);
-  // A cell panel, or a click catcher standing for the panel under it.
-  void PanelClick(TObject* sender);
-  void LabelMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
-  void ShapeMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
-  void PTakClick(TObject* sender);
-  void PNieClick(TObject* sender);
-  void sbKoniecClick(TObject* sender);
-  void TimerSecTimer(TObject* sender);
-  void TimerOpoznienieTimer(TObject* sender);
-  void TimerSignalTimer(TObject* sender);
-  void TimerTicsTimer(TObject* sender);
-
-  // --- the controller --------------------------------------------------------------------
-  void StartNextTask() override;
-  void RecordAndContinue();
-  void BeginAnswerTimeOver() { machine_.BeginAnswerTimeOver(); }
-  bool IsPairsTask() const { return engine.IsPairsTask(); }
-  TDateTime TrainingTimeCap() const;
-  void PauseKey();
-  void EscapeKey();
-
-  // --- TrainingScreen: what the state machine shows --------------------------------------
-  bool ErrorsFramed() const override;
-  bool ErrorsAnalysed() const override;
-  bool AnswerRight() const override;
-  bool CountWrongAttempt() override;
-  bool TrainingTimeOver() const override;
-  bool LevelChangePending() const override;
-  void AnsweringTick() override;
-  void CountPausedSecond(PausedSecond whose) override;
-  void ShowFeedback(FeedbackKind kind) override;
-  void PlayCue(Cue cue) override;
-  void Judge() override;
-  void ShowRetry(training_state::TrainingState judgedIn) override;
-  void ShowCorrection() override;
-  void ShowTaskDone() override;
-  void RecordAnswer() override;
-  void ShowLevelChange() override;
-  void ShowTimeLimitEnding() override;
-  void ShowEnding() override;
-  void StartClockSweep() override;
-  void StopClockSweep() override;
-  void ShowSolution() override;
-  void ShowPauseSummary() override;
-  void HidePauseSummary() override;
-  void ShowBoard() override;
-  void HideBoard() override;
-  void RestoreBarControls(BarControls which) override;
-  void CloseTraining() override;
-
-  // --- BoardView: the board's widgets show the board model ---------------------------------
-  void CellChanged(int column, int row) override;
-  void CursorChanged() override;
-  // True when the cursor, the click catchers and the equal signs are already the top graphic
-  // controls of the board, in this order.
-  bool CursorLayersOnTop() const;
-  void AnswerFramesChanged() override;
-  void BigFrameChanged() override;
-
-  // --- the board -------------------------------------------------------------------------
-  void ShowCursor(int column, int row, bool visible, TColor colour);
-  void SetAnswerFrame(int column, int row, bool lit, int kind);
-  void ResetBoard();
-  void ShowTask();
-  // "TworzenieTablicDynamicznych": the twelve task labels of one showing.
-  void CreateTaskLabels();
-  void DestroyTaskLabels();
-
-  // --- the board operations --------------------------------------------------------------
-  using TDirection = BoardDirection;
-  void PlaceAnswer();
-  void TakeBack();
-  void StepDown();
-  void StepUp();
-  void StepSideways(TDirection direction);
-  void NextInColumn();
-  void SwitchColumn();
-  void Submit();
-  bool CheckAnswer(bool withFrame);
-  // The answer just judged goes into the journal as an attempt with that verdict.
-  void RecordAttempt(bool verdict);
-  void MarkAnswers() override;
-  void MarkSolution();
-  void ClearWrongAnswers();
-  void SetUpCorrection();
-
-  // --- feedback --------------------------------------------------------------------------
-  // Plays an archive sound when sound feedback is on; Sync waits for its end.
-  void PlayFeedbackSound(const std::string& entry, platform::SoundMode mode);
-  // The messages' font size: the smaller of client height / 24 and client width / 32.
-  int MessageFontSize() const;
-  void SetMessage(const std::string& first, const std::string& second);
-  void ShowAnswerButtons(bool visible);
-
-  // The exercise state, as the controller and the board see it.
-  CCwiczenie& Task() { return engine.exercise; }
-  const CCwiczenie& Task() const { return engine.exercise; }
-
-  // Invoked after every tick of the one-second timer, with the state the tick ran in kept in
-  // stateBeforeTick; tests watch the training through it.
-  TNotifyEvent OnAfterTick;
-  int32_t stateBeforeTick = 0;
-
- private:
-  // The controls as they were designed: the form, its messages and the centre panel, the shapes
-  // of the board, the twelve cells and the timers.
-  void BuildDesignedControls();
-  void BuildBoardShapes();
-  void BuildCells();
-  void BuildTimers();
-  TShape* MakeShape(TWinControl* parent, const std::string& name, TColor brush, TColor pen,
-                    int penWidth);
-  void ConnectSettingsForm();
-  // FormShow's steps: a new control bar, its layout, the level the training starts at and the
-  // instruction screen.
-  void CreateControlBar();
-  void SetUpControlBar();
-  void ReadStartLevel();
-  void ShowInstruction();
-  void AppendAnswerRecord();
-  void UpdateReadouts();
-  // The 1-based level of the mode in force (difficulty level or material level).
-  int32_t CurrentLevel() const;
-  // Whether an input other than Esc and Pause may act now.
-  bool InputAllowed() const;
-  bool MouseAllowed() const;
-  // Debounced actions start the 200 ms delay and act only when it is not running.
-  bool Debounce();
-  // The keys of FormKeyDown past its gates: those that build the answer (whether the key is one
-  // of them), and the therapist's keys (tempo, skip, the diagnostics, the mirrored layout).
-  bool AnswerKey(int key);
-  void TherapistKey(int key, TShiftState shift);
-  int CellOf(const TObject* sender) const;
-  void LayoutPairs(int W, int H);
-  void LayoutOptions(int W, int H);
-  void LayoutBigFrame();
-  // The cursor highlight and the answer frames around the cells the board model gives them.
-  void PlaceCursorFrame();
-  void PlaceAnswerFrames();
-  void ShowDiagnosticSummary();
-  std::string ModuleErrorText(const std::string& what) const;
-
   // The screen cursor in force before the touch-screen setting hid the mouse pointer.
   TCursor savedScreenCursor_ = crDefault;
   bool screenCursorHidden_ = false;
@@ -274,10 +274,17 @@ class TQuendilorovexMainForm : public TForm,
        engine.exercise.optionCount, engine.exercise.expression, engine.exercise.pairExpressions,
        engine.exercise.answers, engine.exercise.correctText, engine.exercise.pairAnswers},
       *this};
-  // The training's states; it works on the exercise state's counters and shows through this
-  // window.
+  EngineRecords records_{engine, board_};
+  // The training's states and rules; they work on the counters of the exercise state, the
+  // engine and this window, read the settings record, and show through this window.
   TrainingMachine machine_{
       {engine.exercise.state, engine.exercise.countdown, engine.exercise.savedState,
-       engine.exercise.savedCountdown, engine.exercise.soundPending, endShown, tempo},
-      *this};
+       engine.exercise.savedCountdown, engine.exercise.soundPending, engine.exercise.correct,
+       engine.exercise.wrongAttempts, engine.exercise.timeExceeded, engine.exercise.pauses,
+       engine.exercise.pauseTime, engine.exercise.shownAt, engine.trainingStart, engine.pauseTotal,
+       engine.levelChangeCode, endShown, tempo},
+      {engine.props.trainingMinutes, engine.props.reactionMinutes, engine.props.corrections,
+       engine.props.errorDetection, engine.props.errorAnalysis, engine.props.levelChangeInfo},
+      *this,
+      records_};
 };

@@ -1,5 +1,5 @@
-// The showing of the exercise window for a training, the start of every task, the answer
-// records, the diagnostics and the closing of a training.
+// The showing of the exercise window for a training, the start of every task, the diagnostics
+// and the closing of a training.
 
 #include <algorithm>
 #include <exception>
@@ -13,7 +13,7 @@
 #include "platform/Files.h"
 #include "settings/Panelcont.h"
 #include "training/QuendilorovexForm.h"
-#include "training/TrainingTime.h"
+#include "training/model/Durations.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/Dialogs.h"
@@ -96,7 +96,7 @@ void TQuendilorovexMainForm::SetUpControlBar() {
     Screen->SetCursor(crNone);
   }
 
-  pairsCached = IsPairsTask();
+  pairsCached = engine.IsPairsTask();
   controlBar->SetCaptionColors(clRed);
   controlBar->SetButtonsColor(clWhite);
   controlBar->SetBorderWidth(3);
@@ -124,44 +124,14 @@ void TQuendilorovexMainForm::ShowInstruction() {
   const int fontSize = MessageFontSize();
   LInfo->Font()->SetSize(fontSize);
   LSecInfo->Font()->SetSize(fontSize);
-  if (IsPairsTask()) {
+  if (engine.IsPairsTask()) {
     SetMessage("Proszę ułożyć obok siebie"_w, "wyrażenia o podobnym znaczeniu."_w);
-    PlayFeedbackSound("Proszę ułożyć obok siebie wyrażenia o podobnym znaczeniu.wav"_w,
-                      platform::SoundMode::Async);
   } else {
     SetMessage("Proszę wybrać właściwe wyrażenie."_w, "");
-    PlayFeedbackSound("Proszę wybrać właściwe wyrażenie.wav"_w, platform::SoundMode::Async);
   }
+  PlayInstructionSound();
   LInfo->SetBounds(0, Height() / 3 - C / 24, W, C / 12);
   LSecInfo->SetBounds(0, C / 24 + Height() / 3, W, C / 12);
-}
-
-int32_t TQuendilorovexMainForm::CurrentLevel() const {
-  const CProperties& props = engine.props;
-  return (props.exerciseMaterial != 0 ? props.materialLevel : props.level) + 1;
-}
-
-void TQuendilorovexMainForm::AppendAnswerRecord() {
-  CCwiczenie& task = Task();
-  const CProperties& props = engine.props;
-  CWyniki answer;
-  answer.pauses = task.pauses;
-  answer.wrongAttempts = std::min(task.wrongAttempts, std::max(props.corrections, 0));
-  answer.pauseTime = task.pauseTime;
-  answer.reactionTime = Now() - task.shownAt - task.pauseTime;
-  answer.correct = task.correct;
-  answer.timeExceeded = task.timeExceeded;
-  answer.taskLevel = CurrentLevel();
-  answer.soundRepeats = 0;
-  engine.RecordAnswer(answer);
-  // The task's pauses are in its answer record now; what the task still holds when the
-  // training closes belongs to a task that never finished (see FormClose).
-  task.pauses = 0;
-}
-
-void TQuendilorovexMainForm::RecordAndContinue() {
-  AppendAnswerRecord();
-  StartNextTask();
 }
 
 void TQuendilorovexMainForm::StartNextTask() {
@@ -175,11 +145,11 @@ void TQuendilorovexMainForm::StartNextTask() {
     const bool material =
         props.exerciseMaterial != 0 && (props.category == 0 || props.category == 1);
     engine.NextTask(material ? props.materialLevel : props.level);
-    if (IsPairsTask() != pairsCached) FormResize(this);
-    pairsCached = IsPairsTask();
+    if (engine.IsPairsTask() != pairsCached) FormResize(this);
+    pairsCached = engine.IsPairsTask();
     ShowTask();
   } catch (const std::exception&) {
-    board_.SetPairs(IsPairsTask());
+    board_.SetPairs(engine.IsPairsTask());
     ShowMessage(ModuleErrorText("Błąd ustawienia wartości dla ćwiczenia."_w));
   }
 
@@ -191,7 +161,7 @@ void TQuendilorovexMainForm::StartNextTask() {
   }
   controlBar->SetClock(1.0f);
   ShowAnswerButtons(true);
-  controlBar->RestoreControls(true);
+  controlBar->RestoreControls(ControlPanel::Restore::All);
 
   board_.BeginAnswer();
   // The labels stop filling their panels: a margin at either side stays clickable panel.
@@ -247,6 +217,8 @@ void TQuendilorovexMainForm::FormClose(TObject*, TCloseAction& action) {
   action = TCloseAction::caHide;
   if (closing_) return;
   closing_ = true;
+  // A task whose result is on the screen counts, however the window closes.
+  machine_.Closing();
   TRN_RESULTS& record = engine.trainingRecord;
 
   engine.TallyBlock();

@@ -1,16 +1,14 @@
-// The window's side of the training's state machine: the ticks of the one-second timer, what
-// each state shows (verdicts, retries, the solution, the level message, the endings), the
-// answer time and its clock sweep, pause, Esc and the readouts. When a state begins and ends
-// is the machine's (model/TrainingMachine).
-
-#include <algorithm>
+// What the training's states show: the ticks of the one-second timer handed to the state
+// machine, the clock and the readouts of an answering second, the clock sweep when the answer
+// time is over, retries, the solution, the level message, the endings and the pause summary.
+// When a state begins and ends, and what the rules count, is the machine's
+// (model/TrainingMachine); the feedback words and sounds are in Feedback.cpp.
 
 #include "base/Cp1250.h"
 #include "material/Mytime.h"
 #include "panels/Infopanel.h"
 #include "panels/UntControlPanel.h"
 #include "training/QuendilorovexForm.h"
-#include "training/TrainingTime.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/SysUtils.h"
@@ -27,82 +25,30 @@ constexpr int kSweepSteps = 50;
 
 void TQuendilorovexMainForm::TimerSecTimer(TObject*) {
   stateBeforeTick = Task().state;
-  machine_.Tick();
+  machine_.Tick({Now(), Date() + Time()});
   if (OnAfterTick) OnAfterTick(this);
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the transitions depend on
+// What the board holds
 
-bool TQuendilorovexMainForm::ErrorsFramed() const { return engine.props.errorDetection != 0; }
+bool TQuendilorovexMainForm::AnswerOnBoard() const { return board_.AnswerOnBoard(); }
 
-bool TQuendilorovexMainForm::ErrorsAnalysed() const { return engine.props.errorAnalysis != 0; }
+bool TQuendilorovexMainForm::JudgeAnswer() { return board_.CheckAnswer(); }
 
-bool TQuendilorovexMainForm::AnswerRight() const { return Task().correct != 0; }
-
-bool TQuendilorovexMainForm::CountWrongAttempt() {
-  ++Task().wrongAttempts;
-  return engine.props.corrections - Task().wrongAttempts >= 0;
-}
-
-bool TQuendilorovexMainForm::TrainingTimeOver() const {
-  const TDateTime trainingEnd = engine.trainingStart +
-                                Seconds(static_cast<long long>(engine.props.trainingMinutes) * 60) +
-                                engine.pauseTotal;
-  return trainingEnd < Date() + Time();
-}
-
-bool TQuendilorovexMainForm::LevelChangePending() const {
-  return engine.props.levelChangeInfo != 0 && engine.levelChangeCode != 0;
-}
+void TQuendilorovexMainForm::MarkAnswers() { board_.MarkAnswers(); }
 
 // ---------------------------------------------------------------------------------------------
-// The work of a tick
+// A second of answering: the clock and the readouts
 
-void TQuendilorovexMainForm::AnsweringTick() {
-  CCwiczenie& task = Task();
-  const CProperties& props = engine.props;
-  // Without an answer time limit no task ends by itself, so the training time is checked here
-  // as well: a patient who is not answering must not keep the training going past its end.
-  // An answer already put on the board is let to finish; its end checks the time again.
-  if (TrainingTimeOver() && !board_.AnswerOnBoard()) {
-    machine_.BeginTimeLimitEnding();
-    return;
-  }
-  const TDateTime now = Now();
-  const long long limitSeconds = static_cast<long long>(props.reactionMinutes) * 60;
-  if (task.shownAt + Seconds(limitSeconds) + task.pauseTime < now) {
-    task.timeExceeded = 1;
-    BeginAnswerTimeOver();
-  }
+void TQuendilorovexMainForm::ShowAnswering() {
+  const CCwiczenie& task = Task();
+  const long long limitSeconds = static_cast<long long>(engine.props.reactionMinutes) * 60;
   if (limitSeconds > 0) {
-    const int e = TimeToSeconds(now - task.shownAt - task.pauseTime);
+    const int e = TimeToSeconds(Now() - task.shownAt - task.pauseTime);
     controlBar->SetClock(1.0f - static_cast<float>(e) / static_cast<float>(limitSeconds));
   }
   UpdateReadouts();
-}
-
-void TQuendilorovexMainForm::CountPausedSecond(PausedSecond whose) {
-  Task().pauseTime += Seconds(1);
-  if (whose == PausedSecond::TaskAndTraining) engine.pauseTotal += Seconds(1);
-}
-
-void TQuendilorovexMainForm::ShowFeedback(FeedbackKind kind) {
-  if (controlBar != nullptr) controlBar->ShowFeedback(static_cast<int>(kind));
-}
-
-void TQuendilorovexMainForm::PlayCue(Cue cue) {
-  switch (cue) {
-    case Cue::TimeOver:
-      PlayFeedbackSound("minął czas.wav"_w, platform::SoundMode::Sync);
-      break;
-    case Cue::PleaseCorrect:
-      PlayFeedbackSound("proszę poprawić.wav"_w, platform::SoundMode::Sync);
-      break;
-    case Cue::RightSolution:
-      PlayFeedbackSound("prawidłowe wykonanie.wav"_w, platform::SoundMode::Sync);
-      break;
-  }
 }
 
 void TQuendilorovexMainForm::UpdateReadouts() {
@@ -113,7 +59,7 @@ void TQuendilorovexMainForm::UpdateReadouts() {
   TDateTime left = TrainingTimeCap() - worked;
   if (left < 0.0) left = 0.0;
   controlBar->SetInfoText(3, TimeToStr(left));
-  const std::string level = IntToStr(CurrentLevel());
+  const std::string level = IntToStr(engine.CurrentLevel());
   controlBar->SetInfoText(4, level);
   controlBar->SetInfoText(7, level);
   int correct = 0;
@@ -132,7 +78,7 @@ void TQuendilorovexMainForm::StartClockSweep() {
   TimerOpoznienie->SetEnabled(false);
   TimerOpoznienie->SetInterval(kSweepIntervalMs);
   TimerOpoznienie->SetEnabled(true);
-  ShowCursor(0, 0, false, clGreen);
+  ShowCursor(0, 0, Visibility::Hidden, clGreen);
   ShowAnswerButtons(false);
 }
 
@@ -143,7 +89,9 @@ void TQuendilorovexMainForm::StopClockSweep() {
 
 void TQuendilorovexMainForm::TimerOpoznienieTimer(TObject*) {
   CCwiczenie& task = Task();
-  if (task.state != ts::kAnswerTimeOver) {
+  // The clock sweeps only while the answer time is shown to be over; otherwise the timer was
+  // the keys' delay, which this one tick ends.
+  if (machine_.State() != ts::kAnswerTimeOver) {
     TimerOpoznienie->SetEnabled(false);
     return;
   }
@@ -158,25 +106,12 @@ void TQuendilorovexMainForm::TimerOpoznienieTimer(TObject*) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Verdicts, retries and the end of a task
-
-void TQuendilorovexMainForm::Judge() {
-  CCwiczenie& task = Task();
-  const bool verdict = CheckAnswer(true);
-  task.correct = verdict ? 1 : 0;
-  RecordAttempt(verdict);
-  if (engine.props.visualFeedback != 0) {
-    ShowAnswerButtons(false);
-    ShowFeedback(verdict ? FeedbackKind::Right : FeedbackKind::Wrong);
-  }
-  PlayFeedbackSound(verdict ? "_ping_dobrze.wav" : "_ping_zle.wav", platform::SoundMode::Sync);
-}
+// Retries, the solution and the end of a task
 
 void TQuendilorovexMainForm::ShowRetry(ts::TrainingState judgedIn) {
   if (judgedIn == ts::kJudgedFramed) board_.LightBigFrame(BigFrameInk::Answering);
   ShowAnswerButtons(false);
   ShowFeedback(FeedbackKind::PleaseCorrect);
-  Task().shownAt = Now() - Task().pauseTime;
   controlBar->SetClock(1.0f);
 }
 
@@ -185,8 +120,13 @@ void TQuendilorovexMainForm::ShowCorrection() {
   ShowFeedback(FeedbackKind::None);
   ShowAnswerButtons(true);
   controlBar->ShowClock();
-  controlBar->RestoreControls(true);
-  SetUpCorrection();
+  controlBar->RestoreControls(ControlPanel::Restore::All);
+  board_.SetUpCorrection(Marks());
+}
+
+void TQuendilorovexMainForm::ShowSolution() {
+  board_.ShowSolution(Marks(), Framing());
+  ShowAnswerButtons(false);
 }
 
 void TQuendilorovexMainForm::ShowTaskDone() {
@@ -196,13 +136,11 @@ void TQuendilorovexMainForm::ShowTaskDone() {
   board_.HideBigFrame();
 }
 
-void TQuendilorovexMainForm::RecordAnswer() { AppendAnswerRecord(); }
-
-void TQuendilorovexMainForm::ShowLevelChange() {
+void TQuendilorovexMainForm::ShowLevelChange(uint8_t code) {
   CenterPanel->Hide();
   LInfo->SetTop(ClientHeight() / 3);
   LInfo->Font()->SetSize(MessageFontSize());
-  switch (engine.levelChangeCode) {
+  switch (code) {
     case 'C':
       LInfo->SetCaption("Proszę poćwiczyć podobne zadania."_w);
       break;
@@ -215,7 +153,6 @@ void TQuendilorovexMainForm::ShowLevelChange() {
     default:
       break;
   }
-  engine.levelChangeCode = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,22 +175,13 @@ void TQuendilorovexMainForm::CloseTraining() { Close(); }
 // ---------------------------------------------------------------------------------------------
 // Pause and Esc
 
-void TQuendilorovexMainForm::PauseKey() { machine_.Pause(); }
-
 void TQuendilorovexMainForm::ShowPauseSummary() {
-  CCwiczenie& task = Task();
-  // Both levels on the scale of the mode in force: the start level was read from that mode's
-  // up-down, and the level now is the one that mode moves.
-  TRN_RESULTS& record = engine.trainingRecord;
-  record.levelStart = startLevel;
-  record.levelStop = CurrentLevel();
   // The summary shows the training so far (the closed blocks and the answers of the open one),
-  // not the training record, which holds nothing but these levels until the training closes.
+  // not the training record, which holds nothing but the levels until the training closes.
   TRN_RESULTS summary = engine.TrainingSoFar();
-  summary.levelStop = CurrentLevel();
+  summary.levelStop = engine.CurrentLevel();
   infoPanel->ShowSummary(summary, TrainingTimeCap());
   infoPanel->BringToFront();
-  ++task.pauses;
   CenterPanel->Hide();
   SetMessage("PAUZA", "");
   ShowFeedback(FeedbackKind::None);
@@ -266,7 +194,8 @@ void TQuendilorovexMainForm::ShowBoard() { CenterPanel->Show(); }
 void TQuendilorovexMainForm::HideBoard() { CenterPanel->Hide(); }
 
 void TQuendilorovexMainForm::RestoreBarControls(BarControls which) {
-  controlBar->RestoreControls(which == BarControls::All);
+  controlBar->RestoreControls(which == BarControls::All ? ControlPanel::Restore::All
+                                                        : ControlPanel::Restore::NotHidden);
 }
 
 void TQuendilorovexMainForm::EscapeKey() {

@@ -52,7 +52,7 @@ class JournalTraining : private TestArchive, public TrainingFixture {
   // Runs until the task on the board can be answered; false when the training closed.
   bool NextAnswer() {
     for (int64_t t = 0; t < 600000 && !Closed(); t += 250) {
-      if (State() == ts::kAnswering && window->CenterPanel->Visible()) return true;
+      if (State() == ts::kAnswering && Designed<TPanel>("CenterPanel")->Visible()) return true;
       Run(250);
     }
     return false;
@@ -142,7 +142,7 @@ TEST(AnswerJournal, FourOptionsTrainingKeepsEveryChoiceWithItsKind) {
     s.sound = false;
     s.levelInfo = false;
     training.Start(s);
-    ASSERT_FALSE(training.window->loadFailed);
+    ASSERT_FALSE(training.window->LoadFailed());
 
     // Each task has its plan, whatever order the tasks come in: the literal reading, then the
     // right answer; the unrelated option twice; nothing until the answer time runs out; the
@@ -250,7 +250,7 @@ TEST(AnswerJournal, FourPairsWithTwoAnswersSwappedAndThenSetRight) {
   s.levelInfo = false;
   training.Start(s);
   ASSERT_TRUE(training.NextAnswer());
-  ASSERT_TRUE(training.window->IsPairsTask());
+  ASSERT_TRUE(training.window->Engine().IsPairsTask());
   const std::array<std::string, 4> answer = training.Task().pairAnswers;
   // The answers of the first two expressions change places; the other two are right.
   for (const int row : {1, 0, 2, 3})

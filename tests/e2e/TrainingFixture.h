@@ -13,6 +13,7 @@
 
 #include "base/Cp1250.h"
 #include "panels/ControlButton.h"
+#include "panels/Infopanel.h"
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
 #include "settings/Panelcont.h"
@@ -74,14 +75,15 @@ class TrainingFixture : public ::testing::Test {
     Delivered().clear();
     settings = Application->CreateForm<TQuendilorovexPanelForm>(Application);
     window = Application->CreateForm<TQuendilorovexMainForm>(Application);
-    window->resultsCallback = &RecordResults;
-    auto toFile = window->engine.writeLog;
-    window->engine.writeLog = [this, toFile](const std::string& text) {
+    window->SetResultsCallback(&RecordResults);
+    auto toFile = window->Engine().writeLog;
+    window->Engine().writeLog = [this, toFile](const std::string& text) {
       logLines.push_back(text);
       if (toFile) toFile(text);
     };
     window->OnAfterTick = [this](TObject*) {
-      ticks.push_back({window->stateBeforeTick, window->Task().countdown, kit.Backend().Millis()});
+      ticks.push_back(
+          {window->StateBeforeTick(), window->Engine().exercise.countdown, kit.Backend().Millis()});
     };
   }
   ~TrainingFixture() override {
@@ -131,26 +133,31 @@ class TrainingFixture : public ::testing::Test {
   // The shape of the loaded material, read from the engine so that the tests follow whatever
   // material is shipped: difficulty levels 1..n show four options from material levels 1..n,
   // levels n+1..2n four pairs from the same material levels (1-based, as the panel shows them).
-  int MaterialLevels() const { return window->engine.GetLevelLimit(1); }
+  int MaterialLevels() const { return window->Engine().GetLevelLimit(1); }
   int FirstPairsLevel() const { return MaterialLevels() + 1; }
-  int TopLevel() const { return window->engine.GetLevelLimit(0); }
+  int TopLevel() const { return window->Engine().GetLevelLimit(0); }
   // Tasks of one block at a 1-based difficulty level: a whole material level of four-options
   // tasks, or one four-pairs task for every four tasks of it.
   int BlockTasks(int level) const {
     const int n = MaterialLevels();
     const int material = (level - 1) % n;
-    const int tasks = window->engine.bank.TaskCount(material);
+    const int tasks = window->Engine().bank.TaskCount(material);
     return level <= n ? tasks : tasks / 4;
   }
 
-  CCwiczenie& Task() { return window->Task(); }
-  int State() { return window->Task().state; }
+  CCwiczenie& Task() { return window->Engine().exercise; }
+  int State() { return window->Engine().exercise.state; }
   bool Closed() { return !window->Visible(); }
-  TCleverLabel* Label(int column, int row) {
-    return window->taskLabels[static_cast<size_t>(TQuendilorovexMainForm::Cell(column, row))];
+  TCleverLabel* Label(int column, int row) { return window->TaskLabel(column, row); }
+  // A control of the window by the name it was designed with ("LInfo", "CenterPanel",
+  // "SKursor", ...), as the form holds it; null when there is none of that name and class.
+  template <class T>
+  T* Designed(const std::string& name) const {
+    return dynamic_cast<T*>(window->FindComponent(name));
   }
-  TPanel* Panel(int column, int row) {
-    return window->cellPanels[static_cast<size_t>(TQuendilorovexMainForm::Cell(column, row))];
+  // The cell panels are Panel1..4, Panel11..14 and Panel21..24 by column and row.
+  TPanel* Panel(int column, int row) const {
+    return Designed<TPanel>("Panel" + std::to_string(column * 10 + row + 1));
   }
   TPoint Centre(const TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); }
   void ClickOn(const TControl* c, platform::MouseButton b = platform::MouseButton::Left) {
@@ -186,8 +193,8 @@ class TrainingFixture : public ::testing::Test {
 
   // The text that belongs in answer place r (four pairs) or in the slot (four options).
   std::string Expected(int row) {
-    return window->IsPairsTask() ? Trim(Task().pairAnswers[static_cast<size_t>(row)])
-                                 : Trim(Task().correctText);
+    return window->Engine().IsPairsTask() ? Trim(Task().pairAnswers[static_cast<size_t>(row)])
+                                          : Trim(Task().correctText);
   }
   int RowOf(int column, const std::string& text) {
     for (int r = 0; r < 4; ++r)
@@ -200,7 +207,7 @@ class TrainingFixture : public ::testing::Test {
   // One keyboard key towards the right (or a wrong) answer, Enter once it is complete.
   void KeyboardStep(bool right) {
     CCwiczenie& t = Task();
-    if (window->IsPairsTask()) {
+    if (window->Engine().IsPairsTask()) {
       const int r = FirstEmptyPlace();
       if (r < 0 || !right) {
         Key(vk::Return);
@@ -231,10 +238,10 @@ class TrainingFixture : public ::testing::Test {
   // then the slot; then the control bar's "GOTOWE".
   void MouseStep(bool right) {
     CCwiczenie& t = Task();
-    if (window->IsPairsTask()) {
+    if (window->Engine().IsPairsTask()) {
       const int r = FirstEmptyPlace();
       if (r < 0 || !right) {
-        ClickOn(window->controlBar->Button(ControlPanel::Slot::Gotowe));
+        ClickOn(window->ControlBar()->Button(ControlPanel::Slot::Gotowe));
       } else if (t.cursorColumn == 2 && Trim(Label(2, t.cursorRow)->Caption()) == Expected(r)) {
         ClickOn(Label(0, r));
       } else {
@@ -245,7 +252,7 @@ class TrainingFixture : public ::testing::Test {
     const bool slotFilled = t.cellState[0][1] >= kCellMovableAnswer;
     const bool slotRight = Trim(Label(0, 1)->Caption()) == Expected(0);
     if (slotFilled && slotRight == right) {
-      ClickOn(window->controlBar->Button(ControlPanel::Slot::Gotowe));
+      ClickOn(window->ControlBar()->Button(ControlPanel::Slot::Gotowe));
       return;
     }
     int wanted = -1;
@@ -265,7 +272,7 @@ class TrainingFixture : public ::testing::Test {
   void Play(By by, bool right, const std::function<bool()>& stop = nullptr,
             int64_t limitMs = int64_t{4} * 3600 * 1000) {
     for (int64_t t = 0; t < limitMs && !Closed() && !(stop && stop()); t += 250) {
-      if (State() == ts::kAnswering && window->CenterPanel->Visible()) {
+      if (State() == ts::kAnswering && Designed<TPanel>("CenterPanel")->Visible()) {
         if (by == By::Keyboard) {
           KeyboardStep(right);
         } else {
@@ -303,7 +310,7 @@ class TrainingFixture : public ::testing::Test {
         "proszę poprawić.wav",
         "minął czas.wav",
         "prawidłowe wykonanie.wav"};
-    RESDATFILE& archive = window->engine.archive;
+    RESDATFILE& archive = window->Engine().archive;
     std::vector<std::string> names;
     for (const platform::RecordedSound& sound : kit.Backend().Sounds()) {
       std::string name = "?";

@@ -18,20 +18,20 @@ TEST_F(WholeTraining, AllRightClimbsBlockByBlockAndEndsAtTheTopLevel) {
   Settings s;
   s.level = 2;
   Start(s);
-  ASSERT_FALSE(window->loadFailed);
+  ASSERT_FALSE(window->LoadFailed());
   std::vector<std::string> endMessages;
   std::vector<std::string> levelMessages;
   int previousState = -1;
   int lastLevel = 0;
   std::vector<int> levelsSeen;
   for (int64_t t = 0; t < int64_t{4} * 3600 * 1000 && !Closed(); t += 250) {
-    if (State() == ts::kAnswering && window->CenterPanel->Visible()) KeyboardStep(true);
+    if (State() == ts::kAnswering && Designed<TPanel>("CenterPanel")->Visible()) KeyboardStep(true);
     if (State() == ts::kLevelMessage && previousState != ts::kLevelMessage)
-      levelMessages.push_back(window->LInfo->Caption());
+      levelMessages.push_back(Designed<TLabel>("LInfo")->Caption());
     previousState = State();
     if (State() == ts::kEnding && endMessages.empty())
-      endMessages.push_back(window->LInfo->Caption());
-    const int level = window->engine.props.level + 1;
+      endMessages.push_back(Designed<TLabel>("LInfo")->Caption());
+    const int level = window->Engine().props.level + 1;
     if (level != lastLevel) levelsSeen.push_back(level);
     lastLevel = level;
     Run(250);
@@ -111,7 +111,7 @@ TEST_F(WholeTraining, AllWrongGoesDownAndEndsAtTheLowestLevel) {
   EXPECT_EQ(r.levelStop, 1);
   EXPECT_FLOAT_EQ(r.score, -100.0f);
   EXPECT_EQ(settings->UDPoziom->Position(), 1);
-  EXPECT_EQ(window->LInfo->Caption(), "KONIEC TRENINGU");
+  EXPECT_EQ(Designed<TLabel>("LInfo")->Caption(), "KONIEC TRENINGU");
 }
 
 TEST_F(WholeTraining, ALoweredLevelIsAnnouncedOnlyWithTheLevelInformation) {
@@ -122,8 +122,8 @@ TEST_F(WholeTraining, ALoweredLevelIsAnnouncedOnlyWithTheLevelInformation) {
     const TNotifyEvent keep = window->OnAfterTick;
     window->OnAfterTick = [&, keep](TObject* sender) {
       keep(sender);
-      if (State() == ts::kLevelMessage && window->stateBeforeTick != ts::kLevelMessage)
-        messages.push_back(window->LInfo->Caption());
+      if (State() == ts::kLevelMessage && window->StateBeforeTick() != ts::kLevelMessage)
+        messages.push_back(Designed<TLabel>("LInfo")->Caption());
     };
     Settings s;
     s.level = 2;
@@ -181,7 +181,7 @@ TEST_F(WholeTraining, ASecondTrainingStartsAtTheLevelTheFirstReached) {
   s.level = top - 1;  // four-pairs tasks: a short block
   Start(s);
   // The level below the top passed, the top level begun: stop with Esc twice.
-  Play(By::Keyboard, true, [this, top] { return window->engine.props.level == top - 1; });
+  Play(By::Keyboard, true, [this, top] { return window->Engine().props.level == top - 1; });
   Key(vk::Escape);
   Run(100);
   Key(vk::Escape);
@@ -194,8 +194,8 @@ TEST_F(WholeTraining, ASecondTrainingStartsAtTheLevelTheFirstReached) {
   ticks.clear();
   window->Show();
   Run(10);
-  EXPECT_EQ(window->startLevel, reached);
-  EXPECT_EQ(window->engine.props.level, reached - 1);
+  EXPECT_EQ(window->StartLevel(), reached);
+  EXPECT_EQ(window->Engine().props.level, reached - 1);
   Play(By::Keyboard, true);
   ASSERT_EQ(Delivered().size(), 2u);
   EXPECT_EQ(Delivered()[1].levelStart, reached);

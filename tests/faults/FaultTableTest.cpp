@@ -335,11 +335,15 @@ TEST_F(FaultFixture, ThrowingCallbackStillClosesTheTraining) {
   ASSERT_EQ(t.dialogs.size(), 1u);
   EXPECT_EQ(t.dialogs[0].text, "");
   auto* window = static_cast<TQuendilorovexMainForm*>(module.GetExerFormAddress());
-  EXPECT_FALSE(window->TimerSec->Enabled());
-  EXPECT_FALSE(window->TimerOpoznienie->Enabled());
+  for (const char* timer : {"TimerSec", "TimerOpoznienie"}) {
+    auto* designed = dynamic_cast<TTimer*>(window->FindComponent(timer));
+    ASSERT_NE(designed, nullptr) << timer;
+    EXPECT_FALSE(designed->Enabled()) << timer;
+  }
   EXPECT_FALSE(window->Modal());
-  for (const TCleverLabel* label : window->taskLabels) EXPECT_EQ(label, nullptr);
-  EXPECT_EQ(window->engine.trainingRecord.total, 0) << "the record was reset";
+  for (int k = 0; k < TQuendilorovexMainForm::kCells; ++k)
+    EXPECT_EQ(window->TaskLabel(k / 4, k % 4), nullptr);
+  EXPECT_EQ(window->Engine().trainingRecord.total, 0) << "the record was reset";
 
   // Time passes in the host's own window: the closed training's timers must not run on.
   Backend().Wait(5000);

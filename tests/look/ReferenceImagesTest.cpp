@@ -160,13 +160,13 @@ class ReferenceImages : private FixedArchive, public e2e::TrainingFixture {
 
 TEST_F(ReferenceImages, FourOptionsTask) {
   StartAtFirstTask(1);
-  ASSERT_FALSE(window->IsPairsTask());
+  ASSERT_FALSE(window->Engine().IsPairsTask());
   ExpectScreen("four_options");
 }
 
 TEST_F(ReferenceImages, FourPairsTask) {
   StartAtFirstTask(3);
-  ASSERT_TRUE(window->IsPairsTask());
+  ASSERT_TRUE(window->Engine().IsPairsTask());
   ExpectScreen("four_pairs");
 }
 

@@ -246,8 +246,8 @@ class ShortMaterial : public EngineTest {
 
   void ExpectEnded() {
     EXPECT_EQ(window.endMessages, std::vector<std::string>{"KONIEC TRENINGU"});
-    EXPECT_EQ(engine->exercise.state, kStateEngineEnd);
-    EXPECT_EQ(engine->exercise.countdown, kEngineEndCountdown);
+    EXPECT_EQ(engine->exercise.state, training_state::kEnding);
+    EXPECT_EQ(engine->exercise.countdown, training_state::kMessageTicks);
   }
 };
 

@@ -61,8 +61,8 @@ TEST_F(Progression, WorkedSequenceOfAWholeTraining) {
   EXPECT_EQ(Block(2), 5);
   EXPECT_EQ(engine->levelChangeCode, 'N');
   EXPECT_EQ(window.endMessages, std::vector<std::string>{"KONIEC TRENINGU"});
-  EXPECT_EQ(engine->exercise.state, kStateEngineEnd);
-  EXPECT_EQ(engine->exercise.countdown, kEngineEndCountdown);
+  EXPECT_EQ(engine->exercise.state, training_state::kEnding);
+  EXPECT_EQ(engine->exercise.countdown, training_state::kMessageTicks);
   EXPECT_EQ(engine->blockList.size(), 3u);
 }
 
@@ -99,7 +99,7 @@ TEST_F(Progression, LevelThatCannotMoveEndsTheTraining) {
   EXPECT_EQ(engine->CloseBlock(), 0);
   EXPECT_EQ(engine->levelChangeCode, 'P');
   EXPECT_EQ(window.endMessages.size(), 1u);
-  EXPECT_EQ(engine->exercise.state, kStateEngineEnd);
+  EXPECT_EQ(engine->exercise.state, training_state::kEnding);
   EXPECT_EQ(panel.edits["EPoziom"], "2");  // untouched
 }
 

@@ -139,7 +139,7 @@ TEST_F(ControlPanelPicturesTest, EachFeedbackWord) {
     // Nothing of the buttons or the clock shows through the word.
     EXPECT_EQ(0, CountPixels(strip, {2, 2, kWidth - 2, kBarHeight - 2}, 0xFFFFFFFFu)) << kind;
   }
-  bar->RestoreControls(false);
+  bar->RestoreControls(ControlPanel::Restore::NotHidden);
   const platform::Frame back = Strip("layout10_restored");
   EXPECT_GT(CountPixels(back, bar->Button(ControlPanel::Slot::Gotowe)->BoundsRect(), 0xFFFFFFFFu),
             1000);

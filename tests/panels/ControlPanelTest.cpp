@@ -375,7 +375,7 @@ TEST_F(ControlPanelTest, HiddenMarksSurviveTheFeedbackWord) {
   }
   EXPECT_EQ(1, B(Slot::Tak)->Tag()) << "feedback leaves the marks alone";
 
-  bar->RestoreControls(false);
+  bar->RestoreControls(ControlPanel::Restore::NotHidden);
   EXPECT_EQ(nullptr, bar->FeedbackWord());
   EXPECT_FALSE(B(Slot::Tak)->Visible());
   EXPECT_FALSE(bar->Clock()->Visible());
@@ -383,7 +383,7 @@ TEST_F(ControlPanelTest, HiddenMarksSurviveTheFeedbackWord) {
   EXPECT_TRUE(B(Slot::Gotowe)->Visible());
   EXPECT_TRUE(bar->InfoBox()->Visible());
 
-  bar->RestoreControls(true);
+  bar->RestoreControls(ControlPanel::Restore::All);
   EXPECT_TRUE(B(Slot::Tak)->Visible());
   EXPECT_TRUE(bar->Clock()->Visible());
   EXPECT_EQ(0, B(Slot::Tak)->Tag());
@@ -393,7 +393,7 @@ TEST_F(ControlPanelTest, HiddenMarksSurviveTheFeedbackWord) {
   bar->SetButtonVisible(true, "PNie");
   bar->ShowClock();
   bar->ShowFeedback(1);
-  bar->RestoreControls(false);
+  bar->RestoreControls(ControlPanel::Restore::NotHidden);
   EXPECT_TRUE(B(Slot::Nie)->Visible());
   EXPECT_TRUE(bar->Clock()->Visible());
   bar->SetButtonVisible(false, "ptak");  // names are exact
@@ -499,7 +499,7 @@ TEST_F(ControlPanelTest, ClearLayoutForgetsEverything) {
   bar->HideClock();
   bar->SetInfoText(1, "x");
   bar->SetClickHandler(5, [](TObject*) {});
-  bar->RestoreControls(true);
+  bar->RestoreControls(ControlPanel::Restore::All);
   EXPECT_EQ(0, bar->ControlCount());
 }
 

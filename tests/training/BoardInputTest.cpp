@@ -18,10 +18,10 @@ TEST_F(Board, GeometryAt1024x768) {
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   EXPECT_EQ(window->ClientWidth(), 1024);
-  EXPECT_EQ(window->controlBar->Height(), 96);
-  EXPECT_EQ(window->controlBar->Top(), 672);
-  EXPECT_EQ(window->CenterPanel->Width(), 1024);
-  EXPECT_EQ(window->CenterPanel->Height(), 672);
+  EXPECT_EQ(window->ControlBar()->Height(), 96);
+  EXPECT_EQ(window->ControlBar()->Top(), 672);
+  EXPECT_EQ(Designed<TPanel>("CenterPanel")->Width(), 1024);
+  EXPECT_EQ(Designed<TPanel>("CenterPanel")->Height(), 672);
   for (int r = 0; r < 4; ++r) {
     EXPECT_EQ(Panel(0, r)->Height(), 96);
     EXPECT_EQ(Panel(0, r)->Left(), 736);  // the expressions at the right edge
@@ -31,11 +31,11 @@ TEST_F(Board, GeometryAt1024x768) {
   EXPECT_EQ(Panel(1, 0)->Left(), 736 - 320 - 34);
   // Every cell panel has the board's colour, set or taken from the centre panel.
   for (int k = 0; k < TQuendilorovexMainForm::kCells; ++k)
-    EXPECT_EQ(window->cellPanels[static_cast<size_t>(k)]->Color(), kBoardColour) << k;
+    EXPECT_EQ(Panel(k / 4, k % 4)->Color(), kBoardColour) << k;
   // The big frame encloses the expressions and the answer places.
-  EXPECT_EQ(window->SDuzaRamka->Left(), Panel(1, 0)->Left() - 24);
-  EXPECT_EQ(window->SDuzaRamka->Top(), Panel(0, 0)->Top() - 24);
-  EXPECT_EQ(window->SDuzaRamka->Left() + window->SDuzaRamka->Width(),
+  EXPECT_EQ(Designed<TShape>("SDuzaRamka")->Left(), Panel(1, 0)->Left() - 24);
+  EXPECT_EQ(Designed<TShape>("SDuzaRamka")->Top(), Panel(0, 0)->Top() - 24);
+  EXPECT_EQ(Designed<TShape>("SDuzaRamka")->Left() + Designed<TShape>("SDuzaRamka")->Width(),
             Panel(0, 0)->Left() + 256 + 24);
 
   // Ctrl+F11 swaps the order of the columns and keeps the cursor on its cell.
@@ -43,7 +43,7 @@ TEST_F(Board, GeometryAt1024x768) {
   Run(100);
   EXPECT_EQ(Panel(0, 0)->Left(), 32);
   EXPECT_EQ(Panel(2, 0)->Left(), 32 + 256 + 34 + 320 + 34);
-  EXPECT_EQ(window->SKursor->Left(), Panel(2, 0)->Left() - 8);
+  EXPECT_EQ(Designed<TShape>("SKursor")->Left(), Panel(2, 0)->Left() - 8);
   // With Shift as well it does nothing.
   Key(vk::F1 + 10, platform::kModCtrl | platform::kModShift);
   Run(100);
@@ -52,9 +52,9 @@ TEST_F(Board, GeometryAt1024x768) {
   // A new size of the screen lays the board out again.
   kit.Backend().Resize(1280, 800);
   Run(100);
-  EXPECT_EQ(window->controlBar->Height(), 100);
-  EXPECT_EQ(window->controlBar->Width(), 1280);
-  EXPECT_EQ(window->CenterPanel->Height(), 700);
+  EXPECT_EQ(window->ControlBar()->Height(), 100);
+  EXPECT_EQ(window->ControlBar()->Width(), 1280);
+  EXPECT_EQ(Designed<TPanel>("CenterPanel")->Height(), 700);
   EXPECT_EQ(Panel(0, 0)->Height(), 100);
   EXPECT_EQ(Panel(0, 0)->Left(), 40);
 }
@@ -65,16 +65,16 @@ TEST_F(Board, OptionsLayoutAndTheSwitchToPairsRunTheResize) {
   s.levelInfo = false;
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
-  ASSERT_FALSE(window->IsPairsTask());
+  ASSERT_FALSE(window->Engine().IsPairsTask());
   const int W = 1024, H = 672;
   EXPECT_EQ(Panel(0, 0)->Left(), W / 8);
   // NOLINTNEXTLINE(bugprone-integer-division): the layout truncates the tenth of the height first.
   EXPECT_EQ(Panel(0, 0)->Top(), static_cast<int>(0.7 * (H / 10)));
   EXPECT_EQ(Panel(0, 1)->Left(), W / 8 + W / 4 + W / 10);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(Panel(2, r)->Top(), H / 10 + (r + 1) * (H / 6));
-  EXPECT_TRUE(window->equalSigns[0]->Visible());
+  EXPECT_TRUE(Designed<TLabel>("LabelEqual1")->Visible());
   // The sign is seen between the expression and the slot: dark ink in its box.
-  TLabel* sign = window->equalSigns[0];
+  TLabel* sign = Designed<TLabel>("LabelEqual1");
   const TPoint at = sign->ClientToScreen({0, 0});
   EXPECT_GT(sign->Left(), Panel(0, 0)->Left() + Panel(0, 0)->Width() - sign->Width());
   EXPECT_LT(sign->Left() + sign->Width(), Panel(0, 1)->Left());
@@ -85,11 +85,12 @@ TEST_F(Board, OptionsLayoutAndTheSwitchToPairsRunTheResize) {
   EXPECT_GT(ink, 20);
   EXPECT_EQ(Label(0, 1)->Caption(), kEmptySlot);
   // The whole block right: the next task is a four-pairs one, laid out as such.
-  Play(By::Keyboard, true, [this] { return window->IsPairsTask() && State() == ts::kAnswering; });
-  ASSERT_TRUE(window->IsPairsTask());
+  Play(By::Keyboard, true,
+       [this] { return window->Engine().IsPairsTask() && State() == ts::kAnswering; });
+  ASSERT_TRUE(window->Engine().IsPairsTask());
   EXPECT_EQ(Panel(0, 0)->Left(), 736);
   EXPECT_EQ(Panel(2, 3)->Top(), 67 + 3 * 134);
-  EXPECT_FALSE(window->equalSigns[0]->Visible());
+  EXPECT_FALSE(Designed<TLabel>("LabelEqual1")->Visible());
 }
 
 TEST_F(Board, BigFrameColoursOnFramePixels) {
@@ -106,7 +107,7 @@ TEST_F(Board, BigFrameColoursOnFramePixels) {
     s.errorAnalysis = c.analysis;
     Start(s);
     ASSERT_TRUE(RunUntilState(ts::kAnswering));
-    TShape* frame = window->SDuzaRamka;
+    TShape* frame = Designed<TShape>("SDuzaRamka");
     const TPoint corner = frame->ClientToScreen({2, frame->Height() / 2});
     EXPECT_EQ(Pixel(corner.x, corner.y), Rgb(kFrameYellow));
     if (c.analysis) {
@@ -236,7 +237,7 @@ TEST_F(Board, DebounceKeyboardOffAndMouseOff) {
     s.mouse = false;
     Start(s);
     ASSERT_TRUE(RunUntilState(ts::kAnswering));
-    ClickOn(window->controlBar->Button(ControlPanel::Slot::Tak));
+    ClickOn(window->ControlBar()->Button(ControlPanel::Slot::Tak));
     Run(250);
     Key('T');
     Run(250);
@@ -247,7 +248,7 @@ TEST_F(Board, DebounceKeyboardOffAndMouseOff) {
     Key(vk::Insert);  // the keyboard still places
     Run(250);
     EXPECT_NE(Label(0, 1)->Caption(), kEmptySlot);
-    ClickOn(window->controlBar->Button(ControlPanel::Slot::Gotowe));
+    ClickOn(window->ControlBar()->Button(ControlPanel::Slot::Gotowe));
     Run(250);
     EXPECT_EQ(State(), ts::kAnswering);
   }
@@ -269,12 +270,12 @@ TEST_F(Board, MouseOnLabelsPlacesAndRightClicksOnlyTheSlot) {
   Run(100);
   EXPECT_EQ(Label(1, 3)->Caption(), answer);
   // An empty place is hidden: its click catcher takes the click and the answer moves there.
-  ClickOn(window->clickCatchers[1]);
+  ClickOn(Designed<TShape>("Shape102"));
   Run(100);
   EXPECT_EQ(Label(1, 1)->Caption(), answer);
   EXPECT_EQ(Task().cellState[1][3], kCellEmptyPlace);
   // The answer goes back to an empty cell of the answers column by its catcher.
-  ClickOn(window->clickCatchers[4 + 2]);
+  ClickOn(Designed<TShape>("Shape113"));
   Run(100);
   EXPECT_EQ(Label(2, 2)->Caption(), answer);
   // Touch acts as the left button.
@@ -330,8 +331,8 @@ TEST_F(Board, TempoDialogSetsThePaceOfTheWindowAndTheSettings) {
   kit.Backend().AnswerDialog("szybkie");
   kit.Backend().AnswerDialog("OK");
   Run(300);
-  EXPECT_EQ(window->tempo, 3);
-  EXPECT_EQ(window->engine.props.tempo, 3);
+  EXPECT_EQ(window->Tempo(), 3);
+  EXPECT_EQ(window->Engine().props.tempo, 3);
   // The Esc ending is now 7 / 3 + 1 ticks long.
   ticks.clear();
   Key(vk::Escape);

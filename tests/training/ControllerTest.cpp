@@ -79,18 +79,18 @@ TEST_F(Controller, AnswerTimeRunningOutSweepsTheClockAndShowsTheSolution) {
   s.levelInfo = false;
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
-  CClock* clock = window->controlBar->Clock();
+  CClock* clock = window->ControlBar()->Clock();
   ASSERT_NE(clock, nullptr);
   Run(30000);
   EXPECT_NEAR(clock->Fraction(), 0.5f, 0.05f);
   ASSERT_TRUE(RunUntilState(ts::kAnswerTimeOver, 40000));
   Run(1000);
-  ASSERT_NE(window->controlBar->FeedbackWord(), nullptr);
-  EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "MINĄŁ CZAS"_w);
+  ASSERT_NE(window->ControlBar()->FeedbackWord(), nullptr);
+  EXPECT_EQ(window->ControlBar()->FeedbackWord()->Caption(), "MINĄŁ CZAS"_w);
   EXPECT_FLOAT_EQ(clock->Fraction(), 0.0f);
   ASSERT_TRUE(RunUntilState(ts::kShowingSolution, 5000));
   EXPECT_EQ(Trim(Label(0, 1)->Caption()), Trim(Task().correctText));
-  EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "PRAWIDŁOWE WYKONANIE"_w);
+  EXPECT_EQ(window->ControlBar()->FeedbackWord()->Caption(), "PRAWIDŁOWE WYKONANIE"_w);
   ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));
   Key(vk::Escape);
   RunUntilClosed();
@@ -118,7 +118,7 @@ TEST_F(Controller, WrongAnswerWithCorrectionsLeftOffersACorrection) {
     s.level = FirstPairsLevel();  // four pairs
     Start(s);
     ASSERT_TRUE(RunUntilState(ts::kAnswering));
-    ASSERT_TRUE(window->IsPairsTask());
+    ASSERT_TRUE(window->Engine().IsPairsTask());
     // Two answers placed, the first of them wrong on purpose: the answer for row 1 into row 0.
     ClickOn(Label(2, RowOf(2, Expected(1))));
     Run(300);
@@ -136,11 +136,11 @@ TEST_F(Controller, WrongAnswerWithCorrectionsLeftOffersACorrection) {
       // While it is judged every row is framed by its verdict and empty places read "???".
       EXPECT_EQ(Label(1, 1)->Caption(), "???");
       EXPECT_TRUE(Panel(1, 1)->Visible());
-      EXPECT_EQ(window->answerFrames[0]->Pen()->Color(), clRed);
-      EXPECT_EQ(window->answerFrames[2]->Pen()->Color(), kRightGreen);
+      EXPECT_EQ(Designed<TShape>("SRamkaOdpowiedzi1")->Pen()->Color(), clRed);
+      EXPECT_EQ(Designed<TShape>("SRamkaOdpowiedzi3")->Pen()->Color(), kRightGreen);
     }
     ASSERT_TRUE(RunUntilState(ts::kRetry, 6000));
-    EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "PROSZĘ POPRAWIĆ"_w);
+    EXPECT_EQ(window->ControlBar()->FeedbackWord()->Caption(), "PROSZĘ POPRAWIĆ"_w);
     ASSERT_TRUE(RunUntilState(ts::kAnswering, 4000));
     EXPECT_EQ(Task().wrongAttempts, 1);
     if (analysis) {
@@ -157,7 +157,7 @@ TEST_F(Controller, WrongAnswerWithCorrectionsLeftOffersACorrection) {
       // The answer stays as it was.
       EXPECT_EQ(Label(1, 0)->Caption(), wrongInRow0);
       EXPECT_EQ(Task().cellState[1][2], kCellCursorAnswer);
-      EXPECT_TRUE(window->SKursor->Visible());
+      EXPECT_TRUE(Designed<TShape>("SKursor")->Visible());
     }
     Key(vk::Escape);
     Run(100);
@@ -188,24 +188,24 @@ TEST_F(Controller, PauseKeepsTheAnswerTimeAndShowsTheSummary) {
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   Run(10000);
-  const float before = window->controlBar->Clock()->Fraction();
+  const float before = window->ControlBar()->Clock()->Fraction();
   Key(vk::Pause);
   Run(100);
   ASSERT_EQ(State(), ts::kPaused);
-  EXPECT_EQ(window->LInfo->Caption(), "PAUZA");
-  EXPECT_FALSE(window->CenterPanel->Visible());
-  EXPECT_TRUE(window->infoPanel->Visible());
-  EXPECT_EQ(window->engine.trainingRecord.levelStart, 2);
-  EXPECT_EQ(window->engine.trainingRecord.levelStop, 2);
+  EXPECT_EQ(Designed<TLabel>("LInfo")->Caption(), "PAUZA");
+  EXPECT_FALSE(Designed<TPanel>("CenterPanel")->Visible());
+  EXPECT_TRUE(Designed<InfoPanel>("InfoPanel")->Visible());
+  EXPECT_EQ(window->Engine().trainingRecord.levelStart, 2);
+  EXPECT_EQ(window->Engine().trainingRecord.levelStop, 2);
   // Two minutes of pause: longer than the answer time, which does not run meanwhile.
   Run(120000);
   EXPECT_EQ(State(), ts::kPaused);
   Key(vk::Pause);
   Run(1100);
   EXPECT_EQ(State(), ts::kAnswering);
-  EXPECT_FALSE(window->infoPanel->Visible());
-  EXPECT_TRUE(window->CenterPanel->Visible());
-  EXPECT_NEAR(window->controlBar->Clock()->Fraction(), before - 1.0f / 60.0f, 0.02f);
+  EXPECT_FALSE(Designed<InfoPanel>("InfoPanel")->Visible());
+  EXPECT_TRUE(Designed<TPanel>("CenterPanel")->Visible());
+  EXPECT_NEAR(window->ControlBar()->Clock()->Fraction(), before - 1.0f / 60.0f, 0.02f);
   EXPECT_EQ(Task().pauses, 1);
   Key(vk::Escape);
   Run(100);
@@ -223,7 +223,7 @@ TEST_F(Controller, EscOnceEndsAfterTheMessageEscTwiceAtOnce) {
     ASSERT_TRUE(RunUntilState(ts::kAnswering));
     Key(vk::Escape);
     Run(100);
-    EXPECT_EQ(window->LInfo->Caption(), "KONIEC TRENINGU");
+    EXPECT_EQ(Designed<TLabel>("LInfo")->Caption(), "KONIEC TRENINGU");
     EXPECT_EQ(State(), ts::kEnding);
     if (presses == 2) {
       Key(vk::Escape);
@@ -240,6 +240,57 @@ TEST_F(Controller, EscOnceEndsAfterTheMessageEscTwiceAtOnce) {
   for (const TRN_RESULTS& r : Delivered()) {
     EXPECT_EQ(r.userBreak, 1);
     EXPECT_EQ(r.total, 0);
+  }
+}
+
+// An answer given counts however the training ends after it: Esc while its verdict is shown, in
+// the blank second after the verdict, or while the solution of a failed task is shown. A task
+// whose correction is still to come is not over, and counts nothing.
+TEST_F(Controller, AnAnswerGivenCountsWhenEscEndsTheTraining) {
+  struct Case {
+    const char* name;
+    bool right;
+    int corrections;
+    int escIn;  // the state Esc is pressed in
+    int total, correct;
+  };
+  const Case cases[] = {
+      {"during the verdict", true, 2, ts::kJudgedFramed, 1, 1},
+      {"in the blank after the verdict", true, 2, ts::kTaskDone, 1, 1},
+      {"during the solution", false, 0, ts::kShowingSolution, 1, 0},
+      {"before the correction", false, 2, ts::kRetry, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Delivered().clear();
+    std::vector<CAnswerEntry> entries;
+    window->OnAnswerEntry = [&entries](const CAnswerEntry& entry) { entries.push_back(entry); };
+    Settings s;
+    s.corrections = c.corrections;
+    s.levelInfo = false;
+    Start(s);
+    ASSERT_TRUE(RunUntilState(ts::kAnswering));
+    Run(1200);
+    AnswerOnce(c.right);
+    ASSERT_TRUE(RunUntilState(c.escIn, 20000));
+    Key(vk::Escape);
+    Run(100);
+    ASSERT_EQ(State(), ts::kEnding);
+    Key(vk::Escape);
+    Run(100);
+    ASSERT_TRUE(Closed());
+    ASSERT_EQ(Delivered().size(), 1u);
+    EXPECT_EQ(Delivered()[0].total, c.total);
+    EXPECT_EQ(Delivered()[0].correct, c.correct);
+    EXPECT_EQ(Delivered()[0].incorrect, c.total - c.correct);
+    EXPECT_EQ(Delivered()[0].userBreak, 1);
+    // The journal holds exactly the tasks the results count.
+    ASSERT_EQ(entries.size(), static_cast<size_t>(c.total));
+    if (c.total == 1) {
+      EXPECT_EQ(entries[0].correct, c.right);
+      EXPECT_EQ(entries[0].attempts.size(), 1u);
+    }
+    window->OnAnswerEntry = nullptr;
   }
 }
 
@@ -263,12 +314,12 @@ TEST_F(Controller, WithoutVisualFeedbackNoVerdictWordButTheCorrectionMessage) {
   AnswerOnce(false);
   ASSERT_TRUE(RunUntilState(ts::kJudgedFramed, 3000));
   Run(500);
-  TLabel* word = window->controlBar->FeedbackWord();
+  TLabel* word = window->ControlBar()->FeedbackWord();
   EXPECT_TRUE(word == nullptr || !word->Visible() || Trim(word->Caption()).empty());
   ASSERT_TRUE(RunUntilState(ts::kRetry, 6000));
   Run(200);
-  ASSERT_NE(window->controlBar->FeedbackWord(), nullptr);
-  EXPECT_EQ(window->controlBar->FeedbackWord()->Caption(), "PROSZĘ POPRAWIĆ"_w);
+  ASSERT_NE(window->ControlBar()->FeedbackWord(), nullptr);
+  EXPECT_EQ(window->ControlBar()->FeedbackWord()->Caption(), "PROSZĘ POPRAWIĆ"_w);
 }
 
 TEST_F(Controller, BoardCheckReportsTwoCursorCells) {
@@ -278,12 +329,12 @@ TEST_F(Controller, BoardCheckReportsTwoCursorCells) {
   Task().cellState[2][1] = kCellCursorAnswer;  // a board in disorder
   Key(vk::F1 + 7, platform::kModCtrl);
   Run(300);
-  EXPECT_EQ(window->controlBar->ReadoutValue(4)->Caption(), "Error <2>");
-  EXPECT_EQ(window->controlBar->ReadoutValue(7)->Caption(), "E. <2>");
+  EXPECT_EQ(window->ControlBar()->ReadoutValue(4)->Caption(), "Error <2>");
+  EXPECT_EQ(window->ControlBar()->ReadoutValue(7)->Caption(), "E. <2>");
   Key(vk::F1 + 7, platform::kModCtrl);  // off again
   Run(1300);
-  EXPECT_FALSE(window->TimerSignal->Enabled());
-  EXPECT_EQ(window->controlBar->ReadoutValue(4)->Caption(), "2");
+  EXPECT_FALSE(Designed<TTimer>("TimerSignal")->Enabled());
+  EXPECT_EQ(window->ControlBar()->ReadoutValue(4)->Caption(), "2");
 }
 
 TEST_F(Controller, CtrlF12ShowsTheDiagnosticSummaryAndTheTrainingGoesOn) {
@@ -358,18 +409,18 @@ TEST_F(Controller, ReadoutsCountTheTimeAndTheAnswers) {
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
   Run(2000);
-  TLabel* left = window->controlBar->ReadoutValue(3);
+  TLabel* left = window->ControlBar()->ReadoutValue(3);
   ASSERT_NE(left, nullptr);
   const int first = TimeToSeconds(StrToTime(left->Caption()));
   Run(3000);
   EXPECT_EQ(TimeToSeconds(StrToTime(left->Caption())), first - 3);
-  EXPECT_EQ(window->controlBar->ReadoutValue(4)->Caption(), "2");
-  EXPECT_EQ(window->controlBar->ReadoutValue(1)->Caption(), "Analogie, czytanie");
+  EXPECT_EQ(window->ControlBar()->ReadoutValue(4)->Caption(), "2");
+  EXPECT_EQ(window->ControlBar()->ReadoutValue(1)->Caption(), "Analogie, czytanie");
   AnswerOnce(true);
   ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));
   Run(1100);
-  EXPECT_EQ(window->controlBar->ReadoutValue(5)->Caption(), "1");
-  EXPECT_EQ(window->controlBar->ReadoutValue(6)->Caption(), "0");
+  EXPECT_EQ(window->ControlBar()->ReadoutValue(5)->Caption(), "1");
+  EXPECT_EQ(window->ControlBar()->ReadoutValue(6)->Caption(), "0");
 }
 
 }  // namespace

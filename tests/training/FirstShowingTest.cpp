@@ -25,16 +25,16 @@ TEST_P(FirstShowing, LaysOutTheBoardOfTheFirstTask) {
   s.level = 1;  // four options: the lowest level is never one of four pairs
   Start(s);
   ASSERT_TRUE(RunUntilState(ts::kAnswering));
-  ASSERT_FALSE(window->IsPairsTask());
+  ASSERT_FALSE(window->Engine().IsPairsTask());
   Run(100);
 
   const int barHeight = size.height / 8;
-  EXPECT_EQ(window->controlBar->Top(), size.height - barHeight);
-  EXPECT_EQ(window->controlBar->Width(), size.width);
+  EXPECT_EQ(window->ControlBar()->Top(), size.height - barHeight);
+  EXPECT_EQ(window->ControlBar()->Width(), size.width);
   const int W = size.width;
   const int H = size.height - barHeight;
-  EXPECT_EQ(window->CenterPanel->Width(), W);
-  EXPECT_EQ(window->CenterPanel->Height(), H);
+  EXPECT_EQ(Designed<TPanel>("CenterPanel")->Width(), W);
+  EXPECT_EQ(Designed<TPanel>("CenterPanel")->Height(), H);
 
   // The expression, the slot and every option stand where the geometry puts them, and each
   // shows its ivory face on the frame.

@@ -20,7 +20,7 @@ class LongTraining : public TrainingFixture {
       Run(250);
     }
   }
-  TLabel* Readout(int row) { return window->controlBar->ReadoutValue(row); }
+  TLabel* Readout(int row) { return window->ControlBar()->ReadoutValue(row); }
   int64_t ShownMs() const { return shownMs_; }
   void StartAt(const Settings& s) {
     shownMs_ = kit.Backend().Millis();
@@ -57,9 +57,9 @@ TEST_F(LongTraining, TrainingTimeEndsTheTrainingUnlessAnAnswerIsOnTheBoard) {
       // At the end of the minute, not at the end of some task.
       EXPECT_LE(kit.Backend().Millis() - ShownMs(), 62000);
     }
-    EXPECT_EQ(window->LInfo->Caption(), "MINĄŁ CZAS TRENINGU"_w);
-    EXPECT_FALSE(window->CenterPanel->Visible());
-    EXPECT_TRUE(window->endShown);
+    EXPECT_EQ(Designed<TLabel>("LInfo")->Caption(), "MINĄŁ CZAS TRENINGU"_w);
+    EXPECT_FALSE(Designed<TPanel>("CenterPanel")->Visible());
+    EXPECT_TRUE(window->EndShown());
     // Everything but Esc is ignored now.
     Key(vk::Pause);
     Run(100);
@@ -91,11 +91,11 @@ TEST_F(LongTraining, PauseSummaryShowsTheTrainingSoFar) {
   Run(3000);
   // The time worked so far (the pauses are not work), and what is left of the 30 minutes.
   const int worked =
-      TimeToSeconds(Now() - window->engine.trainingStart - window->engine.pauseTotal);
+      TimeToSeconds(Now() - window->Engine().trainingStart - window->Engine().pauseTotal);
   Key(vk::Pause);
   Run(100);
   ASSERT_EQ(State(), ts::kPaused);
-  const InfoPanel& summary = *window->infoPanel;
+  const InfoPanel& summary = *Designed<InfoPanel>("InfoPanel");
   ASSERT_TRUE(summary.Visible());
   EXPECT_EQ(summary.LPrawidlowe->Caption(), "1");
   EXPECT_EQ(summary.LBledne->Caption(), "1");
@@ -105,7 +105,7 @@ TEST_F(LongTraining, PauseSummaryShowsTheTrainingSoFar) {
   EXPECT_NEAR(TimeToSeconds(StrToTime(summary.LCzasTrwania->Caption())), worked, 1);
   EXPECT_NEAR(TimeToSeconds(StrToTime(summary.LCzasDoKonca->Caption())), 30 * 60 - worked, 1);
   // The record the host receives is filled only when the training closes.
-  EXPECT_EQ(window->engine.trainingRecord.total, 0);
+  EXPECT_EQ(window->Engine().trainingRecord.total, 0);
 
   Key(vk::Pause);
   Run(1100);
@@ -151,7 +151,7 @@ TEST_F(LongTraining, EveryPauseReachesTheRecord) {
 
 // A pause reports the start level and the level now on the scale of the level mode in force.
 TEST_F(LongTraining, PauseReportsTheLevelsOfTheModeInForce) {
-  const int difficultyLevels = window->engine.GetLevelLimit(0);
+  const int difficultyLevels = window->Engine().GetLevelLimit(0);
   ASSERT_GE(difficultyLevels, 2);
   for (bool materialMode : {false, true}) {
     SCOPED_TRACE(materialMode ? "material level" : "difficulty level");
@@ -169,10 +169,10 @@ TEST_F(LongTraining, PauseReportsTheLevelsOfTheModeInForce) {
     Run(100);
     ASSERT_EQ(State(), ts::kPaused);
     const int expected = materialMode ? 1 : 2;
-    EXPECT_EQ(window->engine.trainingRecord.levelStart, expected);
-    EXPECT_EQ(window->engine.trainingRecord.levelStop, expected);
-    EXPECT_EQ(window->infoPanel->LPoziomPoczatkowy->Caption(), IntToStr(expected));
-    EXPECT_EQ(window->infoPanel->LPoziomAktualny->Caption(), IntToStr(expected));
+    EXPECT_EQ(window->Engine().trainingRecord.levelStart, expected);
+    EXPECT_EQ(window->Engine().trainingRecord.levelStop, expected);
+    EXPECT_EQ(Designed<InfoPanel>("InfoPanel")->LPoziomPoczatkowy->Caption(), IntToStr(expected));
+    EXPECT_EQ(Designed<InfoPanel>("InfoPanel")->LPoziomAktualny->Caption(), IntToStr(expected));
     EscapeTwice();
     ASSERT_TRUE(Closed());
   }
@@ -181,7 +181,7 @@ TEST_F(LongTraining, PauseReportsTheLevelsOfTheModeInForce) {
 // A start level written into the panel without its check (as the host's --set does) that the
 // material does not have: the training starts at the highest level instead of ending at once.
 TEST_F(LongTraining, StartLevelBeyondTheMaterialStartsAtTheHighestLevel) {
-  const int highest = window->engine.GetLevelLimit(0);
+  const int highest = window->Engine().GetLevelLimit(0);
   ASSERT_GT(highest, 0);
   Settings s;
   s.levelInfo = false;
@@ -192,8 +192,8 @@ TEST_F(LongTraining, StartLevelBeyondTheMaterialStartsAtTheHighestLevel) {
   ASSERT_TRUE(RunUntilState(ts::kAnswering, 10000));
   Run(1000);
   EXPECT_EQ(State(), ts::kAnswering);
-  EXPECT_TRUE(window->CenterPanel->Visible());
-  EXPECT_EQ(window->engine.props.level, highest - 1);
+  EXPECT_TRUE(Designed<TPanel>("CenterPanel")->Visible());
+  EXPECT_EQ(window->Engine().props.level, highest - 1);
   EXPECT_EQ(settings->EPoziom->Text(), IntToStr(highest));
   AnswerOnce(true);
   ASSERT_TRUE(RunUntilState(ts::kAnswering, 20000));

@@ -42,7 +42,7 @@ bool BoardModel::CheckAnswer() {
 
 std::vector<std::optional<std::string>> BoardModel::PlacedAnswers() const {
   const auto holdsAnswer = [](int32_t code) {
-    return code == kCodeMovableAnswer || code == kCodeCursorAnswer;
+    return code == kCellMovableAnswer || code == kCellCursorAnswer;
   };
   std::vector<std::optional<std::string>> placed;
   if (!pairs_) {
@@ -71,14 +71,14 @@ void BoardModel::ShowVerdict(bool right) {
 void BoardModel::MarkAnswers() {
   const bool verdict = CheckAnswer();
   if (!pairs_) {
-    if (Code(0, 1) == kCodeFixedText) SetText(0, 1, kUnknownAnswer);
-    SetAnswerFrame(0, 1, true, verdict ? FrameMark::Right : FrameMark::Wrong);
+    if (Code(0, 1) == kCellFixedText) SetText(0, 1, kUnknownAnswer);
+    SetAnswerFrame(0, 1, FramePen::Lit, verdict ? FrameMark::Right : FrameMark::Wrong);
     return;
   }
   const int options = std::clamp(r_.optionCount, 0, 4);
   for (int row = 0; row < options; ++row) {
-    if (Code(1, row) == kCodeEmptyPlace) SetCell(1, row, kUnknownAnswer, true, true);
-    SetAnswerFrame(1, row, true, RowOk(row) ? FrameMark::Right : FrameMark::Wrong);
+    if (Code(1, row) == kCellEmptyPlace) SetCell(1, row, kUnknownAnswer, Visibility::Shown);
+    SetAnswerFrame(1, row, FramePen::Lit, RowOk(row) ? FrameMark::Right : FrameMark::Wrong);
   }
 }
 
@@ -87,9 +87,9 @@ void BoardModel::ClearWrongAnswers() {
     const int options = std::clamp(r_.optionCount, 0, 4);
     for (int row = 0; row < options; ++row) {
       if (RowOk(row)) {
-        CodeAt(1, row) = kCodeMovableAnswer;
+        CodeAt(1, row) = kCellMovableAnswer;
       } else if (CellAt(1, row).text == kUnknownAnswer) {
-        ShowPanel(1, row, false);
+        ShowPanel(1, row, Visibility::Hidden);
       } else {
         r_.cursorColumn = 1;
         r_.cursorRow = row;
@@ -100,8 +100,8 @@ void BoardModel::ClearWrongAnswers() {
     bool first = true;
     for (int row = 0; row < kRows; ++row) {
       if (!CellAt(2, row).shown) continue;
-      CodeAt(2, row) = first ? kCodeCursorAnswer : kCodeMovableAnswer;
-      if (first) PutCursor(2, row, true);
+      CodeAt(2, row) = first ? kCellCursorAnswer : kCellMovableAnswer;
+      if (first) PutCursor(2, row, Visibility::Shown);
       first = false;
     }
     return;
@@ -115,85 +115,86 @@ void BoardModel::ClearWrongAnswers() {
   r_.cursorColumn = 0;
   r_.cursorRow = 1;
   for (int row = 0; row < kRows; ++row)
-    if (Code(2, row) == kCodeCursorAnswer) CodeAt(2, row) = kCodeMovableAnswer;
+    if (Code(2, row) == kCellCursorAnswer) CodeAt(2, row) = kCellMovableAnswer;
   TakeBack();
 }
 
-void BoardModel::SetUpCorrection(bool analysed) {
-  if (analysed) {
+void BoardModel::SetUpCorrection(RowMarks marks) {
+  if (marks == RowMarks::On) {
     ClearWrongAnswers();
     return;
   }
   // The answer stays as it was; the cursor comes back on the cell it is on.
   if (pairs_) {
     int column = 1;
-    int row = FirstInColumn(1, kCodeCursorAnswer);
+    int row = FirstInColumn(1, kCellCursorAnswer);
     if (row < 0) {
       column = 2;
-      row = FirstInColumn(2, kCodeCursorAnswer);
+      row = FirstInColumn(2, kCellCursorAnswer);
     }
     if (row >= 0) RevealAndJump(column, row);
     return;
   }
-  const int row = FirstInColumn(2, kCodeCursorAnswer);
+  const int row = FirstInColumn(2, kCellCursorAnswer);
   if (row >= 0) {
     RevealAndJump(2, row);
-  } else if (Code(0, 1) == kCodeCursorAnswer) {
+  } else if (Code(0, 1) == kCellCursorAnswer) {
     RevealAndJump(0, 1);
   }
 }
 
-void BoardModel::ShowSolution(bool analysed, bool framed) {
+void BoardModel::ShowSolution(RowMarks marks, VerdictFrame frame) {
   if (pairs_) {
     // Every place shows its right answer, and the answers' column goes.
     const int fields = std::clamp(r_.fieldCount, 0, 4);
     for (int row = 0; row < fields; ++row) {
-      SetCell(1, row, r_.pairAnswers[static_cast<size_t>(row)], true, true);
-      ShowPanel(2, row, false);
+      SetCell(1, row, r_.pairAnswers[static_cast<size_t>(row)], Visibility::Shown);
+      ShowPanel(2, row, Visibility::Hidden);
     }
   } else {
-    if (Code(0, 1) == kCodeMovableAnswer || Code(0, 1) == kCodeCursorAnswer) {
+    if (Code(0, 1) == kCellMovableAnswer || Code(0, 1) == kCellCursorAnswer) {
       r_.cursorColumn = 0;
       r_.cursorRow = 1;
       TakeBack();
     }
     HideCursor();
     SetText(0, 1, r_.correctText);
-    for (int row = 0; row < kRows; ++row) SetCell(2, row, CellAt(2, row).text, true, true);
+    for (int row = 0; row < kRows; ++row) SetCell(2, row, CellAt(2, row).text, Visibility::Shown);
     HideAnswerFrames();
   }
-  MarkSolution(analysed, framed);
+  MarkSolution(marks, frame);
 }
 
-void BoardModel::MarkSolution(bool analysed, bool framed) {
+void BoardModel::MarkSolution(RowMarks marks, VerdictFrame frame) {
   bigFrame_.ink = BigFrameInk::Right;
   view_.BigFrameChanged();
   if (pairs_) {
     const int fields = std::clamp(r_.fieldCount, 0, 4);
     for (int row = 0; row < fields; ++row) {
-      if (SameAnswer(CellAt(1, row).text, r_.pairAnswers[static_cast<size_t>(row)]) && analysed)
-        SetAnswerFrame(1, row, true, FrameMark::Right);
-      ShowPanel(1, row, true);
+      if (SameAnswer(CellAt(1, row).text, r_.pairAnswers[static_cast<size_t>(row)]) &&
+          marks == RowMarks::On)
+        SetAnswerFrame(1, row, FramePen::Lit, FrameMark::Right);
+      ShowPanel(1, row, Visibility::Shown);
     }
   } else {
     for (int row = 0; row < kRows; ++row)
       if (SameAnswer(CellAt(2, row).text, r_.correctText))
-        SetAnswerFrame(2, row, true, FrameMark::Right);
+        SetAnswerFrame(2, row, FramePen::Lit, FrameMark::Right);
   }
-  if (framed) LightBigFrame(BigFrameInk::Right);
+  if (frame == VerdictFrame::On) LightBigFrame(BigFrameInk::Right);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The frames
 
-void BoardModel::SetAnswerFrame(int column, int row, bool lit, FrameMark mark) {
+void BoardModel::SetAnswerFrame(int column, int row, FramePen pen, FrameMark mark) {
   if (column == 1 || column == 2 || !pairs_) {
     framesColumn_ = column;
     for (AnswerFrame& frame : frames_) frame.wide = true;
   }
   if (row >= 0 && row < kRows) {
     AnswerFrame& frame = frames_[static_cast<size_t>(row)];
-    if (!lit) {
+    if (pen == FramePen::AtRest) {
       frame.mark = FrameMark::Plain;
       frame.wide = false;
     } else if (mark == FrameMark::Plain || mark == FrameMark::Right || mark == FrameMark::Wrong) {
@@ -206,7 +207,7 @@ void BoardModel::SetAnswerFrame(int column, int row, bool lit, FrameMark mark) {
 
 void BoardModel::RestAnswerFrames() {
   for (int row = 0; row < kRows; ++row) {
-    SetAnswerFrame(2, row, false, FrameMark::Plain);
+    SetAnswerFrame(2, row, FramePen::AtRest, FrameMark::Plain);
     frames_[static_cast<size_t>(row)].shown = false;
   }
   view_.AnswerFramesChanged();

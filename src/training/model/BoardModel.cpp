@@ -18,29 +18,29 @@ int BoardModel::FirstInColumn(int column, int32_t code) const {
 }
 
 bool BoardModel::AnswerOnBoard() const {
-  if (!pairs_) return Code(0, 1) >= kCodeMovableAnswer;
+  if (!pairs_) return Code(0, 1) >= kCellMovableAnswer;
   for (int row = 0; row < kRows; ++row)
-    if (Code(1, row) >= kCodeMovableAnswer) return true;
+    if (Code(1, row) >= kCellMovableAnswer) return true;
   return false;
 }
 
 int BoardModel::CursorCells() const {
   int count = 0;
   for (int column = 0; column < kColumns; ++column)
-    for (int row = 0; row < kRows; ++row) count += Code(column, row) == kCodeCursorAnswer;
+    for (int row = 0; row < kRows; ++row) count += Code(column, row) == kCellCursorAnswer;
   return count;
 }
 
-void BoardModel::SetCell(int column, int row, const std::string& text, bool shown, bool textShown) {
+void BoardModel::SetCell(int column, int row, const std::string& text, Visibility visibility) {
   BoardCell& cell = CellRef(column, row);
   cell.text = text;
-  cell.shown = shown;
-  cell.textShown = textShown;
+  cell.shown = visibility == Visibility::Shown;
+  cell.textShown = cell.shown;
   view_.CellChanged(column, row);
 }
 
-void BoardModel::ShowPanel(int column, int row, bool shown) {
-  CellRef(column, row).shown = shown;
+void BoardModel::ShowPanel(int column, int row, Visibility visibility) {
+  CellRef(column, row).shown = visibility == Visibility::Shown;
   view_.CellChanged(column, row);
 }
 
@@ -53,11 +53,11 @@ void BoardModel::SetText(int column, int row, const std::string& text) {
 // A new task
 
 void BoardModel::Reset() {
-  PutCursor(0, 0, false);
+  PutCursor(0, 0, Visibility::Hidden);
   HideBigFrame();
   for (int column = 0; column < kColumns; ++column)
     for (int row = 0; row < kRows; ++row)
-      SetCell(column, row, "Label" + std::to_string(column * kRows + row), true, true);
+      SetCell(column, row, "Label" + std::to_string(column * kRows + row), Visibility::Shown);
   LightBigFrame(BigFrameInk::Answering);
 }
 
@@ -76,7 +76,7 @@ void BoardModel::LoadTask(const std::array<std::string, 4>& placed) {
     for (int row = 0; row < kRows; ++row) {
       const int32_t code = Code(column, row);
       const bool shown =
-          code == kCodeFixedText || code == kCodeMovableAnswer || code == kCodeCursorAnswer;
+          code == kCellFixedText || code == kCellMovableAnswer || code == kCellCursorAnswer;
       CellRef(column, row).shown = shown;
       CellRef(column, row).textShown = shown;
     }
@@ -89,16 +89,16 @@ void BoardModel::LoadTask(const std::array<std::string, 4>& placed) {
 void BoardModel::BeginAnswer() {
   rowOk_.fill(false);
   RestAnswerFrames();
-  PutCursor(2, 0, true);
+  PutCursor(2, 0, Visibility::Shown);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The cursor and the text moves
 
-void BoardModel::PutCursor(int column, int row, bool visible) {
+void BoardModel::PutCursor(int column, int row, Visibility visibility) {
   r_.cursorColumn = column;
   r_.cursorRow = row;
-  cursorShown_ = visible;
+  cursorShown_ = visibility == Visibility::Shown;
   view_.CursorChanged();
 }
 
@@ -110,42 +110,42 @@ void BoardModel::HideCursor() {
 // The answer under the cursor moves to the cell: the cell it leaves is hidden and reads "???".
 void BoardModel::PairsMoveTo(int column, int row) {
   const std::string text = CellAt(r_.cursorColumn, r_.cursorRow).text;
-  SetCell(column, row, text, true, true);
-  SetCell(r_.cursorColumn, r_.cursorRow, kUnknownAnswer, false, false);
-  PutCursor(column, row, true);
+  SetCell(column, row, text, Visibility::Shown);
+  SetCell(r_.cursorColumn, r_.cursorRow, kUnknownAnswer, Visibility::Hidden);
+  PutCursor(column, row, Visibility::Shown);
 }
 
 // The option in the slot moves to the cell: the slot stays and shows the dots again.
 void BoardModel::SlotMoveTo(int column, int row) {
   const std::string text = CellAt(r_.cursorColumn, r_.cursorRow).text;
-  SetCell(column, row, text, true, true);
+  SetCell(column, row, text, Visibility::Shown);
   SetText(r_.cursorColumn, r_.cursorRow, kEmptySlot);
-  PutCursor(column, row, true);
+  PutCursor(column, row, Visibility::Shown);
 }
 
 void BoardModel::RevealAndJump(int column, int row) {
-  ShowPanel(column, row, true);
-  PutCursor(column, row, true);
+  ShowPanel(column, row, Visibility::Shown);
+  PutCursor(column, row, Visibility::Shown);
 }
 
 // The answer under the cursor moves with it: the cell it leaves is an empty place again.
 void BoardModel::MoveAnswerTo(int column, int row) {
-  CodeAt(r_.cursorColumn, r_.cursorRow) = kCodeEmptyPlace;
+  CodeAt(r_.cursorColumn, r_.cursorRow) = kCellEmptyPlace;
   PairsMoveTo(column, row);
-  CodeAt(column, row) = kCodeCursorAnswer;
+  CodeAt(column, row) = kCellCursorAnswer;
 }
 
 // The answer under the cursor moves to the first free cell of the column, if there is one.
 void BoardModel::MoveToFirstFreeIn(int column) {
-  const int row = FirstInColumn(column, kCodeEmptyPlace);
+  const int row = FirstInColumn(column, kCellEmptyPlace);
   if (row >= 0) MoveAnswerTo(column, row);
 }
 
 // The cell left holds a movable answer again, the one reached is under the cursor.
 void BoardModel::CursorStep(int column, int row) {
-  CodeAt(r_.cursorColumn, r_.cursorRow) = kCodeMovableAnswer;
-  CodeAt(column, row) = kCodeCursorAnswer;
-  PutCursor(column, row, true);
+  CodeAt(r_.cursorColumn, r_.cursorRow) = kCellMovableAnswer;
+  CodeAt(column, row) = kCellCursorAnswer;
+  PutCursor(column, row, Visibility::Shown);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,13 +158,13 @@ void BoardModel::PlaceAnswer() {
   }
   if (CursorOnSlot() || r_.cursorColumn != 2) return;
   const int chosenRow = r_.cursorRow;
-  const int free = FirstInColumn(2, kCodeEmptyPlace);
+  const int free = FirstInColumn(2, kCellEmptyPlace);
   if (free >= 0) {
     // The slot holds an option: it goes back to the free cell first.
     r_.cursorColumn = 0;
     r_.cursorRow = 1;
     PairsMoveTo(2, free);
-    CodeAt(2, free) = kCodeMovableAnswer;
+    CodeAt(2, free) = kCellMovableAnswer;
     r_.cursorColumn = 2;
     r_.cursorRow = chosenRow;
   }
@@ -177,21 +177,21 @@ void BoardModel::TakeBack() {
     return;
   }
   if (!CursorOnSlot()) return;
-  const int free = FirstInColumn(2, kCodeEmptyPlace);
+  const int free = FirstInColumn(2, kCellEmptyPlace);
   if (free < 0) return;
   SlotMoveTo(2, free);
-  CodeAt(2, free) = kCodeCursorAnswer;
-  CodeAt(0, 1) = kCodeFixedText;
+  CodeAt(2, free) = kCellCursorAnswer;
+  CodeAt(0, 1) = kCellFixedText;
 }
 
 void BoardModel::StepInColumn(int delta) {
   const int n = Fields();
   auto rowAt = [&](int i) { return ((r_.cursorRow + delta * i) % n + n) % n; };
   // On an answer place with places free, the answer itself moves to the next free place.
-  if (r_.cursorColumn == 1 && FirstInColumn(1, kCodeEmptyPlace) >= 0) {
+  if (r_.cursorColumn == 1 && FirstInColumn(1, kCellEmptyPlace) >= 0) {
     for (int i = 1; i <= n; ++i) {
       const int row = rowAt(i);
-      if (Code(1, row) != kCodeEmptyPlace) continue;
+      if (Code(1, row) != kCellEmptyPlace) continue;
       MoveAnswerTo(1, row);
       return;
     }
@@ -200,24 +200,25 @@ void BoardModel::StepInColumn(int delta) {
   for (int i = 1; i <= n; ++i) {
     const int row = rowAt(i);
     const int32_t code = Code(r_.cursorColumn, row);
-    if (code == kCodeMovableAnswer || code == kCodeCursorAnswer) {
+    if (code == kCellMovableAnswer || code == kCellCursorAnswer) {
       CursorStep(r_.cursorColumn, row);
       return;
     }
   }
 }
 
-void BoardModel::StepSideways(BoardDirection direction, bool mirrored) {
+void BoardModel::StepSideways(BoardDirection direction, BoardOrder order) {
   const int column = r_.cursorColumn;
   // The direction in which the column numbers grow on the screen: leftwards when mirrored.
-  const BoardDirection onward = mirrored ? BoardDirection::Left : BoardDirection::Right;
+  const BoardDirection onward =
+      order == BoardOrder::Mirrored ? BoardDirection::Left : BoardDirection::Right;
   int target = -1;
   if (direction == onward && column < 2) target = column + 1;
   if (direction != onward && column == 2) target = column - 1;
-  if (target < 0 || FirstInColumn(target, kCodeMovableAnswer) < 0) return;
+  if (target < 0 || FirstInColumn(target, kCellMovableAnswer) < 0) return;
   for (int i = 1; i <= kRows; ++i) {
     const int row = (r_.cursorRow + i) % kRows;
-    if (Code(target, row) == kCodeMovableAnswer) {
+    if (Code(target, row) == kCellMovableAnswer) {
       CursorStep(target, row);
       return;
     }
@@ -249,27 +250,27 @@ void BoardModel::SwitchColumn() {
     }
     return;
   }
-  if (FirstInColumn(2, kCodeEmptyPlace) < 0) return;  // the slot is empty
+  if (FirstInColumn(2, kCellEmptyPlace) < 0) return;  // the slot is empty
   if (CursorOnSlot()) {
-    const int row = FirstInColumn(2, kCodeMovableAnswer);
+    const int row = FirstInColumn(2, kCellMovableAnswer);
     if (row >= 0) CursorStep(2, row);
   } else if (r_.cursorColumn == 2) {
     CursorStep(0, 1);
   }
 }
 
-void BoardModel::PressText(int column, int row, bool leftButton) {
+void BoardModel::PressText(int column, int row, PressButton button) {
   r_.clickColumn = column;
   r_.clickRow = row;
   // Any button on the slot's text places the selected option.
   if (!pairs_ && column == 0 && row == 1) PlaceAnswer();
-  if (!leftButton) return;
-  if (Code(column, row) == kCodeMovableAnswer) {
+  if (button != PressButton::Left) return;
+  if (Code(column, row) == kCellMovableAnswer) {
     // The answer is selected.
-    CodeAt(r_.cursorColumn, r_.cursorRow) = kCodeMovableAnswer;
+    CodeAt(r_.cursorColumn, r_.cursorRow) = kCellMovableAnswer;
     RevealAndJump(column, row);
-    CodeAt(column, row) = kCodeCursorAnswer;
-  } else if (Code(column, row) == kCodeFixedText && Code(1, row) == kCodeEmptyPlace) {
+    CodeAt(column, row) = kCellCursorAnswer;
+  } else if (Code(column, row) == kCellFixedText && Code(1, row) == kCellEmptyPlace) {
     // The selected answer goes next to the expression pressed.
     MoveAnswerTo(1, row);
   }
@@ -279,7 +280,7 @@ void BoardModel::PressPanel(int column, int row) {
   r_.clickColumn = column;
   r_.clickRow = row;
   if (pairs_) {
-    if (Code(column, row) != kCodeEmptyPlace) return;
+    if (Code(column, row) != kCellEmptyPlace) return;
     if (column == 2 && r_.cursorColumn == 2) return;
     MoveAnswerTo(column, row);
     return;
@@ -287,8 +288,8 @@ void BoardModel::PressPanel(int column, int row) {
   // Four options: the option in the slot goes back to the free cell of the options that was
   // pressed. Cells this category does not use (hidden under their catchers) take nothing.
   if (!CursorOnSlot()) return;
-  if (column != 2 || Code(column, row) != kCodeEmptyPlace) return;
+  if (column != 2 || Code(column, row) != kCellEmptyPlace) return;
   SlotMoveTo(column, row);
-  CodeAt(0, 1) = kCodeFixedText;
-  CodeAt(column, row) = kCodeCursorAnswer;
+  CodeAt(0, 1) = kCellFixedText;
+  CodeAt(column, row) = kCellCursorAnswer;
 }

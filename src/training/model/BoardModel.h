@@ -14,16 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "codes/CellCode.h"
 #include "training/model/BoardView.h"
-
-// The cell codes of the exercise state (`cellState`).
-enum CellCode : int32_t {
-  kCodeUnused = -2,        // not in use: hidden
-  kCodeFixedText = -1,     // an expression; in a four-options task also the empty slot
-  kCodeEmptyPlace = 0,     // a place an answer can be put in
-  kCodeMovableAnswer = 1,  // an answer that can be moved
-  kCodeCursorAnswer = 2,   // the answer under the cursor
-};
 
 // The text of an empty answer slot (four options) and of an empty answer place.
 inline constexpr const char* kEmptySlot = ".......................";
@@ -40,6 +32,26 @@ enum class FrameMark : int {
 enum class BigFrameInk { Answering, Right, Wrong };
 
 enum class BoardDirection { Left, Right };
+
+// Whether a cell (its panel and its text) or the cursor is seen.
+enum class Visibility { Hidden, Shown };
+
+// The order of the columns on the screen: the expressions at the left edge and the answers at
+// the right, or mirrored.
+enum class BoardOrder { Plain, Mirrored };
+
+// Error analysis: the rows are marked by their verdicts, and the wrong answers go back before a
+// correction.
+enum class RowMarks { Off, On };
+
+// Error detection: the big frame shows the verdict.
+enum class VerdictFrame { Off, On };
+
+// An answer frame lit with its mark, or back at rest.
+enum class FramePen { Lit, AtRest };
+
+// The mouse button of a press: only the left one selects and places.
+enum class PressButton { Left, Other };
 
 // The fields of the exercise state the board works on and reads.
 struct BoardRegisters {
@@ -116,7 +128,7 @@ class BoardModel {
   void BeginAnswer();
 
   // --- the cursor ---------------------------------------------------------------------------
-  void PutCursor(int column, int row, bool visible);
+  void PutCursor(int column, int row, Visibility visibility);
   void HideCursor();
 
   // --- the board operations -----------------------------------------------------------------
@@ -124,12 +136,12 @@ class BoardModel {
   void TakeBack();
   void StepDown() { StepInColumn(1); }
   void StepUp() { StepInColumn(-1); }
-  // `mirrored`: the columns stand right to left on the screen (the answers at the left edge).
-  void StepSideways(BoardDirection direction, bool mirrored);
+  // Left and Right as the columns stand on the screen in `order`.
+  void StepSideways(BoardDirection direction, BoardOrder order);
   void NextInColumn();
   void SwitchColumn();
-  // A press on the text of a cell, with the left or another button.
-  void PressText(int column, int row, bool leftButton);
+  // A press on the text of a cell.
+  void PressText(int column, int row, PressButton button);
   // A press on a cell's panel, or on the click catcher that stands for it.
   void PressPanel(int column, int row);
 
@@ -145,18 +157,18 @@ class BoardModel {
   // The rows marked while the answer is judged: right rows green, wrong ones red, empty places
   // reading "???".
   void MarkAnswers();
-  // Before a correction: with `analysed` the wrong answers go back, otherwise the answer stays
-  // and the cursor comes back on it.
-  void SetUpCorrection(bool analysed);
+  // Before a correction: with the rows marked the wrong answers go back, otherwise the answer
+  // stays and the cursor comes back on it.
+  void SetUpCorrection(RowMarks marks);
   void ClearWrongAnswers();
-  // The right answers in place and framed green; `framed` shows the big frame.
-  void ShowSolution(bool analysed, bool framed);
-  void MarkSolution(bool analysed, bool framed);
+  // The right answers in place and framed green; with the verdict framed, the big frame too.
+  void ShowSolution(RowMarks marks, VerdictFrame frame);
+  void MarkSolution(RowMarks marks, VerdictFrame frame);
 
   // --- the frames ---------------------------------------------------------------------------
   // Puts the answer frames around the cells of `column` (for column 0 of a four-pairs task they
   // stay where they are) and lights the frame of `row` with `mark`, or puts it at rest.
-  void SetAnswerFrame(int column, int row, bool lit, FrameMark mark);
+  void SetAnswerFrame(int column, int row, FramePen pen, FrameMark mark);
   // All four frames around column 2, at rest and hidden.
   void RestAnswerFrames();
   void HideAnswerFrames();
@@ -174,8 +186,8 @@ class BoardModel {
   int Fields() const;
   bool CursorOnSlot() const { return r_.cursorColumn == 0 && r_.cursorRow == 1; }
   int FirstInColumn(int column, int32_t code) const;
-  void SetCell(int column, int row, const std::string& text, bool shown, bool textShown);
-  void ShowPanel(int column, int row, bool shown);
+  void SetCell(int column, int row, const std::string& text, Visibility visibility);
+  void ShowPanel(int column, int row, Visibility visibility);
   void SetText(int column, int row, const std::string& text);
 
   // The text moves.

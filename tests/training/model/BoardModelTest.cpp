@@ -72,12 +72,12 @@ class BoardModelTest : public ::testing::Test {
     watched = &board;
     const bool pairs = category == Category::Pairs;
     for (int row = 0; row < kRows; ++row) {
-      cellState[0][row] = pairs ? kCodeFixedText : kCodeUnused;
-      cellState[1][row] = pairs ? kCodeEmptyPlace : kCodeUnused;
-      cellState[2][row] = kCodeMovableAnswer;
+      cellState[0][row] = pairs ? kCellFixedText : kCellUnused;
+      cellState[1][row] = pairs ? kCellEmptyPlace : kCellUnused;
+      cellState[2][row] = kCellMovableAnswer;
     }
-    if (!pairs) cellState[0][0] = cellState[0][1] = kCodeFixedText;
-    cellState[2][0] = kCodeCursorAnswer;
+    if (!pairs) cellState[0][0] = cellState[0][1] = kCellFixedText;
+    cellState[2][0] = kCellCursorAnswer;
     cursorColumn = 2;
     cursorRow = 0;
     board.SetPairs(pairs);
@@ -96,19 +96,19 @@ class BoardModelTest : public ::testing::Test {
       if (row > 0) picture += ' ';
       for (int column = 0; column < kColumns; ++column) {
         switch (cellState[column][row]) {
-          case kCodeUnused:
+          case kCellUnused:
             picture += '#';
             break;
-          case kCodeFixedText:
+          case kCellFixedText:
             picture += 'E';
             break;
-          case kCodeEmptyPlace:
+          case kCellEmptyPlace:
             picture += '.';
             break;
-          case kCodeMovableAnswer:
+          case kCellMovableAnswer:
             picture += 'a';
             break;
-          case kCodeCursorAnswer:
+          case kCellCursorAnswer:
             picture += '*';
             break;
           default:
@@ -123,13 +123,13 @@ class BoardModelTest : public ::testing::Test {
   // is seen exactly when it holds text; and the view knows everything the model holds.
   void ExpectConsistent() const {
     EXPECT_EQ(board.CursorCells(), 1);
-    EXPECT_EQ(cellState[cursorColumn][cursorRow], kCodeCursorAnswer);
+    EXPECT_EQ(cellState[cursorColumn][cursorRow], kCellCursorAnswer);
     EXPECT_TRUE(board.CursorShown());
     for (int column = 0; column < kColumns; ++column) {
       for (int row = 0; row < kRows; ++row) {
         const int32_t code = cellState[column][row];
         const BoardCell& cell = board.CellAt(column, row);
-        const bool seen = code == kCodeFixedText || code >= kCodeMovableAnswer;
+        const bool seen = code == kCellFixedText || code >= kCellMovableAnswer;
         EXPECT_EQ(cell.shown, seen) << column << "," << row;
         const BoardCell& shown =
             view.cells[static_cast<size_t>(column) * kRows + static_cast<size_t>(row)];
@@ -144,8 +144,8 @@ class BoardModelTest : public ::testing::Test {
   // Puts the answer with `text` next to expression `row` with two presses, as the mouse does.
   void Pair(const std::string& text, int row) {
     for (int r = 0; r < kRows; ++r)
-      if (Text(2, r) == text && board.CellAt(2, r).shown) board.PressText(2, r, true);
-    board.PressText(0, row, true);
+      if (Text(2, r) == text && board.CellAt(2, r).shown) board.PressText(2, r, PressButton::Left);
+    board.PressText(0, row, PressButton::Left);
   }
 };
 
@@ -191,14 +191,17 @@ const Step kPlace{"Insert", [](BoardModel& b) { b.PlaceAnswer(); }};
 const Step kTakeBack{"Delete", [](BoardModel& b) { b.TakeBack(); }};
 const Step kDown{"Down", [](BoardModel& b) { b.StepDown(); }};
 const Step kUp{"Up", [](BoardModel& b) { b.StepUp(); }};
-const Step kRight{"Right", [](BoardModel& b) { b.StepSideways(BoardDirection::Right, true); }};
-const Step kLeft{"Left", [](BoardModel& b) { b.StepSideways(BoardDirection::Left, true); }};
-const Step kRightPlain{"Right, not mirrored",
-                       [](BoardModel& b) { b.StepSideways(BoardDirection::Right, false); }};
+const Step kRight{
+    "Right", [](BoardModel& b) { b.StepSideways(BoardDirection::Right, BoardOrder::Mirrored); }};
+const Step kLeft{"Left",
+                 [](BoardModel& b) { b.StepSideways(BoardDirection::Left, BoardOrder::Mirrored); }};
+const Step kRightPlain{"Right, not mirrored", [](BoardModel& b) {
+                         b.StepSideways(BoardDirection::Right, BoardOrder::Plain);
+                       }};
 const Step kSpace{"Space", [](BoardModel& b) { b.NextInColumn(); }};
 const Step kTab{"Tab", [](BoardModel& b) { b.SwitchColumn(); }};
-Step OnText(int column, int row, bool left = true) {
-  return {"text", [=](BoardModel& b) { b.PressText(column, row, left); }};
+Step OnText(int column, int row, PressButton button = PressButton::Left) {
+  return {"text", [=](BoardModel& b) { b.PressText(column, row, button); }};
 }
 Step OnPanel(int column, int row) {
   return {"panel", [=](BoardModel& b) { b.PressPanel(column, row); }};
@@ -280,7 +283,7 @@ TEST_F(BoardModelTest, PlacementByKeysMouseAndButtons) {
        {2, 1}},
       {"another button on a text does nothing",
        Category::Pairs,
-       {OnText(2, 2, false)},
+       {OnText(2, 2, PressButton::Other)},
        "E.* E.a E.a E.a",
        {2, 0}},
       {"an empty place pressed takes the selected answer",
@@ -322,7 +325,7 @@ TEST_F(BoardModelTest, PlacementByKeysMouseAndButtons) {
        {0, 1}},
       {"any button on the slot places the option",
        Category::Options,
-       {kDown, OnText(0, 1, false)},
+       {kDown, OnText(0, 1, PressButton::Other)},
        "E#a *#. ##a ##a",
        {0, 1}},
       {"the free cell pressed takes the option back",
@@ -351,8 +354,8 @@ TEST_F(BoardModelTest, PlacementByKeysMouseAndButtons) {
 
 TEST_F(BoardModelTest, AnswersMoveWithTheirTexts) {
   Draw(Category::Pairs);
-  board.PressText(2, 2, true);  // "A2"
-  board.PressText(0, 1, true);
+  board.PressText(2, 2, PressButton::Left);  // "A2"
+  board.PressText(0, 1, PressButton::Left);
   EXPECT_EQ(Text(1, 1), "A2");
   EXPECT_EQ(Text(2, 2), kUnknownAnswer);
   EXPECT_EQ((std::array<int, 2>{clickColumn, clickRow}), (std::array<int, 2>{0, 1}));
@@ -365,7 +368,7 @@ TEST_F(BoardModelTest, AnswersMoveWithTheirTexts) {
   board.TakeBack();
   EXPECT_EQ(Text(0, 1), kEmptySlot);
   EXPECT_EQ(Text(2, 1), "A1");  // the cell it left, the only free one
-  EXPECT_EQ(cellState[0][1], kCodeFixedText);
+  EXPECT_EQ(cellState[0][1], kCellFixedText);
   EXPECT_FALSE(board.AnswerOnBoard());
 }
 
@@ -497,7 +500,7 @@ TEST_F(BoardModelTest, ARetryClearsTheWrongAnswersOrKeepsTheAnswer) {
     }
     board.MarkAnswers();
     board.HideCursor();
-    board.SetUpCorrection(c.analysed);
+    board.SetUpCorrection(c.analysed ? RowMarks::On : RowMarks::Off);
     EXPECT_EQ(Codes(), c.codes);
     EXPECT_EQ((std::array<int, 2>{cursorColumn, cursorRow}), c.cursor);
     EXPECT_TRUE(view.cursor[2] == 1) << "the cursor is shown again";
@@ -513,7 +516,7 @@ TEST_F(BoardModelTest, ARetryClearsTheWrongAnswersOrKeepsTheAnswer) {
   // Options with the slot left empty: after the marks it reads the dots again.
   Draw(Category::Options);
   board.MarkAnswers();
-  board.SetUpCorrection(true);
+  board.SetUpCorrection(RowMarks::On);
   EXPECT_EQ(Text(0, 1), kEmptySlot);
   ExpectConsistent();
 }
@@ -523,7 +526,7 @@ TEST_F(BoardModelTest, TheSolutionPutsTheRightAnswersInPlace) {
     SCOPED_TRACE(analysed);
     Draw(Category::Pairs);
     Pair("A3", 0);
-    board.ShowSolution(analysed, true);
+    board.ShowSolution(analysed ? RowMarks::On : RowMarks::Off, VerdictFrame::On);
     for (int row = 0; row < kRows; ++row) {
       EXPECT_EQ(view.cells[static_cast<size_t>(4 + row)].text,
                 pairAnswers[static_cast<size_t>(row)]);
@@ -543,7 +546,7 @@ TEST_F(BoardModelTest, TheSolutionPutsTheRightAnswersInPlace) {
   Draw(Category::Options);
   board.PlaceAnswer();  // "A3"
   board.HideBigFrame();
-  board.ShowSolution(false, false);
+  board.ShowSolution(RowMarks::Off, VerdictFrame::Off);
   EXPECT_EQ(Text(0, 1), "A2");
   EXPECT_EQ(Codes(), "E#* E#a ##a ##a");
   EXPECT_FALSE(view.cursor[2] == 1);
@@ -566,8 +569,8 @@ TEST_F(BoardModelTest, TheVerdictColoursTheBigFrame) {
   board.ShowVerdict(true);
   EXPECT_EQ(view.big.ink, BigFrameInk::Right);
   // A four-pairs frame set on column 0 stays around the column it was on.
-  board.SetAnswerFrame(1, 0, true, FrameMark::Wrong);
-  board.SetAnswerFrame(0, 2, false, FrameMark::Plain);
+  board.SetAnswerFrame(1, 0, FramePen::Lit, FrameMark::Wrong);
+  board.SetAnswerFrame(0, 2, FramePen::AtRest, FrameMark::Plain);
   EXPECT_EQ(view.framesColumn, 1);
   EXPECT_FALSE(view.frames[2].wide);
   EXPECT_TRUE(view.frames[0].wide);

@@ -1,105 +1,15 @@
-// The training's state machine alone: no toolkit, no engine. A recording screen stands for the
-// window; each test sets the counters as the window would hold them and ticks.
+// The training's state machine on its ticks: the length of every state, every transition of its
+// table, the lifecycle of a task, the time limits, the corrections and the paused time.
 
-#include "training/model/TrainingMachine.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace ts = training_state;
+#include "TrainingMachineFixture.h"
 
 namespace {
-
-// Writes down what the machine asks the window to do; answers its questions as told.
-class RecordingScreen : public TrainingScreen {
- public:
-  bool framed = true;
-  bool analysed = false;
-  bool right = true;
-  bool correctionLeft = true;
-  bool timeOver = false;
-  bool levelChange = false;
-  std::vector<std::string> calls;
-
-  bool ErrorsFramed() const override { return framed; }
-  bool ErrorsAnalysed() const override { return analysed; }
-  bool AnswerRight() const override { return right; }
-  bool CountWrongAttempt() override {
-    calls.emplace_back("wrong attempt");
-    return correctionLeft;
-  }
-  bool TrainingTimeOver() const override { return timeOver; }
-  bool LevelChangePending() const override { return levelChange; }
-  void AnsweringTick() override { calls.emplace_back("answering tick"); }
-  void CountPausedSecond(PausedSecond whose) override {
-    calls.emplace_back(whose == PausedSecond::Task ? "paused: task" : "paused: task+training");
-  }
-  void ShowFeedback(FeedbackKind kind) override {
-    calls.push_back("feedback " + std::to_string(static_cast<int>(kind)));
-  }
-  void PlayCue(Cue cue) override {
-    static const char* const kNames[] = {"time over", "please correct", "right solution"};
-    calls.push_back(std::string("cue ") + kNames[static_cast<int>(cue)]);
-  }
-  void MarkAnswers() override { calls.emplace_back("mark"); }
-  void Judge() override { calls.emplace_back("judge"); }
-  void ShowRetry(ts::TrainingState judgedIn) override {
-    calls.push_back("retry after " + std::to_string(judgedIn));
-  }
-  void ShowCorrection() override { calls.emplace_back("correction"); }
-  void ShowTaskDone() override { calls.emplace_back("task done"); }
-  void RecordAnswer() override { calls.emplace_back("record"); }
-  void ShowLevelChange() override { calls.emplace_back("level change"); }
-  void ShowTimeLimitEnding() override { calls.emplace_back("time limit"); }
-  void ShowEnding() override { calls.emplace_back("ending"); }
-  void StartClockSweep() override { calls.emplace_back("sweep"); }
-  void StopClockSweep() override { calls.emplace_back("sweep off"); }
-  void ShowSolution() override { calls.emplace_back("solution"); }
-  void ShowPauseSummary() override { calls.emplace_back("summary"); }
-  void HidePauseSummary() override { calls.emplace_back("summary off"); }
-  void ShowBoard() override { calls.emplace_back("board"); }
-  void HideBoard() override { calls.emplace_back("board off"); }
-  void RestoreBarControls(BarControls which) override {
-    calls.emplace_back(which == BarControls::All ? "bar: all" : "bar: not hidden");
-  }
-  void StartNextTask() override { calls.emplace_back("next task"); }
-  void CloseTraining() override { calls.emplace_back("close"); }
-};
-
-class TrainingMachineTest : public ::testing::Test {
- protected:
-  int32_t state = ts::kAnswering;
-  int32_t countdown = 0;
-  int32_t savedState = 0;
-  int32_t savedCountdown = 0;
-  uint8_t soundPending = 0;
-  bool endShown = false;
-  int32_t tempo = 1;
-  RecordingScreen screen;
-  TrainingMachine machine{
-      {state, countdown, savedState, savedCountdown, soundPending, endShown, tempo}, screen};
-
-  // Puts the machine in `entered` as its entry would, then ticks until the state changes (at
-  // most 20 ticks); returns the ticks it took.
-  int TicksUntilLeft(ts::TrainingState entered) {
-    state = entered;
-    countdown = TrainingMachine::Length(entered, tempo);
-    int ticks = 0;
-    while (state == entered && ticks < 20) {
-      machine.Tick();
-      ++ticks;
-    }
-    return ticks;
-  }
-};
-
-constexpr ts::TrainingState kAllStates[] = {
-    ts::kAnswering, ts::kPaused,          ts::kJudgedFramed,     ts::kJudgedPlain, ts::kTaskDone,
-    ts::kSubmitted, ts::kShowingSolution, ts::kAnswerTimeOver,   ts::kEnding,      ts::kRetry,
-    ts::kFailed,    ts::kInstruction,     ts::kTimeLimitReached, ts::kLevelMessage};
 
 // Each state's length at the three tempos: the instruction, the verdicts, the retry and the
 // time-over screen keep theirs; the others are divided by the tempo.
@@ -130,10 +40,10 @@ TEST_F(TrainingMachineTest, EachStateLastsItsTicksAtEveryTempo) {
       if (c.state == ts::kTimeLimitReached) {
         state = c.state;
         countdown = length;
-        for (int i = 0; i < length; ++i) machine.Tick();
-        EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "close"), 0);
-        machine.Tick();
-        EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "close"), 1);
+        for (int i = 0; i < length; ++i) Tick();
+        EXPECT_EQ(screen.Count("close"), 0);
+        Tick();
+        EXPECT_EQ(screen.Count("close"), 1);
       } else {
         EXPECT_EQ(TicksUntilLeft(c.state), length + 1);
       }
@@ -142,222 +52,290 @@ TEST_F(TrainingMachineTest, EachStateLastsItsTicksAtEveryTempo) {
   EXPECT_EQ(TrainingMachine::Length(static_cast<ts::TrainingState>(13), 1), -1);
 }
 
-// Where each state goes at its end, and what it shows on its way.
-TEST_F(TrainingMachineTest, EveryTransition) {
+// Every transition of the machine's table, taken on the last tick of its state when its guard
+// holds and the guards before it do not, with what it shows and writes down on its way.
+TEST_F(TrainingMachineTest, EveryTransitionOfTheTable) {
+  using Key = std::pair<ts::TrainingState, Guard>;
+  const std::map<Key, std::vector<std::string>> shown = {
+      {{ts::kInstruction, Guard::Always}, {"board", "bar: all", "next task"}},
+      {{ts::kAnswering, Guard::TrainingTimeOverIdle}, {"time limit"}},
+      {{ts::kAnswering, Guard::AnswerTimeOver}, {"sweep", "answering"}},
+      {{ts::kSubmitted, Guard::ErrorsFramed}, {"judge", "judged wrong", "verdict wrong"}},
+      {{ts::kSubmitted, Guard::Always}, {"judge", "judged wrong", "verdict wrong"}},
+      {{ts::kJudgedFramed, Guard::AnswerRight}, {"task done"}},
+      {{ts::kJudgedFramed, Guard::NoCorrectionLeft}, {}},
+      {{ts::kJudgedFramed, Guard::Always}, {"retry after 2"}},
+      {{ts::kJudgedPlain, Guard::AnswerRight}, {"task done"}},
+      {{ts::kJudgedPlain, Guard::NoCorrectionLeft}, {}},
+      {{ts::kJudgedPlain, Guard::Always}, {"retry after 3"}},
+      {{ts::kRetry, Guard::Always}, {"correction"}},
+      {{ts::kAnswerTimeOver, Guard::Always}, {"sweep off"}},
+      {{ts::kFailed, Guard::Always}, {"feedback 4", "solution shown", "solution"}},
+      {{ts::kShowingSolution, Guard::Always}, {"task done"}},
+      {{ts::kTaskDone, Guard::TrainingTimeOver}, {"task finished", "time limit"}},
+      {{ts::kTaskDone, Guard::LevelChangePending}, {"task finished", "level change N"}},
+      {{ts::kTaskDone, Guard::Always}, {"task finished", "next task"}},
+      {{ts::kLevelMessage, Guard::Always}, {"board off", "board", "next task"}},
+      {{ts::kEnding, Guard::Always}, {"feedback 5", "close"}},
+      {{ts::kTimeLimitReached, Guard::Always}, {"feedback 5", "close"}},
+  };
+  size_t seen = 0;
+  for (const Transition& t : TrainingMachine::Transitions()) {
+    SCOPED_TRACE("from " + std::to_string(t.from) + ", guard " +
+                 std::to_string(static_cast<int>(t.guard)));
+    const auto expected = shown.find({t.from, t.guard});
+    ASSERT_NE(expected, shown.end()) << "a transition the window is not known to show";
+    ++seen;
+    // Every guard fails, but this one.
+    screen = RecordingScreen();
+    errorDetection = 0;
+    correct = 0;
+    corrections = 2;
+    wrongAttempts = 0;
+    shownAt = trainingStart = now.now = now.nowToTheMillisecond = kStart;
+    pauseTime = 0.0;
+    levelChangeCode = 0;
+    endShown = false;
+    soundPending = 0;
+    Hold(t.guard);
+    state = t.from;
+    countdown = 0;  // the last tick of a timed state; an untimed one leaves on any
+    machine.Tick(now);
+
+    EXPECT_EQ(state, t.to.value_or(t.from));
+    if (t.to.has_value() && TrainingMachine::Length(*t.to, 1) >= 0) {
+      EXPECT_EQ(countdown, TrainingMachine::Length(*t.to, 1));
+    }
+    EXPECT_EQ(screen.calls, expected->second);
+  }
+  EXPECT_EQ(seen, shown.size()) << "a transition the table no longer has";
+}
+
+// The lifecycle of a task through the real guards: the states it passes, in order, until the
+// next task begins or the training closes.
+TEST_F(TrainingMachineTest, TasksPassTheirStatesInOrder) {
   struct Case {
     const char* name;
-    ts::TrainingState from;
-    void (*set)(RecordingScreen&);
-    int32_t to;
-    std::vector<std::string> last;  // the calls of the last tick
+    std::function<void(TrainingMachineTest&)> set;
+    bool submits;                 // the patient submits on the third second of each attempt
+    std::vector<int32_t> states;  // each state entered, from the first answering on
   };
-  auto none = [](RecordingScreen&) {};
   const Case cases[] = {
-      {"instruction",
-       ts::kInstruction,
-       none,
-       ts::kAnswering,
-       {"paused: task", "board", "bar: all", "next task"}},
-      {"submitted, framed", ts::kSubmitted, none, ts::kJudgedFramed, {"judge"}},
-      {"submitted, analysed, plain",
-       ts::kSubmitted,
-       [](RecordingScreen& s) {
-         s.framed = false;
-         s.analysed = true;
+      {"a right answer",
+       [](TrainingMachineTest& t) { t.screen.verdict = true; },
+       true,
+       {ts::kSubmitted, ts::kJudgedPlain, ts::kTaskDone, ts::kAnswering}},
+      {"wrong, corrected, wrong again: the solution",
+       [](TrainingMachineTest& t) { t.corrections = 1; },
+       true,
+       {ts::kSubmitted, ts::kJudgedPlain, ts::kRetry, ts::kAnswering, ts::kSubmitted,
+        ts::kJudgedPlain, ts::kFailed, ts::kShowingSolution, ts::kTaskDone, ts::kAnswering}},
+      {"wrong without corrections, framed",
+       [](TrainingMachineTest& t) {
+         t.corrections = 0;
+         t.errorDetection = 1;
        },
-       ts::kJudgedPlain,
-       {"mark", "judge"}},
-      {"judged right", ts::kJudgedFramed, none, ts::kTaskDone, {"paused: task", "task done"}},
-      {"judged wrong, framed",
-       ts::kJudgedFramed,
-       [](RecordingScreen& s) { s.right = false; },
-       ts::kRetry,
-       {"paused: task", "wrong attempt", "retry after 2"}},
-      {"judged wrong, plain",
-       ts::kJudgedPlain,
-       [](RecordingScreen& s) { s.right = false; },
-       ts::kRetry,
-       {"paused: task", "wrong attempt", "retry after 3"}},
-      {"judged wrong, no correction left",
-       ts::kJudgedPlain,
-       [](RecordingScreen& s) {
-         s.right = false;
-         s.correctionLeft = false;
+       true,
+       {ts::kSubmitted, ts::kJudgedFramed, ts::kFailed, ts::kShowingSolution, ts::kTaskDone,
+        ts::kAnswering}},
+      {"the answer time runs out, then the level message",
+       [](TrainingMachineTest& t) {
+         t.reactionMinutes = 1;
+         t.levelChangeCode = 'P';
        },
-       ts::kFailed,
-       {"paused: task", "wrong attempt"}},
-      {"retry", ts::kRetry, none, ts::kAnswering, {"paused: task", "correction"}},
-      {"task done", ts::kTaskDone, none, ts::kAnswering, {"paused: task", "record", "next task"}},
-      {"task done, level moved",
-       ts::kTaskDone,
-       [](RecordingScreen& s) { s.levelChange = true; },
-       ts::kLevelMessage,
-       {"paused: task", "record", "level change"}},
-      {"task done, training time over",
-       ts::kTaskDone,
-       [](RecordingScreen& s) {
-         s.timeOver = true;
-         s.levelChange = true;
+       false,
+       {ts::kAnswerTimeOver, ts::kFailed, ts::kShowingSolution, ts::kTaskDone, ts::kLevelMessage,
+        ts::kAnswering}},
+      {"the training time runs out while an answer on the board is finished",
+       [](TrainingMachineTest& t) {
+         t.trainingMinutes = 1;
+         t.trainingStart = kStart - Seconds(58);
+         t.screen.answerOnBoard = true;
+         t.screen.verdict = true;
        },
-       ts::kTimeLimitReached,
-       {"paused: task", "record", "time limit"}},
-      {"solution", ts::kShowingSolution, none, ts::kTaskDone, {"paused: task", "task done"}},
-      {"answer time over", ts::kAnswerTimeOver, none, ts::kFailed, {"paused: task", "sweep off"}},
-      {"failed",
-       ts::kFailed,
-       none,
-       ts::kShowingSolution,
-       {"paused: task", "feedback 4", "solution"}},
-      {"ending", ts::kEnding, none, ts::kAnswering, {"paused: task", "feedback 5", "close"}},
-      {"level message",
-       ts::kLevelMessage,
-       none,
-       ts::kAnswering,
-       {"paused: task", "board off", "board", "next task"}},
+       true,
+       {ts::kSubmitted, ts::kJudgedPlain, ts::kTaskDone, ts::kTimeLimitReached}},
+      {"the training time runs out while nobody answers",
+       [](TrainingMachineTest& t) {
+         t.trainingMinutes = 1;
+         t.trainingStart = kStart - Seconds(58);
+       },
+       false,
+       {ts::kTimeLimitReached}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     screen = RecordingScreen();
-    c.set(screen);
-    state = c.from;
-    countdown = 0;  // the last tick
-    soundPending = 0;
+    state = ts::kAnswering;
+    correct = 0;
+    wrongAttempts = 0;
+    pauseTime = 0.0;
+    levelChangeCode = 0;
+    corrections = 2;
+    errorDetection = 0;
+    reactionMinutes = trainingMinutes = 1380;
+    shownAt = trainingStart = now.now = kStart;
     endShown = false;
-    machine.Tick();
-    EXPECT_EQ(state, c.to);
-    EXPECT_EQ(screen.calls, c.last);
-    if (c.to != ts::kAnswering && c.to != ts::kTimeLimitReached) {
-      EXPECT_EQ(countdown, TrainingMachine::Length(static_cast<ts::TrainingState>(c.to), 1));
+    c.set(*this);
+    std::vector<int32_t> entered;
+    int answeringTicks = 0;
+    for (int tick = 0; tick < 200 && screen.Count("next task") == 0 && screen.Count("close") == 0;
+         ++tick) {
+      if (state == ts::kAnswering && ++answeringTicks == 3 && c.submits) {
+        machine.Submit();
+        entered.push_back(state);
+      }
+      const int32_t before = state;
+      Tick();
+      if (state == before) continue;
+      entered.push_back(state);
+      answeringTicks = 0;
     }
+    EXPECT_EQ(entered, c.states);
   }
 }
 
-// The states that are not timed, and a code without a meaning.
-TEST_F(TrainingMachineTest, UntimedStatesAndUnknownCodes) {
-  state = ts::kAnswering;
-  countdown = 4;
-  machine.Tick();
-  EXPECT_EQ(screen.calls, std::vector<std::string>{"answering tick"});
-  screen.calls.clear();
-  state = ts::kPaused;
-  machine.Tick();
-  machine.Tick();
-  EXPECT_EQ(state, ts::kPaused);
-  EXPECT_EQ(countdown, 4);
-  EXPECT_EQ(screen.calls,
-            (std::vector<std::string>{"paused: task+training", "paused: task+training"}));
-  screen.calls.clear();
-  for (int32_t code : {13, 14, 16, -1}) {
-    state = code;
-    machine.Tick();
-    EXPECT_EQ(state, code);
+// The answer time and the training time, each with the paused time added; the training time is
+// read on the clock's millisecond.
+TEST_F(TrainingMachineTest, TimeLimitsCountThePausedTimeOut) {
+  struct Case {
+    const char* name;
+    int reaction, training;     // minutes
+    int taskPaused, allPaused;  // seconds
+    int at;                     // seconds after the start of the task and of the training
+    double msReadingLag;        // seconds the millisecond reading is behind the clock
+    ts::TrainingState expected;
+  };
+  const Case cases[] = {
+      {"answer time not over", 1, 1380, 0, 0, 59, 0, ts::kAnswering},
+      {"answer time over", 1, 1380, 0, 0, 61, 0, ts::kAnswerTimeOver},
+      {"answer time with a pause", 1, 1380, 10, 10, 69, 0, ts::kAnswering},
+      {"answer time with a pause, over", 1, 1380, 10, 10, 71, 0, ts::kAnswerTimeOver},
+      {"training time not over", 1380, 1, 0, 0, 59, 0, ts::kAnswering},
+      {"training time over", 1380, 1, 0, 0, 61, 0, ts::kTimeLimitReached},
+      {"training time with the training's pauses", 1380, 1, 0, 30, 89, 0, ts::kAnswering},
+      {"training time with a task's feedback only", 1380, 1, 30, 0, 61, 0, ts::kTimeLimitReached},
+      {"training time read on the millisecond", 1380, 1, 0, 0, 61, 2, ts::kAnswering},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen = RecordingScreen();
+    state = ts::kAnswering;
+    endShown = false;
+    timeExceeded = 0;
+    reactionMinutes = c.reaction;
+    trainingMinutes = c.training;
+    shownAt = trainingStart = kStart;
+    pauseTime = Seconds(c.taskPaused);
+    pauseTotal = Seconds(c.allPaused);
+    now.now = kStart + Seconds(c.at);
+    now.nowToTheMillisecond = now.now - c.msReadingLag / 86400.0;
+    machine.Tick(now);
+    EXPECT_EQ(state, c.expected);
+    EXPECT_EQ(timeExceeded, c.expected == ts::kAnswerTimeOver ? 1 : 0);
+    EXPECT_EQ(endShown, c.expected == ts::kTimeLimitReached);
   }
-  EXPECT_TRUE(screen.calls.empty());
+}
+
+// A wrong answer is corrected while the corrections allowed last, and counts as a wrong attempt
+// either way.
+TEST_F(TrainingMachineTest, WrongAnswersUseTheCorrectionsAllowed) {
+  struct Case {
+    int corrections, wrongBefore;
+    ts::TrainingState expected;
+  };
+  const Case cases[] = {{0, 0, ts::kFailed}, {1, 0, ts::kRetry},  {1, 1, ts::kFailed},
+                        {2, 1, ts::kRetry},  {2, 2, ts::kFailed}, {-1, 0, ts::kFailed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.corrections) + " allowed, " + std::to_string(c.wrongBefore) +
+                 " used");
+    state = ts::kJudgedPlain;
+    countdown = 0;
+    correct = 0;
+    corrections = c.corrections;
+    wrongAttempts = c.wrongBefore;
+    Tick();
+    EXPECT_EQ(state, c.expected);
+    EXPECT_EQ(wrongAttempts, c.wrongBefore + 1);
+  }
 }
 
 // A state's cue plays once, on its first tick, and the time-over word shows on every tick but
 // the last; the submitted answer is marked on every tick when errors are analysed.
 TEST_F(TrainingMachineTest, CuesPlayOnceAndTickWorkRepeats) {
-  machine.BeginAnswerTimeOver();
+  shownAt = kStart - Seconds(6LL * 60);  // the answer time is over
+  Tick();
   EXPECT_EQ(state, ts::kAnswerTimeOver);
   EXPECT_EQ(soundPending, 1);
-  machine.Tick();
-  machine.Tick();
-  machine.Tick();  // the last: to Failed, its cue pending again
+  screen.calls.clear();
+  Tick();
+  Tick();
+  Tick();  // the last: to Failed, its cue pending again
   EXPECT_EQ(screen.calls,
-            (std::vector<std::string>{"sweep", "paused: task", "feedback 2", "cue time over",
-                                      "paused: task", "feedback 2", "paused: task", "sweep off"}));
+            (std::vector<std::string>{"feedback 2", "cue time over", "feedback 2", "sweep off"}));
   EXPECT_EQ(state, ts::kFailed);
   EXPECT_EQ(soundPending, 1);
   screen.calls.clear();
-  machine.Tick();
-  EXPECT_EQ(screen.calls, (std::vector<std::string>{"paused: task", "cue right solution",
-                                                    "feedback 4", "solution"}));
+  Tick();
+  EXPECT_EQ(screen.calls, (std::vector<std::string>{"cue right solution", "feedback 4",
+                                                    "solution shown", "solution"}));
 
   screen = RecordingScreen();
-  screen.analysed = true;
+  errorAnalysis = 1;
   state = ts::kRetry;
   countdown = 1;
   soundPending = 1;
-  machine.Tick();
-  machine.Tick();
-  EXPECT_EQ(screen.calls, (std::vector<std::string>{"paused: task", "cue please correct",
-                                                    "paused: task", "correction"}));
+  Tick();
+  Tick();
+  EXPECT_EQ(screen.calls, (std::vector<std::string>{"cue please correct", "correction"}));
 
   screen.calls.clear();
   tempo = 1;
   machine.Submit();
   EXPECT_EQ(countdown, 1);
-  machine.Tick();
-  machine.Tick();
-  EXPECT_EQ(screen.calls, (std::vector<std::string>{"mark", "mark", "judge"}));
+  Tick();
+  Tick();
+  EXPECT_EQ(screen.calls,
+            (std::vector<std::string>{"mark", "mark", "judge", "judged wrong", "verdict wrong"}));
 }
 
-// The Pause key in every state: it pauses an answer, resumes a pause, and does nothing else,
-// nor anything once the end of the training is shown. Both countdowns are divided by the tempo.
-TEST_F(TrainingMachineTest, PauseInEveryState) {
+// Which seconds are paused time: the task's in every state of feedback and messages, the
+// training's as well while paused; answering and a submitted answer count none.
+TEST_F(TrainingMachineTest, PausedSecondsAreCountedByState) {
   for (ts::TrainingState s : kAllStates) {
-    for (bool ended : {false, true}) {
-      SCOPED_TRACE("state " + std::to_string(s) + (ended ? ", end shown" : ""));
-      screen = RecordingScreen();
-      tempo = 2;
-      state = s;
-      countdown = 6;
-      savedState = ts::kAnswering;
-      savedCountdown = 4;
-      endShown = ended;
-      machine.Pause();
-      if (ended || (s != ts::kAnswering && s != ts::kPaused)) {
-        EXPECT_EQ(state, s);
-        EXPECT_EQ(countdown, 6);
-        EXPECT_TRUE(screen.calls.empty());
-      } else if (s == ts::kAnswering) {
-        EXPECT_EQ(state, ts::kPaused);
-        EXPECT_EQ(savedState, ts::kAnswering);
-        EXPECT_EQ(savedCountdown, 3);
-        EXPECT_EQ(screen.calls, std::vector<std::string>{"summary"});
-      } else {
-        EXPECT_EQ(state, ts::kAnswering);
-        EXPECT_EQ(countdown, 2);
-        EXPECT_EQ(screen.calls,
-                  (std::vector<std::string>{"summary off", "board", "bar: not hidden"}));
-      }
-    }
+    SCOPED_TRACE("state " + std::to_string(s));
+    state = s;
+    countdown = 5;
+    endShown = false;
+    pauseTime = pauseTotal = 0.0;
+    Tick();
+    const bool task = s != ts::kAnswering && s != ts::kSubmitted && s != ts::kTimeLimitReached;
+    EXPECT_DOUBLE_EQ(pauseTime, task ? Seconds(1) : 0.0);
+    EXPECT_DOUBLE_EQ(pauseTotal, s == ts::kPaused ? Seconds(1) : 0.0);
   }
 }
 
-// Esc in every state: the ending message, or the close when it is on the screen already (the
-// ending, or the end of the training time or of the material).
-TEST_F(TrainingMachineTest, EscapeInEveryState) {
-  for (ts::TrainingState s : kAllStates) {
-    for (bool ended : {false, true}) {
-      SCOPED_TRACE("state " + std::to_string(s) + (ended ? ", end shown" : ""));
-      screen = RecordingScreen();
-      tempo = 3;
-      state = s;
-      countdown = 9;
-      endShown = ended;
-      machine.Escape();
-      if (ended || s == ts::kEnding) {
-        EXPECT_EQ(state, s);
-        EXPECT_EQ(screen.calls, std::vector<std::string>{"close"});
-      } else {
-        EXPECT_EQ(state, ts::kEnding);
-        EXPECT_EQ(countdown, 2);
-        EXPECT_EQ(screen.calls, std::vector<std::string>{"ending"});
-      }
-    }
+// The states without a countdown, and a code without a meaning.
+TEST_F(TrainingMachineTest, UntimedStatesAndUnknownCodes) {
+  state = ts::kAnswering;
+  countdown = 4;
+  Tick();
+  EXPECT_EQ(screen.calls, std::vector<std::string>{"answering"});
+  screen.calls.clear();
+  state = ts::kPaused;
+  Tick();
+  Tick();
+  EXPECT_EQ(state, ts::kPaused);
+  EXPECT_EQ(countdown, 4);
+  EXPECT_TRUE(screen.calls.empty());
+  for (int32_t code : {13, 14, 16, -1}) {
+    state = code;
+    pauseTime = 0.0;
+    Tick();
+    EXPECT_EQ(state, code);
+    EXPECT_EQ(pauseTime, 0.0);
   }
-}
-
-// The end of the training time shows its message and blocks the pause from then on.
-TEST_F(TrainingMachineTest, TimeLimitEndingShowsTheEnd) {
-  tempo = 1;
-  machine.BeginTimeLimitEnding();
-  EXPECT_EQ(state, ts::kTimeLimitReached);
-  EXPECT_EQ(countdown, 7);
-  EXPECT_TRUE(endShown);
-  EXPECT_EQ(screen.calls, std::vector<std::string>{"time limit"});
+  EXPECT_TRUE(screen.calls.empty());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // The codes of the training's states as the exercise state (`state`) holds them. The numbers
 // are fixed: the engine writes kEnding itself when the material runs out, and the results and
 // the tests read them. 13 and 14 mean nothing; a tick in such a state does nothing.
+//
+// They live below the engine and the training's model, which both write them, so that each
+// code has one definition.
 
 #include <cstdint>
 
@@ -23,5 +26,10 @@ enum TrainingState : int32_t {
   kTimeLimitReached = 12,
   kLevelMessage = 15,
 };
+
+// The ticks a message of the end of the training (and the level message) stays at tempo 1
+// above its last one. The states divide it by the tempo; the engine's own end of a training
+// (the material is used up) keeps it whole.
+inline constexpr int32_t kMessageTicks = 7;
 
 }  // namespace training_state
