@@ -48,6 +48,15 @@ bool HostAnswers::Register(const HostOptions& options, std::string& error) {
     attachedAnswers = this;
     // Refused only without an exercise window, where no training delivers anything either.
     attached_ = setAnswerCallback_(&HostAnswers::Deliver) == 0;
+    version2_ = attached_ && getVersion_() >= 2 && setReadAloud_ != nullptr &&
+                getSpeechStatus_ != nullptr && setScreenOptions_ != nullptr;
+  }
+  const bool clearer = options.readAloud || options.largeText || options.highContrast;
+  if (clearer && !version2_) {
+    error = std::string("the module has no read-aloud and no clearer screen (no entry point ") +
+            module_extension::kSetReadAloud +
+            ", an older module): --read-aloud, --large-text and --high-contrast cannot be served";
+    return false;
   }
   if (attached_ || (options.answersJson.empty() && !repeats)) return true;
   const std::string why =
@@ -64,9 +73,28 @@ void HostAnswers::Deliver(const ANSWER_ENTRY* entry) {
   attachedAnswers->lines_.push_back(AnswerEntryToJson(*entry));
 }
 
-bool HostAnswers::BeforeTraining(const HostTraining& training, std::string& note,
-                                 std::string& error) {
+bool HostAnswers::BeforeTraining(const HostTraining& training, const HostOptions& options,
+                                 std::string& note, std::string& error) {
   note.clear();
+  if (version2_) {
+    // A headless run wants every text's wave to depend on the text and the rate alone, so the
+    // synthesiser is loaded again for each text (no kReadAloudKeepLoaded).
+    const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0u; };
+    const int32_t spoken = setReadAloud_(flag(options.readAloud, kReadAloudOn), options.speechRate);
+    const uint32_t screen =
+        flag(options.largeText, kScreenLargeText) | flag(options.highContrast, kScreenHighContrast);
+    if (spoken < 0 || setScreenOptions_(screen) != 0) {
+      error = "the module refused read-aloud or the clearer screen";
+      return false;
+    }
+    if (spoken == 1 && !speechNoted_) {
+      speechNoted_ = true;
+      char reason[256] = {};
+      getSpeechStatus_(reason, sizeof reason);
+      note =
+          std::string("speech unavailable (") + reason + "): the trainings run without read-aloud";
+    }
+  }
   if (!attached_ || !training.repeatTasks) return true;
   std::vector<TASK_ID> ids;
   for (const std::string& identity : *training.repeatTasks) {
@@ -80,8 +108,9 @@ bool HostAnswers::BeforeTraining(const HostTraining& training, std::string& note
     return false;
   }
   if (static_cast<size_t>(known) < ids.size())
-    note = std::to_string(ids.size() - static_cast<size_t>(known)) + " of the " +
-           std::to_string(ids.size()) + " tasks to bring back are not in the material";
+    note += (note.empty() ? "" : "; ") + std::to_string(ids.size() - static_cast<size_t>(known)) +
+            " of the " + std::to_string(ids.size()) +
+            " tasks to bring back are not in the material";
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The module's optional extension in the host: looked up when the module has it (an older
 // module without it still trains), the answer callback registered, every answer entry kept as
-// one line of JSON, and the tasks to bring back handed to the module before a training.
+// one line of JSON, and the tasks to bring back, read-aloud and the clearer screen handed to
+// the module before a training.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,11 @@ class HostAnswers {
     setAnswerCallback_ =
         reinterpret_cast<TSetAnswerCallback>(lookup(module_extension::kSetAnswerCallback));
     setRepeatTasks_ = reinterpret_cast<TSetRepeatTasks>(lookup(module_extension::kSetRepeatTasks));
+    setReadAloud_ = reinterpret_cast<TSetReadAloud>(lookup(module_extension::kSetReadAloud));
+    getSpeechStatus_ =
+        reinterpret_cast<TGetSpeechStatus>(lookup(module_extension::kGetSpeechStatus));
+    setScreenOptions_ =
+        reinterpret_cast<TSetScreenOptions>(lookup(module_extension::kSetScreenOptions));
     return Register(options, error);
   }
   bool Attach(const LoadedModule& module, const HostOptions& options, std::string& error) {
@@ -36,10 +42,15 @@ class HostAnswers {
   // Whether the module has the extension (version 1 or later).
   bool Attached() const { return attached_; }
 
-  // Before a training: hands the module the training's tasks to bring back, when it has any.
-  // False with `error` when the module refused them; `note` says how many of them the material
-  // does not have.
-  bool BeforeTraining(const HostTraining& training, std::string& note, std::string& error);
+  // Whether the module has the extension's version 2 (read-aloud, the clearer screen).
+  bool HasVersion2() const { return version2_; }
+
+  // Before a training: hands the module the training's tasks to bring back, when it has any,
+  // and (version 2) read-aloud and the clearer screen as the options ask, off when they do not.
+  // False with `error` when the module refused them; `note` says how many of the tasks the
+  // material does not have, or that speech is unavailable and why.
+  bool BeforeTraining(const HostTraining& training, const HostOptions& options, std::string& note,
+                      std::string& error);
 
   // Every entry of the run so far, one JSON object a line (strings UTF-8).
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -51,7 +62,12 @@ class HostAnswers {
   TGetExtensionVersion getVersion_ = nullptr;
   TSetAnswerCallback setAnswerCallback_ = nullptr;
   TSetRepeatTasks setRepeatTasks_ = nullptr;
+  TSetReadAloud setReadAloud_ = nullptr;
+  TGetSpeechStatus getSpeechStatus_ = nullptr;
+  TSetScreenOptions setScreenOptions_ = nullptr;
   bool attached_ = false;
+  bool version2_ = false;
+  bool speechNoted_ = false;
   std::vector<std::string> lines_;
 };
 

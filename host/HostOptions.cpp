@@ -95,6 +95,30 @@ bool AttachRepeatTasks(const std::vector<CLI::Option*>& order, const CLI::Option
   return true;
 }
 
+// --read-aloud with or without its rate, or with --speech-rate; one rate, of 80 to 450 words a
+// minute.
+bool ParseReadAloud(bool given, const std::string& rateOfOption, bool rateGiven,
+                    const std::string& rate, HostOptions& options, std::string& error) {
+  options.readAloud = given;
+  if (rateGiven && !given) {
+    error = "--speech-rate is the rate of --read-aloud: give --read-aloud too";
+    return false;
+  }
+  if (rateGiven && !rateOfOption.empty() && rateOfOption != rate) {
+    error = "--read-aloud=" + rateOfOption + " and --speech-rate " + rate + ": give one rate";
+    return false;
+  }
+  const std::string& text = rateGiven ? rate : rateOfOption;
+  if (!given || text.empty()) return true;
+  int32_t wpm = 0;
+  if (!ParseInt32(text, wpm) || wpm < 80 || wpm > 450) {
+    error = "the rate of --read-aloud is 80 to 450 words a minute, not \"" + text + "\"";
+    return false;
+  }
+  options.speechRate = wpm;
+  return true;
+}
+
 unsigned DaysInMonth(unsigned year, unsigned month) {
   constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = IsLeapYear(static_cast<unsigned short>(year));
@@ -113,6 +137,8 @@ std::string HostUsage() {
          "           [--set NAZWA=WARTOŚĆ]... [--screenshots FOLDER] [--results-json PLIK]\n"
          "           [--sounds-log PLIK] [--module PLIK] [--archive PLIK] [--db BAZA]\n"
          "           [--answers-json PLIK] [--repeat-tasks ID,ID,... --train P1,P2]...\n"
+         "           [--read-aloud[=SŁÓW] | --read-aloud --speech-rate SŁÓW]\n"
+         "           [--large-text] [--high-contrast]\n"
          "  analogie [--db BAZA] --export-csv PLIK [--patient N]\n"
          "  analogie [--db BAZA] --report PLIK.pdf --patient N\n"
          "  analogie [--db BAZA] --export-patient N PLIK.json\n"
@@ -157,6 +183,12 @@ std::string HostUsage() {
          "                       (bez okna) zadania do powtórki w następnym --train: losowane\n"
          "                       najpierw w swoim poziomie (identyfikatory z 12 cyfr "
          "szesnastkowych)\n"
+         "  --read-aloud[=SŁÓW]  (bez okna) czytanie na głos: wyrażenie, gdy pojawia się zadanie,\n"
+         "                       odpowiedź, na którą przejdzie kursor, i jeszcze raz klawisz P;\n"
+         "                       SŁÓW na minutę od 80 do 450 (domyślnie 150)\n"
+         "  --speech-rate SŁÓW   (bez okna) tempo czytania na głos, jak --read-aloud=SŁÓW\n"
+         "  --large-text         (bez okna) duży tekst zadań, wiersze co 1,5\n"
+         "  --high-contrast      (bez okna) wysoki kontrast: ciemny tekst na jasnym tle\n"
          "  --frames-log PLIK    (okno) jeden wiersz na każdą pokazaną klatkę, pisany w chwili\n"
          "                       pokazania: KLATKA SZERxWYS, KLATKA liczona od 1; dla programu,\n"
          "                       który steruje oknem i czeka, aż zostanie narysowane\n"
@@ -273,6 +305,12 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
                                   ->expected(1)
                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--frames-log", options.framesLog);
+  std::string readAloud;
+  app.add_option("--read-aloud", readAloud)->expected(0, 1);
+  std::string speechRate;
+  app.add_option("--speech-rate", speechRate);
+  app.add_flag("--large-text", options.largeText);
+  app.add_flag("--high-contrast", options.highContrast);
   app.add_option("--db", options.databaseFile);
   app.add_option("--export-csv", options.exportCsv);
   app.add_option("--report", options.reportFile);
@@ -322,6 +360,9 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         std::pair{"--frames-log", &options.framesLog}}) {
     if (app.count(name) > 0 && !CheckPathValue(name, *given, error)) return false;
   }
+  if (!ParseReadAloud(app.count("--read-aloud") > 0, readAloud, app.count("--speech-rate") > 0,
+                      speechRate, options, error))
+    return false;
   if (app.count("--screen") > 0) {
     if (!ParseScreen(screen, options.screenWidth, options.screenHeight)) {
       error = "--screen wants WIDTHxHEIGHT (at least 320x200), not \"" + screen + "\"";
@@ -398,6 +439,12 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   if (!options.headless && !options.answersJson.empty()) {
     error = "--answers-json needs --headless: the window's trainings do not write it";
+    return false;
+  }
+  if (!options.headless && (options.readAloud || options.largeText || options.highContrast)) {
+    error =
+        "--read-aloud, --large-text and --high-contrast need --headless: they are handed to the "
+        "module before each --train";
     return false;
   }
   if (!options.headless && !repeats.empty()) {

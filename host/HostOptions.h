@@ -35,6 +35,12 @@ struct HostOptions {
   std::string soundsLog;    // after the run, one line per sound played
   std::string answersJson;  // after the run, one JSON line per answer entry of the module
   std::string framesLog;    // (window) one line per frame shown, as it is shown
+  // (headless) Read-aloud and the clearer screen, handed to the module before each training
+  // through its optional extension.
+  bool readAloud = false;
+  int speechRate = 150;  // words a minute
+  bool largeText = false;
+  bool highContrast = false;
 
   // The results database; empty: the default one for the window and the export, none for a
   // headless run.

@@ -729,7 +729,7 @@ int HostSession::RunHeadless() {
         form_->VisitEdit()->SetText(IntToStr(t.visit));
         ok = prepare(t.patient) && ok;
         std::string note;
-        if (!answers_.BeforeTraining(t, note, error)) {
+        if (!answers_.BeforeTraining(t, options_, note, error)) {
           Report(error);
           ok = false;
         }

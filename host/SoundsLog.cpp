@@ -39,6 +39,21 @@ bool SameBytes(int fd, uint64_t offset, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// A spoken text as the log quotes it: nothing in it can end the quotes or the line.
+std::string QuotedSpeech(const std::string& cp1250) {
+  std::string quoted = "speech: \"";
+  for (const char c : Cp1250ToUtf8(cp1250)) {
+    if (c == '"') {
+      quoted += "\\x22";
+    } else if (c == '\\') {
+      quoted += "\\x5c";
+    } else {
+      quoted += EscapeControls(std::string_view(&c, 1));
+    }
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 std::vector<std::string> SoundsLogLines(const std::vector<platform::RecordedSound>& sounds,
@@ -55,7 +70,10 @@ std::vector<std::string> SoundsLogLines(const std::vector<platform::RecordedSoun
   std::vector<std::string> lines;
   for (const platform::RecordedSound& sound : sounds) {
     std::string what;
-    if (!sound.fileName.empty()) {
+    if (!sound.speech.empty()) {
+      what = QuotedSpeech(sound.speech);
+      if (sound.stoppedAtMs >= 0) what += " stopped at " + std::to_string(sound.stoppedAtMs);
+    } else if (!sound.fileName.empty()) {
       what = EscapeControls(sound.fileName);
     } else {
       const auto [first, last] = entries.equal_range(sound.bytes.size());

@@ -6,12 +6,20 @@
 
    What the extension offers:
    - GetExtensionVersion: which abilities are there. Version 1 is the answer journal and the
-     tasks to bring back. A later version only adds entry points and appends fields at the end
-     of records that carry a size; a host checks the version (or looks the new function up)
-     before it uses anything newer than what it was built for.
+     tasks to bring back; version 2 adds read-aloud and the clearer screen. A later version
+     only adds entry points and appends fields at the end of records that carry a size; a host
+     checks the version (or looks the new function up) before it uses anything newer than what
+     it was built for.
    - SetAnswerCallback: one call per answer entry of a training, in order, while the training
      closes and before its results callback.
    - SetRepeatTasks: tasks to draw first, within their material level, in the next training.
+   - SetReadAloud, GetSpeechStatus (version 2): the task's texts spoken, at a rate; whether
+     speech is there on this machine, and why not.
+   - SetScreenOptions (version 2): large task texts and a high-contrast palette.
+
+   The choices of version 2 are kept by the exercise window until they are changed and take
+   effect from the next training on; a host that never makes them gets the training exactly as
+   before (the settings text, the records and the logs do not carry them).
 
    Every record has a fixed layout, the same on every compiler of a platform: fixed-width
    integers, explicit reserved bytes (always 0) and no padding the compiler adds. Texts are
@@ -29,7 +37,7 @@ extern "C" {
 #endif
 
 /* The version this header describes. */
-enum { kExtensionVersion = 1 };
+enum { kExtensionVersion = 2 };
 
 /* The kind of an answer option, as the material names it. */
 enum AnswerKind {
@@ -125,9 +133,58 @@ __attribute__((visibility("default"))) int32_t SetAnswerCallback(TAnswerCallback
    or a null list with a count). */
 __attribute__((visibility("default"))) int32_t SetRepeatTasks(const TASK_ID* tasks, uint32_t count);
 
+/* --- version 2 ------------------------------------------------------------------------- */
+
+/* The flags of SetReadAloud; the other bits must be 0. */
+enum ReadAloudFlags {
+  kReadAloudOn = 1u, /* the task's texts are spoken */
+  /* The synthesiser stays loaded from one text to the next: for a window that stays open all
+     day. Without it the synthesiser is loaded again for every text, a few milliseconds and a
+     few kilobytes more each time, so that a text's wave depends on the text and the rate alone
+     (headless runs, tests that compare sounds). */
+  kReadAloudKeepLoaded = 2u
+};
+
+/* The rates SetReadAloud takes, in words a minute; 0 asks for the preferred one. */
+enum { kReadAloudRateMin = 80, kReadAloudRateMax = 450, kReadAloudRatePreferred = 150 };
+
+/* Read-aloud in the trainings from the next one on: when on, the expression is spoken when a
+   task appears (four pairs: the four expressions, top first), an answer or option when the
+   cursor reaches it, and again on the key P. Returns 0; 1 when it is on but speech is
+   unavailable on this machine (the trainings then run without it; GetSpeechStatus says why);
+   -1 when refused and nothing changed: no exercise window, a flag this version does not know,
+   or a rate outside kReadAloudRateMin..kReadAloudRateMax (and not 0). */
+__attribute__((visibility("default"))) int32_t SetReadAloud(uint32_t flags, int32_t wordsPerMinute);
+
+/* Whether speech is available: 1 yes, 0 no. When not, and `reason` is not null, it receives why
+   in a few English words (ASCII), cut to `capacity` - 1 bytes and ended by a NUL; an empty text
+   when speech is available. The first call loads the synthesiser (a few milliseconds). Needs no
+   initialisation. */
+__attribute__((visibility("default"))) int32_t GetSpeechStatus(char* reason, uint32_t capacity);
+
+/* The flags of SetScreenOptions; the other bits must be 0. */
+enum ScreenOptionFlags {
+  /* Task texts of at least kLargeTextMinPoints at every screen size, larger where they fit,
+     lines spaced 1.5, the board's cells grown to hold them. */
+  kScreenLargeText = 1u,
+  /* Dark text on a light ground with a contrast of at least 7:1, frames told apart by their
+     thickness and pattern as well as by their colour. */
+  kScreenHighContrast = 2u
+};
+
+/* The smallest size of a task text with kScreenLargeText, in points (at 96 dots an inch). */
+enum { kLargeTextMinPoints = 16 };
+
+/* The look of the trainings from the next one on. 0, or -1 when refused and nothing changed: no
+   exercise window, or a flag this version does not know. */
+__attribute__((visibility("default"))) int32_t SetScreenOptions(uint32_t flags);
+
 typedef uint32_t (*TGetExtensionVersion)(void);
 typedef int32_t (*TSetAnswerCallback)(TAnswerCallback callback);
 typedef int32_t (*TSetRepeatTasks)(const TASK_ID* tasks, uint32_t count);
+typedef int32_t (*TSetReadAloud)(uint32_t flags, int32_t wordsPerMinute);
+typedef int32_t (*TGetSpeechStatus)(char* reason, uint32_t capacity);
+typedef int32_t (*TSetScreenOptions)(uint32_t flags);
 
 #ifdef __cplusplus
 }
@@ -138,8 +195,12 @@ namespace module_extension {
 inline constexpr const char* kGetExtensionVersion = "GetExtensionVersion";
 inline constexpr const char* kSetAnswerCallback = "SetAnswerCallback";
 inline constexpr const char* kSetRepeatTasks = "SetRepeatTasks";
+inline constexpr const char* kSetReadAloud = "SetReadAloud";
+inline constexpr const char* kGetSpeechStatus = "GetSpeechStatus";
+inline constexpr const char* kSetScreenOptions = "SetScreenOptions";
 inline constexpr const char* kAllNames[] = {kGetExtensionVersion, kSetAnswerCallback,
-                                            kSetRepeatTasks};
+                                            kSetRepeatTasks,      kSetReadAloud,
+                                            kGetSpeechStatus,     kSetScreenOptions};
 
 }  // namespace module_extension
 #endif

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/SysUtils.h"
+#include "ui/WidgetPaint.h"
 
 namespace {
 
@@ -164,8 +165,63 @@ void TCleverLabel::FollowSource() {
   following_ = false;
 }
 
+void TCleverLabel::SetLineSpacing(int percent) {
+  if (lineSpacing_ == percent) return;
+  lineSpacing_ = percent;
+  Invalidate();
+}
+
+int TCleverLabel::LineStep() {
+  Canvas()->Font()->Assign(*Font());
+  const int lineHeight = Canvas()->TextHeight("W");
+  if (lineSpacing_ <= 100) return lineHeight;
+  // The size in pixels at 96 dots an inch, as the font engine takes points.
+  const int spaced = (Font()->Size() * 96 * lineSpacing_ + 72 * 50) / (72 * 100);
+  return std::max(lineHeight, spaced);
+}
+
+int TCleverLabel::TextBlockHeight() {
+  const int lines = static_cast<int>(Lines().size());
+  const int lineHeight = Canvas()->TextHeight("W");
+  return lines == 0 ? 0 : lineHeight + (lines - 1) * LineStep();
+}
+
+bool TCleverLabel::TextFits() {
+  for (const widgets::AccelText& line : Lines())
+    if (Canvas()->TextWidth(line.text) > Width()) return false;
+  return TextBlockHeight() <= Height();
+}
+
+void TCleverLabel::PaintSpaced(TCanvas& canvas) {
+  if (!Transparent()) {
+    canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect({0, 0, Width(), Height()});
+  }
+  const std::vector<widgets::AccelText> lines = Lines();
+  const int step = LineStep();
+  const int block = TextBlockHeight();
+  canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+  canvas.Font()->Assign(*Font());
+  int y = 0;
+  if (Layout() == TTextLayout::tlCenter) y = (Height() - block) / 2;
+  if (Layout() == TTextLayout::tlBottom) y = Height() - block;
+  for (const widgets::AccelText& line : lines) {
+    const int w = canvas.TextWidth(line.text);
+    int x = 0;
+    if (Alignment() == TAlignment::taCenter) x = (Width() - w) / 2;
+    if (Alignment() == TAlignment::taRightJustify) x = Width() - w;
+    if (!line.text.empty()) widgets::DrawAccelLine(canvas, x, y, line, Enabled());
+    y += step;
+  }
+}
+
 void TCleverLabel::Paint(TCanvas& canvas) {
-  TLabel::Paint(canvas);
+  if (lineSpacing_ == 100) {
+    TLabel::Paint(canvas);
+  } else {
+    PaintSpaced(canvas);
+  }
 
   const int w = Width();
   const int h = Height();

@@ -3,7 +3,7 @@
 // show a sentence with one phrase in bold, centred as one line: it keeps the pattern (the
 // sentence with the phrase replaced by "...") and the full sentence, and the caption decides
 // which of them is shown. It can also draw an outer frame whose colour follows a state number,
-// and an inner frame inside it.
+// and an inner frame inside it. Its lines may be spaced wider than the font's own line height.
 
 #include <array>
 #include <memory>
@@ -54,6 +54,19 @@ class TCleverLabel : public TLabel {
   // Back to the plain caption: pattern, full text and caption all the current caption.
   void ClearHighlight();
 
+  // The distance between the lines of a plain caption, in percent of the font's size: 150
+  // spaces them 1.5. 100, the default, keeps the font's own line height, as a label draws it.
+  int LineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(int percent);
+  // From one line's top to the next one's, in pixels: the font's line height, or the spacing
+  // when that is larger.
+  int LineStep();
+  // The height the caption's lines take at the label's width and font, and whether they fit the
+  // label whole: every line within its width (a word wider than the label would be cut) and all
+  // of them within its height.
+  int TextBlockHeight();
+  bool TextFits();
+
   // Where the bold phrase was last drawn (x range in the label's coordinates).
   int HighlightLeft() const { return highlightLeft_; }
   int HighlightRight() const { return highlightRight_; }
@@ -67,6 +80,8 @@ class TCleverLabel : public TLabel {
   // gap in bold. `rect` is cleared first, inside the current pen width.
   void DrawHighlighted(TCanvas& canvas, TRect rect, const std::string& full,
                        const std::string& pattern);
+  // The plain caption with its lines LineStep() apart.
+  void PaintSpaced(TCanvas& canvas);
 
  private:
   void SetSource(TControl* source);
@@ -77,6 +92,7 @@ class TCleverLabel : public TLabel {
   int frameWidth_ = 0;
   int innerFrameWidth_ = 0;
   int frameState_ = 0;
+  int lineSpacing_ = 100;
   std::string pattern_;
   std::string fullText_;
   TControl* source_ = nullptr;

@@ -109,6 +109,11 @@ struct RecordedSound {
   int64_t startedAtMs = 0;  // virtual time when the sound was started
   bool played = false;      // false when the wave image could not be decoded
   std::string refusal;      // why it was not played (CheckWave), when it was not
+  // Read-aloud: the text the wave speaks (Windows-1250), empty for every other sound.
+  std::string speech;
+  // When a sound still playing was cut short by StopSound or by the next sound; -1 when it
+  // played to its end (or is still playing).
+  int64_t stoppedAtMs = -1;
 };
 
 class Backend {
@@ -157,6 +162,13 @@ class Backend {
   virtual bool PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) = 0;
   virtual bool PlaySoundFile(const std::string& path, SoundMode mode) = 0;
   virtual void StopSound() = 0;
+  // Plays a spoken text's wave image exactly as PlaySoundMemory plays any wave: the same path,
+  // the same checks. `text` (Windows-1250) only names it, for a backend that records its sounds.
+  virtual bool PlaySpeechMemory(const uint8_t* data, size_t size, SoundMode mode,
+                                const std::string& text) {
+    (void)text;
+    return PlaySoundMemory(data, size, mode);
+  }
 };
 
 // The backend in use. The application installs one at start; tests install a scripted one.

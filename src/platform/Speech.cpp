@@ -196,6 +196,8 @@ class Synthesiser {
     reason_.clear();
   }
 
+  void SetReload(SpeechReload reload) { source_.reload = reload; }
+
   bool Available() {
     if (!tried_) {
       tried_ = true;
@@ -358,6 +360,8 @@ Synthesiser& TheSynthesiser() {
 }  // namespace
 
 void ConfigureSpeech(const SpeechSource& source) { TheSynthesiser().Configure(source); }
+
+void SetSpeechReload(SpeechReload reload) { TheSynthesiser().SetReload(reload); }
 
 bool SpeechAvailable() { return TheSynthesiser().Available(); }
 

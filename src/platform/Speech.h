@@ -40,6 +40,9 @@ struct SpeechSource {
 // Unloads the synthesiser and takes `source` for the next use (tests point it at a library or
 // a data folder that is not there; the defaults put the system's back).
 void ConfigureSpeech(const SpeechSource& source);
+// Changes only whether the synthesiser is reloaded for each text, keeping its library and data
+// folder (and, when it is loaded, the synthesiser itself).
+void SetSpeechReload(SpeechReload reload);
 
 // Whether texts can be spoken: the first call loads the library and the Polish voice and has
 // it say a word. Without it, SpeechUnavailableReason says in a few words what is missing (the

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kKeyG = 'G';
 constexpr int kKeyN = 'N';
+constexpr int kKeyP = 'P';
 constexpr int kKeyT = 'T';
 constexpr int kKeyF8 = vk::F1 + 7;
 constexpr int kKeyF11 = vk::F1 + 10;
@@ -55,11 +56,19 @@ void TQuendilorovexMainForm::FormKeyDown(TObject*, int& key, TShiftState shift) 
     return;
   }
   if (key == vk::Pause) {
+    StopSpeech();
     machine_.Pause();
+    // Back from the pause, the task is on the board again and is said again.
+    if (machine_.TakesAnswers()) SayTask();
+    return;
+  }
+  if (key == kKeyP && readAloud_.On() && machine_.TakesAnswers()) {
+    SayAgain();
     return;
   }
   if (!InputAllowed()) return;
   if (!AnswerKey(key)) TherapistKey(key, shift);
+  AfterInput();
 }
 
 bool TQuendilorovexMainForm::AnswerKey(int key) {
@@ -141,7 +150,10 @@ void TQuendilorovexMainForm::TherapistKey(int key, TShiftState shift) {
 
 void TQuendilorovexMainForm::FormKeyUp(TObject*, int& key, TShiftState) {
   // Tab switches columns whatever the keyboard setting says.
-  if (key == vk::Tab && machine_.TakesAnswers() && Debounce()) board_.SwitchColumn();
+  if (key == vk::Tab && machine_.TakesAnswers() && Debounce()) {
+    board_.SwitchColumn();
+    AfterInput();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,6 +179,7 @@ void TQuendilorovexMainForm::LabelMouseDown(TObject* sender, TMouseButton button
   if (k < 0) return;  // a design-time label shows nothing and takes no clicks
   board_.PressText(k / kRows, k % kRows,
                    button == TMouseButton::mbLeft ? PressButton::Left : PressButton::Other);
+  AfterInput();
 }
 
 void TQuendilorovexMainForm::ShapeMouseDown(TObject* sender, TMouseButton, TShiftState, int, int) {
@@ -177,14 +190,19 @@ void TQuendilorovexMainForm::PanelClick(TObject* sender) {
   if (!MouseAllowed()) return;
   const int k = CellOf(sender);
   if (k >= 0) board_.PressPanel(k / kRows, k % kRows);
+  AfterInput();
 }
 
 void TQuendilorovexMainForm::PTakClick(TObject*) {
-  if (MouseAllowed()) board_.PlaceAnswer();
+  if (!MouseAllowed()) return;
+  board_.PlaceAnswer();
+  AfterInput();
 }
 
 void TQuendilorovexMainForm::PNieClick(TObject*) {
-  if (MouseAllowed()) board_.TakeBack();
+  if (!MouseAllowed()) return;
+  board_.TakeBack();
+  AfterInput();
 }
 
 void TQuendilorovexMainForm::sbKoniecClick(TObject*) {
@@ -195,6 +213,7 @@ void TQuendilorovexMainForm::sbKoniecClick(TObject*) {
 // Submitting
 
 void TQuendilorovexMainForm::Submit() {
+  StopSpeech();
   ShowAnswerButtons(false);
   board_.HideCursor();
   machine_.Submit();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panels/UntCleverLabel.h"
+#include "training/BoardFrame.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
@@ -16,12 +17,8 @@ static_assert(TQuendilorovexMainForm::kColumns == BoardModel::kColumns &&
 
 namespace {
 
-constexpr int kWideFramePen = 8;
+// The pen of an answer frame at rest; a lit one takes the palette's width.
 constexpr int kThinFramePen = 2;
-
-// The pens by FrameMark and by BigFrameInk.
-constexpr std::array<TColor, 3> kFramePens = {clGreen, kRightGreen, clRed};
-constexpr std::array<TColor, 3> kBigFramePens = {kFrameYellow, kRightGreen, clRed};
 
 }  // namespace
 
@@ -98,15 +95,20 @@ void TQuendilorovexMainForm::AnswerFramesChanged() {
   PlaceAnswerFrames();
   for (int r = 0; r < kRows; ++r) {
     const AnswerFrame& look = board_.Frame(r);
-    TShape* frame = answerFrames[static_cast<size_t>(r)];
-    frame->Pen()->SetWidth(look.wide ? kWideFramePen : kThinFramePen);
-    frame->Pen()->SetColor(kFramePens[static_cast<size_t>(look.mark)]);
+    const FrameLook& pen = palette_->answerFrames[static_cast<size_t>(look.mark)];
+    TBoardFrame* frame = answerFrames[static_cast<size_t>(r)];
+    frame->Pen()->SetWidth(look.wide ? pen.width : kThinFramePen);
+    frame->Pen()->SetColor(pen.pen);
+    frame->SetPattern(look.wide ? pen.pattern : FramePattern::Solid);
     frame->SetVisible(look.shown);
   }
 }
 
 void TQuendilorovexMainForm::BigFrameChanged() {
-  SDuzaRamka->Pen()->SetColor(kBigFramePens[static_cast<size_t>(board_.Big().ink)]);
+  const FrameLook& pen = palette_->bigFrame[static_cast<size_t>(board_.Big().ink)];
+  SDuzaRamka->Pen()->SetColor(pen.pen);
+  SDuzaRamka->Pen()->SetWidth(pen.width);
+  SDuzaRamka->SetPattern(pen.pattern);
   SDuzaRamka->SetVisible(board_.Big().shown);
 }
 
@@ -135,13 +137,17 @@ void TQuendilorovexMainForm::ShowTask() {
   board_.SetPairs(pairs);
   board_.LoadTask(engine.PlaceAnswers());
   // The fitted sizes of the design were always overridden by one size for the whole board, so
-  // only that size is set.
-  const int fontSize = ClientHeight() / 40;
+  // only that size is set. Large texts take the size their task fits at, and the cells grown
+  // for it.
+  const bool large = screen_.text == TextSize::Large;
+  if (large) FormResize(this);
+  const int fontSize = large ? largeFit_.points : ClientHeight() / 40;
   for (int k = 0; k < kCells; ++k) {
     TCleverLabel* each = taskLabels[static_cast<size_t>(k)];
     TPanel* panel = cellPanels[static_cast<size_t>(k)];
     each->SetBounds(0, 0, panel->Width(), panel->Height());
     each->Font()->SetSize(fontSize);
+    each->SetLineSpacing(large ? kLargeLineSpacingPercent : 100);
   }
   for (TLabel* sign : equalSigns) sign->SetVisible(!pairs);
   for (int r = 0; r < 2; ++r) {

@@ -4,6 +4,7 @@
 
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
+#include "training/BoardFrame.h"
 #include "training/QuendilorovexForm.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
@@ -25,7 +26,14 @@ void TQuendilorovexMainForm::FormResize(TObject*) {
   CenterPanel->SetBounds(0, 0, ClientWidth(), C - barHeight);
   const int W = CenterPanel->Width();
   const int H = CenterPanel->Height();
-  if (engine.IsPairsTask()) {
+  if (screen_.text == TextSize::Large) {
+    FitLargeText(W, H);
+    if (engine.IsPairsTask()) {
+      LayoutLargePairs(W, H);
+    } else {
+      LayoutLargeOptions(W, H);
+    }
+  } else if (engine.IsPairsTask()) {
     LayoutPairs(W, H);
   } else {
     LayoutOptions(W, H);
@@ -40,13 +48,7 @@ void TQuendilorovexMainForm::FormResize(TObject*) {
     catcher->Brush()->SetColor(CenterPanel->Color());
     catcher->Pen()->SetColor(CenterPanel->Color());
   }
-  TPanel* place0 = cellPanels[static_cast<size_t>(Cell(1, 0))];
-  TPanel* answer0 = cellPanels[static_cast<size_t>(Cell(2, 0))];
-  for (TLabel* sign : equalSigns) {
-    sign->Font()->SetSize(28);
-    sign->SetLeft(answer0->Left() - W / 20 - sign->Width());
-    sign->SetTop(place0->Top() + place0->Height() / 2 - sign->Height() / 2);
-  }
+  PlaceEqualSigns(W);
   // The task labels keep the margins a task gives them, and the cursor highlight its cell.
   for (int k = 0; k < kCells; ++k) {
     TCleverLabel* label = taskLabels[static_cast<size_t>(k)];
@@ -56,6 +58,24 @@ void TQuendilorovexMainForm::FormResize(TObject*) {
     label->SetBounds(pw / 20, 0, 9 * pw / 10, panel->Height());
   }
   PlaceCursorFrame();
+}
+
+void TQuendilorovexMainForm::PlaceEqualSigns(int W) {
+  TPanel* place0 = cellPanels[static_cast<size_t>(Cell(1, 0))];
+  TPanel* answer0 = cellPanels[static_cast<size_t>(Cell(2, 0))];
+  TPanel* expression = cellPanels[static_cast<size_t>(Cell(0, 0))];
+  TPanel* slot = cellPanels[static_cast<size_t>(Cell(0, 1))];
+  for (TLabel* sign : equalSigns) {
+    sign->Font()->SetSize(28);
+    if (screen_.text == TextSize::Large) {
+      // The cells of large texts leave the sign the gap between the expression and the slot.
+      sign->SetLeft((expression->BoundsRect().Right + slot->Left() - sign->Width()) / 2);
+      sign->SetTop(slot->Top() + slot->Height() / 2 - sign->Height() / 2);
+      continue;
+    }
+    sign->SetLeft(answer0->Left() - W / 20 - sign->Width());
+    sign->SetTop(place0->Top() + place0->Height() / 2 - sign->Height() / 2);
+  }
 }
 
 void TQuendilorovexMainForm::LayoutPairs(int W, int H) {
@@ -101,7 +121,7 @@ void TQuendilorovexMainForm::LayoutOptions(int W, int H) {
 
 void TQuendilorovexMainForm::LayoutBigFrame() {
   const int w = kBigFramePen;
-  SDuzaRamka->Pen()->SetWidth(w);
+  SDuzaRamka->Pen()->SetWidth(palette_->bigFrame[static_cast<size_t>(board_.Big().ink)].width);
   const TRect p1 = cellPanels[static_cast<size_t>(Cell(0, 0))]->BoundsRect();
   const TRect p11 = cellPanels[static_cast<size_t>(Cell(1, 0))]->BoundsRect();
   const TRect p14 = cellPanels[static_cast<size_t>(Cell(1, 3))]->BoundsRect();

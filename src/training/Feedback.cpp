@@ -10,7 +10,15 @@
 #include "ui/Label.h"
 
 void TQuendilorovexMainForm::ShowFeedback(FeedbackKind kind) {
-  if (controlBar != nullptr) controlBar->ShowFeedback(static_cast<int>(kind));
+  if (controlBar == nullptr) return;
+  controlBar->ShowFeedback(static_cast<int>(kind));
+  TLabel* word = controlBar->FeedbackWord();
+  if (word == nullptr || screen_.contrast != Contrast::High) return;
+  const BarPalette& bar = HighContrastBar();
+  TColor colour = bar.text;
+  if (kind == FeedbackKind::Right) colour = bar.right;
+  if (kind == FeedbackKind::Wrong) colour = bar.wrong;
+  word->Font()->SetColor(colour);
 }
 
 void TQuendilorovexMainForm::ShowVerdict(bool right) {
@@ -49,9 +57,18 @@ void TQuendilorovexMainForm::PlayInstructionSound() {
 
 void TQuendilorovexMainForm::PlayFeedbackSound(const std::string& entry, platform::SoundMode mode) {
   if (engine.props.soundFeedback == 0) return;
+  // Speech never plays under the training's own sounds: it stops first, and the texts asked for
+  // while the instruction plays wait for its end.
+  readAloud_.OtherSoundStarts();
   // A missing entry plays nothing and is not reported. The archive stops a sound still
   // playing first, so the first feedback cuts off an unfinished spoken instruction.
-  engine.archive.PlayWave(entry, mode == platform::SoundMode::Sync ? SND_SYNC : SND_ASYNC, false);
+  const bool async = mode == platform::SoundMode::Async;
+  if (engine.archive.PlayWave(entry, async ? SND_ASYNC : SND_SYNC, false) == 1 && async &&
+      engine.archive.soundBuffer) {
+    const std::vector<uint8_t>& wave = *engine.archive.soundBuffer;
+    readAloud_.OtherSoundPlaysUntil(platform::CurrentBackend().Millis() +
+                                    platform::WaveDurationMs(wave.data(), wave.size()));
+  }
 }
 
 int TQuendilorovexMainForm::MessageFontSize() const {

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "settings/Controlvalues.h"
 #include "settings/Panelcont.h"
+#include "training/BoardFrame.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Label.h"
@@ -89,6 +90,16 @@ TShape* TQuendilorovexMainForm::MakeShape(TWinControl* parent, const std::string
   return shape;
 }
 
+TBoardFrame* TQuendilorovexMainForm::MakeFrame(const std::string& name, TColor brush) {
+  auto* frame = new TBoardFrame(this);
+  frame->SetName(name);
+  frame->SetParent(CenterPanel);
+  frame->Brush()->SetColor(brush);
+  frame->Pen()->SetColor(kFrameYellow);
+  frame->Pen()->SetWidth(8);
+  return frame;
+}
+
 void TQuendilorovexMainForm::BuildDesignedControls() {
   // The form as designed: no border, the board colour, Arial 8, opened centred. FormShow
   // maximises it and FormResize computes every position below from the client size.
@@ -132,13 +143,13 @@ void TQuendilorovexMainForm::BuildBoardShapes() {
   // ones) and show only as borders around a cell. The big frame lies lowest, the answer frames
   // and the cursor highlight above it, and the click catchers on top of them, so that a click
   // on an empty place always reaches its catcher.
-  SDuzaRamka = MakeShape(CenterPanel, "SDuzaRamka", kBoardColour, kFrameYellow, 8);
+  SDuzaRamka = MakeFrame("SDuzaRamka", kBoardColour);
   for (int r = 0; r < 4; ++r) {
-    answerFrames[static_cast<size_t>(r)] = MakeShape(
-        CenterPanel, "SRamkaOdpowiedzi" + std::to_string(r + 1), kBoardColour, kFrameYellow, 8);
+    answerFrames[static_cast<size_t>(r)] =
+        MakeFrame("SRamkaOdpowiedzi" + std::to_string(r + 1), kBoardColour);
     answerFrames[static_cast<size_t>(r)]->Hide();
   }
-  SKursor = MakeShape(CenterPanel, "SKursor", clYellow, kFrameYellow, 8);
+  SKursor = MakeFrame("SKursor", clYellow);
   for (int i = 0; i < 8; ++i) {
     const int number = 101 + (i / 4) * 10 + i % 4;
     TShape* catcher =
@@ -217,6 +228,7 @@ void TQuendilorovexMainForm::BuildTimers() {
 }
 
 void TQuendilorovexMainForm::ShowTrainingEnd(const std::string& message) {
+  StopSpeech();
   LInfo->SetCaption(message);
   LSecInfo->SetCaption("");
   CenterPanel->Hide();

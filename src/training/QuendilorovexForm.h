@@ -14,20 +14,26 @@
 //   TrainingStates.cpp      what the states show: the clock, the readouts, verdicts, messages
 //   Board.cpp               the board's widgets showing the board model, the task labels
 //   BoardLayout.cpp         the geometry of both task categories at every window size
+//   LargeText.cpp           the same with large task texts, the cells grown to hold them
+//   Palette.cpp             the board's and the control bar's colours, the high-contrast ones
 //   AnswerInput.cpp         keyboard, mouse, touch and control-bar input and their gates
 //   Feedback.cpp            the feedback words, every sound, the messages and their font sizes
 //   EngineRecords.cpp       the journal and the answer records the rules write down
+//   Speaking.cpp            read-aloud: which texts are spoken when, and when speech stops
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "material/Quendilorovex.h"
 #include "material/TrainingWindowLink.h"
 #include "platform/Platform.h"
 #include "record/TrnResults.h"
+#include "training/BoardLook.h"
 #include "training/EngineRecords.h"
+#include "training/ReadAloud.h"
 #include "training/model/BoardModel.h"
 #include "training/model/BoardView.h"
 #include "training/model/FeedbackKind.h"
@@ -37,6 +43,7 @@
 
 class ControlPanel;
 class InfoPanel;
+class TBoardFrame;
 class TCleverLabel;
 class TLabel;
 class TPanel;
@@ -100,6 +107,18 @@ class TQuendilorovexMainForm : public TForm,
   int32_t Tempo() const { return tempo; }
   // The 1-based level the training started at.
   int32_t StartLevel() const { return startLevel; }
+
+  // Read-aloud as a host chose it (the optional extension): kept until changed, in force from
+  // the next showing on; a training that is shown keeps what it started with.
+  const ReadAloudChoice& ReadAloudChosen() const { return readAloudChosen_; }
+  void SetReadAloudChoice(const ReadAloudChoice& choice) { readAloudChosen_ = choice; }
+  // The clearer screen (large task texts, high contrast), chosen and kept the same way; and
+  // the look of the training shown.
+  const ScreenChoice& ScreenChosen() const { return screenChosen_; }
+  void SetScreenChoice(const ScreenChoice& choice) { screenChosen_ = choice; }
+  const ScreenChoice& ScreenInForce() const { return screen_; }
+  // The size of the task texts of the task on the board, in points.
+  int TaskTextSize() const;
 
  private:
   // --- published handlers ----------------------------------------------------------------
@@ -173,10 +192,20 @@ class TQuendilorovexMainForm : public TForm,
   void BuildTimers();
   TShape* MakeShape(TWinControl* parent, const std::string& name, TColor brush, TColor pen,
                     int penWidth);
+  TBoardFrame* MakeFrame(const std::string& name, TColor brush);
   void ConnectSettingsForm();
   void LayoutPairs(int W, int H);
   void LayoutOptions(int W, int H);
+  // Large task texts: the largest size at which the task's texts fit cells that fill the
+  // board, and the cells of each category at that size.
+  void FitLargeText(int W, int H);
+  void LayoutLargePairs(int W, int H);
+  void LayoutLargeOptions(int W, int H);
+  // The height a cell needs for `text` at `points` in a label `width` wide, or -1 when a word
+  // of it is wider than the label.
+  int CellHeightFor(const std::string& text, int width, int points, bool bold);
   void LayoutBigFrame();
+  void PlaceEqualSigns(int W);
   // The cursor highlight and the answer frames around the cells the board model gives them.
   void PlaceCursorFrame();
   void PlaceAnswerFrames();
@@ -205,8 +234,27 @@ class TQuendilorovexMainForm : public TForm,
   void TherapistKey(int key, TShiftState shift);
   void EscapeKey();
   void Submit();
+  // After an input: the text the cursor reached is spoken, when it is another than before.
+  void AfterInput();
   int CellOf(const TObject* sender) const;
   BoardOrder Order() const { return mirrored ? BoardOrder::Mirrored : BoardOrder::Plain; }
+
+  // --- read-aloud --------------------------------------------------------------------------
+  // The task's expressions, spoken when it appears (four pairs: the four, top first).
+  void SayTask();
+  // The key that says again what the cursor is on; a placed answer is said after the
+  // expression of its row, as the pair it makes.
+  void SayAgain();
+  // What the cell under the cursor says: its text, or nothing for an empty slot or place.
+  std::string CursorSpeech() const;
+  std::string CellSpeech(int column, int row) const;
+  void StopSpeech() { readAloud_.Stop(); }
+
+  // --- the look --------------------------------------------------------------------------
+  // The palette of the look in force on the board's controls, and in high contrast on the
+  // control bar of the showing.
+  void ApplyPalette();
+  void RecolourControlBar();
 
   // --- feedback --------------------------------------------------------------------------
   // The recorded instruction of the instruction screen, played without waiting for its end.
@@ -248,11 +296,11 @@ class TQuendilorovexMainForm : public TForm,
   std::array<TPanel*, kCells> cellPanels = {};    // Panel1..4, Panel11..14, Panel21..24
   std::array<TShape*, kCells> cellShapes = {};    // Shape1..4, Shape11..14, Shape21..24
   std::array<TLabel*, kCells> designLabels = {};  // Label1..4, Label11..14, Label21..24
-  std::array<TShape*, 4> answerFrames = {};       // SRamkaOdpowiedzi1..4
+  std::array<TBoardFrame*, 4> answerFrames = {};  // SRamkaOdpowiedzi1..4
   std::array<TShape*, 8> clickCatchers = {};      // Shape101..104, Shape111..114
   std::array<TLabel*, 4> equalSigns = {};         // LabelEqual1..4
-  TShape* SKursor = nullptr;
-  TShape* SDuzaRamka = nullptr;
+  TBoardFrame* SKursor = nullptr;
+  TBoardFrame* SDuzaRamka = nullptr;
   TTimer* TimerSec = nullptr;
   TTimer* TimerOpoznienie = nullptr;
   TTimer* TimerSignal = nullptr;
@@ -262,6 +310,24 @@ class TQuendilorovexMainForm : public TForm,
   ControlPanel* controlBar = nullptr;
   InfoPanel* infoPanel = nullptr;
   TQuendilorovexPanelForm* settingsForm = nullptr;
+
+  // Read-aloud: as chosen for the next training, and the speech of the one shown. The text under
+  // the cursor when it was last spoken or the task appeared.
+  ReadAloudChoice readAloudChosen_;
+  // The clearer screen chosen for the next training, the one in force and its palette; the
+  // fitted size of large task texts and the heights of the cells at it.
+  ScreenChoice screenChosen_;
+  ScreenChoice screen_;
+  const BoardPalette* palette_ = &PaletteFor(Contrast::Standard);
+  struct LargeFit {
+    int points = kLargeTaskTextMinPoints;
+    int firstRowHeight = 0;  // four options: the expression and the slot; four pairs: every row
+    int rowHeight = 0;       // four options: each option
+  };
+  LargeFit largeFit_;
+  std::unique_ptr<TCleverLabel> measureLabel_;
+  ReadAloud readAloud_{this};
+  std::string cursorSpoken_;
 
   // The screen cursor in force before the touch-screen setting hid the mouse pointer.
   TCursor savedScreenCursor_ = crDefault;

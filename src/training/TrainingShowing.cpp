@@ -46,6 +46,9 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
     return;
   }
   windowShownAt = Now();
+  screen_ = screenChosen_;
+  palette_ = &PaletteFor(screen_.contrast);
+  ApplyPalette();
 
   engine.SetPropertiesFromForm();
   engine.BeginTraining();
@@ -60,7 +63,9 @@ void TQuendilorovexMainForm::FormShow(TObject*) {
   if (Width() == shownWidth && Height() == shownHeight) FormResize(this);
 
   SetUpControlBar();
+  RecolourControlBar();
   ReadStartLevel();
+  readAloud_.Begin(readAloudChosen_);
   tempo = std::clamp(engine.props.tempo, 1, 3);
   ResetBoard();
   ShowInstruction();
@@ -173,6 +178,7 @@ void TQuendilorovexMainForm::StartNextTask() {
     label->SetBounds(pw / 20, label->Top(), 9 * pw / 10, label->Height());
   }
   userBreak = false;
+  SayTask();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,6 +223,7 @@ void TQuendilorovexMainForm::FormClose(TObject*, TCloseAction& action) {
   action = TCloseAction::caHide;
   if (closing_) return;
   closing_ = true;
+  StopSpeech();
   // A task whose result is on the screen counts, however the window closes.
   machine_.Closing();
   TRN_RESULTS& record = engine.trainingRecord;

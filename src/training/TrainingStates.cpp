@@ -73,6 +73,7 @@ void TQuendilorovexMainForm::UpdateReadouts() {
 // The answer time and its clock sweep
 
 void TQuendilorovexMainForm::StartClockSweep() {
+  StopSpeech();
   clockFraction = 1.0f;
   LInfo->SetCaption("");
   TimerOpoznienie->SetEnabled(false);
@@ -130,6 +131,7 @@ void TQuendilorovexMainForm::ShowSolution() {
 }
 
 void TQuendilorovexMainForm::ShowTaskDone() {
+  StopSpeech();
   ShowFeedback(FeedbackKind::None);
   SetMessage("", "");
   board_.HideAnswerFrames();
@@ -137,6 +139,7 @@ void TQuendilorovexMainForm::ShowTaskDone() {
 }
 
 void TQuendilorovexMainForm::ShowLevelChange(uint8_t code) {
+  StopSpeech();
   CenterPanel->Hide();
   LInfo->SetTop(ClientHeight() / 3);
   LInfo->Font()->SetSize(MessageFontSize());
@@ -159,12 +162,14 @@ void TQuendilorovexMainForm::ShowLevelChange(uint8_t code) {
 // The endings
 
 void TQuendilorovexMainForm::ShowTimeLimitEnding() {
+  StopSpeech();
   SetMessage("MINĄŁ CZAS TRENINGU"_w, "");
   CenterPanel->Hide();
   ShowFeedback(FeedbackKind::None);
 }
 
 void TQuendilorovexMainForm::ShowEnding() {
+  StopSpeech();
   CenterPanel->Hide();
   SetMessage("KONIEC TRENINGU", "");
   ShowFeedback(FeedbackKind::None);
@@ -178,6 +183,7 @@ void TQuendilorovexMainForm::CloseTraining() { Close(); }
 void TQuendilorovexMainForm::ShowPauseSummary() {
   // The summary shows the training so far (the closed blocks and the answers of the open one),
   // not the training record, which holds nothing but the levels until the training closes.
+  StopSpeech();
   TRN_RESULTS summary = engine.TrainingSoFar();
   summary.levelStop = engine.CurrentLevel();
   infoPanel->ShowSummary(summary, TrainingTimeCap());
@@ -199,6 +205,7 @@ void TQuendilorovexMainForm::RestoreBarControls(BarControls which) {
 }
 
 void TQuendilorovexMainForm::EscapeKey() {
+  StopSpeech();
   TimerTics->SetEnabled(false);
   TimerSignal->SetEnabled(false);
   userBreak = true;

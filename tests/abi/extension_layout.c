@@ -8,7 +8,12 @@
 #define LAYOUT(condition) _Static_assert(condition, #condition)
 
 /* The same on both. */
-LAYOUT(kExtensionVersion == 1);
+LAYOUT(kExtensionVersion == 2);
+/* Version 2 passes plain integers; their flags and limits are the contract. */
+LAYOUT(kReadAloudOn == 1 && kReadAloudKeepLoaded == 2);
+LAYOUT(kReadAloudRateMin == 80 && kReadAloudRateMax == 450 && kReadAloudRatePreferred == 150);
+LAYOUT(kScreenLargeText == 1 && kScreenHighContrast == 2);
+LAYOUT(kLargeTextMinPoints == 16);
 LAYOUT(sizeof(TASK_ID) == 16);
 LAYOUT(offsetof(ANSWER_TASK, id) == 0);
 LAYOUT(offsetof(ANSWER_TASK, index) == 16);

@@ -156,13 +156,26 @@ TEST(HostAnswers, AModuleWithoutTheExtensionTrainsUnlessTheRunNeedsIt) {
   EXPECT_TRUE(a.AttachWith(none, plain, error));
   EXPECT_FALSE(a.Attached());
   std::string note;
-  EXPECT_TRUE(a.BeforeTraining(repeats.trainings[0], note, error)) << "nothing to hand over to";
+  EXPECT_TRUE(a.BeforeTraining(repeats.trainings[0], plain, note, error))
+      << "nothing to hand over to";
   HostAnswers b;
   EXPECT_FALSE(b.AttachWith(none, answers, error));
   EXPECT_NE(error.find("--answers-json cannot be served"), std::string::npos) << error;
   HostAnswers c;
   EXPECT_FALSE(c.AttachWith(none, repeats, error));
   EXPECT_NE(error.find("--repeat-tasks cannot be served"), std::string::npos) << error;
+  for (const auto choose :
+       {+[](HostOptions& o) { o.readAloud = true; }, +[](HostOptions& o) { o.largeText = true; },
+        +[](HostOptions& o) { o.highContrast = true; }}) {
+    HostOptions clearer;
+    choose(clearer);
+    HostAnswers d;
+    EXPECT_FALSE(d.AttachWith(none, clearer, error));
+    EXPECT_NE(error.find("an older module): --read-aloud, --large-text and --high-contrast "
+                         "cannot be served"),
+              std::string::npos)
+        << error;
+  }
 }
 
 TEST(HostAnswers, AnEntryAsJson) {

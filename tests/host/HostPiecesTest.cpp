@@ -97,6 +97,60 @@ TEST(HostOptions, RejectsMalformedArguments) {
   }
 }
 
+TEST(HostOptions, ReadAloudItsRateAndTheClearerScreen) {
+  const std::vector<std::string> run = {"--headless", "--script", "s.txt", "--train", "1,1"};
+  const struct {
+    std::vector<std::string> args;
+    bool readAloud;
+    int rate;
+  } good[] = {
+      {{}, false, 150},
+      {{"--read-aloud"}, true, 150},
+      {{"--read-aloud=180"}, true, 180},
+      {{"--read-aloud", "--speech-rate", "80"}, true, 80},
+      {{"--read-aloud=450", "--speech-rate", "450"}, true, 450},
+  };
+  for (const auto& c : good) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions(args, o, error)) << error;
+    EXPECT_EQ(o.readAloud, c.readAloud) << args.back();
+    EXPECT_EQ(o.speechRate, c.rate) << args.back();
+    EXPECT_FALSE(o.largeText);
+  }
+  HostOptions both;
+  std::string error;
+  std::vector<std::string> args = run;
+  args.insert(args.end(), {"--large-text", "--high-contrast"});
+  ASSERT_TRUE(ParseHostOptions(args, both, error)) << error;
+  EXPECT_TRUE(both.largeText && both.highContrast && !both.readAloud);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } bad[] = {
+      {{"--speech-rate", "120"}, "give --read-aloud too"},
+      {{"--read-aloud=79"}, "80 to 450 words a minute, not \"79\""},
+      {{"--read-aloud", "--speech-rate", "451"}, "not \"451\""},
+      {{"--read-aloud=fast"}, "not \"fast\""},
+      {{"--read-aloud=100", "--speech-rate", "120"}, "give one rate"},
+  };
+  for (const auto& c : bad) {
+    args = run;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    HostOptions o;
+    EXPECT_FALSE(ParseHostOptions(args, o, error));
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+  }
+  for (const char* option : {"--read-aloud", "--large-text", "--high-contrast"}) {
+    HostOptions o;
+    EXPECT_FALSE(ParseHostOptions({option}, o, error)) << option;
+    EXPECT_NE(error.find("need --headless"), std::string::npos) << error;
+  }
+}
+
 TEST(HostOptions, ExportAndReportWithTheirPatient) {
   HostOptions o;
   std::string error;
@@ -298,6 +352,16 @@ TEST(SoundsLog, NamesTheEntryByItsBytesOrGivesTheSize) {
       "8000 sync 40 (14 bytes)", "9 async 0 /tmp/x.wav undecoded",
       "10 sync 0 forged\\x0a0 sync 1 fake.wav refused: sample rate 1 Hz outside 1000 to 384000 Hz"};
   EXPECT_EQ(SoundsLogLines(sounds, path), expected);
+  // A spoken text is quoted whole, whatever it holds, with the moment it was cut short.
+  platform::RecordedSound spoken = Sound("RIFF-speech", 11000, false, 1830);
+  spoken.speech = "rzucić \"okiem\" \\ i\n"_w;
+  platform::RecordedSound cut = Sound("RIFF-speech", 13000, false, 1200);
+  cut.speech = "szybko spojrzeć"_w;
+  cut.stoppedAtMs = 13500;
+  EXPECT_EQ(
+      SoundsLogLines({spoken, cut}, path),
+      (std::vector<std::string>{"11000 async 1830 speech: \"rzucić \\x22okiem\\x22 \\x5c i\\x0a\"",
+                                "13000 async 1200 speech: \"szybko spojrzeć\" stopped at 13500"}));
   // Without an archive only the sizes can be told.
   EXPECT_EQ(SoundsLogLines({sounds[1]}, path + ".missing"),
             std::vector<std::string>{"7250 async 300 (13 bytes)"});

@@ -1,7 +1,8 @@
 // The optional extension as a host sees it: the built module loaded with dlopen from a fresh
 // folder holding an archive of the test's own, its entry points looked up by their C names. The
-// same training with and without the extension gives the same results records, settings texts
-// and day log, byte for byte; with it, one answer entry comes for every task recorded.
+// same training with and without the extension gives the same results records, settings texts,
+// day log, sounds and screens, byte for byte; with it, one answer entry comes for every task
+// recorded, and read-aloud adds spoken texts to the sounds and changes nothing else.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -18,9 +19,11 @@
 #include "module/Exports.h"
 #include "module/Extension.h"
 #include "platform/Files.h"
+#include "platform/Speech.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "support/JournalMaterial.h"
 #include "ui/Application.h"
+#include "ui/CheckBox.h"
 #include "ui/DateTime.h"
 #include "ui/Edit.h"
 #include "ui/Panel.h"
@@ -100,6 +103,8 @@ void SetEdit(TWinControl* parent, const std::string& name, const std::string& te
     TControl* child = parent->Controls(i);
     if (auto* edit = dynamic_cast<TEdit*>(child); edit != nullptr && edit->Name() == name)
       edit->SetText(text);
+    if (auto* box = dynamic_cast<TCheckBox*>(child); box != nullptr && box->Name() == name)
+      box->SetChecked(text == "1");
     if (auto* container = dynamic_cast<TWinControl*>(child)) SetEdit(container, name, text);
   }
 }
@@ -108,17 +113,37 @@ struct Extension {
   TGetExtensionVersion GetExtensionVersion = nullptr;
   TSetAnswerCallback SetAnswerCallback = nullptr;
   TSetRepeatTasks SetRepeatTasks = nullptr;
+  TSetReadAloud SetReadAloud = nullptr;
+  TGetSpeechStatus GetSpeechStatus = nullptr;
+  TSetScreenOptions SetScreenOptions = nullptr;
 };
 
-// What a whole session left: the records, the entries, the day log.
+// A sound as the session heard it: when, how, how long, which bytes, and what it said.
+std::string SoundLine(const platform::RecordedSound& s) {
+  return std::to_string(s.startedAtMs) + (s.sync ? " sync " : " async ") +
+         std::to_string(s.durationMs) + " " +
+         std::to_string(std::hash<std::string>{}(std::string(s.bytes.begin(), s.bytes.end()))) +
+         " " + s.speech;
+}
+
+// What a whole session left: the records, the entries, the day log, the sounds and the
+// screens taken along the way.
 struct Session {
   std::vector<KeptRecord> records;
   std::vector<KeptEntry> entries;
   std::string log;
+  std::vector<platform::RecordedSound> sounds;
+  std::vector<std::string> screens;
 };
 
 // How the host uses the extension in a session.
-enum class Use { Never, CallbackAndUnknownTasks, RepeatTask };
+enum class Use {
+  Never,
+  CallbackAndUnknownTasks,
+  RepeatTask,
+  EverythingOff,  // read-aloud and the clearer screen asked off, after refused attempts
+  ReadAloud,
+};
 
 class ModuleExtension : public ::testing::Test {
  protected:
@@ -160,14 +185,22 @@ class ModuleExtension : public ::testing::Test {
     extension.SetAnswerCallback =
         reinterpret_cast<TSetAnswerCallback>(dlsym(handle, x::kSetAnswerCallback));
     extension.SetRepeatTasks = reinterpret_cast<TSetRepeatTasks>(dlsym(handle, x::kSetRepeatTasks));
+    extension.SetReadAloud = reinterpret_cast<TSetReadAloud>(dlsym(handle, x::kSetReadAloud));
+    extension.GetSpeechStatus =
+        reinterpret_cast<TGetSpeechStatus>(dlsym(handle, x::kGetSpeechStatus));
+    extension.SetScreenOptions =
+        reinterpret_cast<TSetScreenOptions>(dlsym(handle, x::kSetScreenOptions));
     EXPECT_TRUE(extension.GetExtensionVersion && extension.SetAnswerCallback &&
-                extension.SetRepeatTasks);
+                extension.SetRepeatTasks && extension.SetReadAloud && extension.GetSpeechStatus &&
+                extension.SetScreenOptions);
 
     if (use != Use::Never) {
-      EXPECT_EQ(extension.GetExtensionVersion(), 1u);
+      EXPECT_EQ(extension.GetExtensionVersion(), 2u);
       // Without an exercise window there is nothing to register with.
       EXPECT_EQ(extension.SetAnswerCallback(&KeepEntry), -1);
       EXPECT_EQ(extension.SetRepeatTasks(nullptr, 0), -1);
+      EXPECT_EQ(extension.SetReadAloud(0, 0), -1);
+      EXPECT_EQ(extension.SetScreenOptions(0), -1);
     }
     EXPECT_EQ(module.InitializeScriptForms(Application, Screen), 0);
     module.SetCallbackFunction(&KeepRecord);
@@ -182,13 +215,32 @@ class ModuleExtension : public ::testing::Test {
       std::memcpy(id.text, repeatId.data(), repeatId.size());
       EXPECT_EQ(extension.SetRepeatTasks(&id, 1), 1);
     }
+    if (use == Use::EverythingOff) {
+      // Refused calls change nothing: read-aloud asked on at a rate it does not take stays off.
+      EXPECT_EQ(extension.SetReadAloud(kReadAloudOn, kReadAloudRateMin - 1), -1);
+      EXPECT_EQ(extension.SetReadAloud(kReadAloudOn, kReadAloudRateMax + 1), -1);
+      EXPECT_EQ(extension.SetReadAloud(kReadAloudOn | 4u, 0), -1);
+      EXPECT_EQ(extension.SetScreenOptions(kScreenLargeText | 4u), -1);
+      EXPECT_EQ(extension.SetReadAloud(kReadAloudKeepLoaded, 0), 0);
+      EXPECT_EQ(extension.SetScreenOptions(0), 0);
+    }
+    if (use == Use::ReadAloud) {
+      EXPECT_EQ(extension.SetReadAloud(kReadAloudOn, 0), 0);
+    }
+    int shots = 0;
+    const auto screenshot = [&] {
+      backend->Screenshot(folder + "/screen-" + std::to_string(shots++) + ".png");
+    };
     for (int training = 0; training < 2; ++training) {
       // Four options first, then four pairs.
       SetEdit(module.GetPanelAddress(), "QuendilorovexEPoziom", training == 0 ? "1" : "2");
+      // The training's own sounds, which speech must leave as they are.
+      SetEdit(module.GetPanelAddress(), "QuendilorovexCkInformacjaSluchowa", "1");
       backend->Wait(6500);
       for (int k = 0; k < 40; ++k) {
         backend->Key(k % 3 == 0 ? vk::Down : vk::Insert);
         backend->Wait(300);
+        if (k % 8 == 0) screenshot();
         if (k % 2 == 1) backend->Key(vk::Return);
         backend->Wait(2500);
       }
@@ -200,9 +252,17 @@ class ModuleExtension : public ::testing::Test {
     }
     module.FinalizeScriptForms();
     dlclose(handle);
+    Session session{records,
+                    entries,
+                    ReadAll(folder + "/Log/yvk_Quendilorovex/2024-03-01.log"),
+                    backend->Sounds(),
+                    {}};
+    EXPECT_TRUE(backend->FailedScreenshots().empty());
+    for (int i = 0; i < shots; ++i)
+      session.screens.push_back(ReadAll(folder + "/screen-" + std::to_string(i) + ".png"));
     FinalizeToolkit();
     platform::ReleaseBackend();
-    return {records, entries, ReadAll(folder + "/Log/yvk_Quendilorovex/2024-03-01.log")};
+    return session;
   }
 
  private:
@@ -218,6 +278,14 @@ TEST_F(ModuleExtension, AHostThatUsesItGetsTheSameTrainingByteForByte) {
   EXPECT_NE(without.log.find("Zamknięcie: "_w), std::string::npos);
   EXPECT_TRUE(with.records == without.records);
   EXPECT_EQ(with.log, without.log);
+  const Session off = Run(Use::EverythingOff);
+  EXPECT_TRUE(off.records == without.records);
+  EXPECT_EQ(off.log, without.log);
+  ASSERT_EQ(off.sounds.size(), without.sounds.size());
+  for (size_t i = 0; i < off.sounds.size(); ++i)
+    EXPECT_EQ(SoundLine(off.sounds[i]), SoundLine(without.sounds[i])) << "sound " << i;
+  ASSERT_FALSE(without.screens.empty());
+  EXPECT_TRUE(off.screens == without.screens);
 
   // One entry for each task of each record, before the record, numbered within its training.
   int32_t total = 0;
@@ -242,6 +310,55 @@ TEST_F(ModuleExtension, AHostThatUsesItGetsTheSameTrainingByteForByte) {
   }
   EXPECT_EQ(inTraining[0], without.records[0].total);
   EXPECT_EQ(inTraining[1], without.records[1].total);
+}
+
+TEST_F(ModuleExtension, ReadAloudAddsSpokenTextsAndChangesNothingElse) {
+  if (!platform::SpeechAvailable())
+    GTEST_SKIP() << "skipped: speech unavailable (" << platform::SpeechUnavailableReason() << ")";
+  const Session silent = Run(Use::Never);
+  const Session spoken = Run(Use::ReadAloud);
+  EXPECT_TRUE(spoken.records == silent.records);
+  EXPECT_EQ(spoken.log, silent.log);
+  EXPECT_TRUE(spoken.screens == silent.screens);
+  std::vector<std::string> heard;
+  std::vector<std::string> others;
+  for (const platform::RecordedSound& s : spoken.sounds) {
+    if (s.speech.empty()) {
+      others.push_back(SoundLine(s));
+    } else {
+      heard.push_back(s.speech);
+    }
+  }
+  std::vector<std::string> before;
+  for (const platform::RecordedSound& s : silent.sounds) before.push_back(SoundLine(s));
+  EXPECT_EQ(others, before);
+  EXPECT_GT(before.size(), 4u) << "the trainings play their instructions and verdicts";
+  ASSERT_FALSE(heard.empty());
+  // The first text is the first task's expression.
+  ASSERT_FALSE(spoken.entries.empty());
+  EXPECT_EQ(heard.front(), spoken.entries.front().expressions.front());
+}
+
+TEST_F(ModuleExtension, TheSpeechStatusSaysWhyNotInTheRoomGiven) {
+  // Needs no initialisation: the module's own entry point, without a window.
+  const std::string path = std::string(TEST_OUT_DIR) + "/" + m::kModuleFileName;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  auto status = reinterpret_cast<TGetSpeechStatus>(dlsym(handle, x::kGetSpeechStatus));
+  ASSERT_NE(status, nullptr);
+  // A synthesiser that is not there, then the system's.
+  platform::ConfigureSpeech({"libno-such-speech.so.1", "", platform::SpeechReload::EachText});
+  char small[8];
+  std::memset(small, 'x', sizeof small);
+  EXPECT_EQ(status(small, sizeof small), 0);
+  EXPECT_EQ(std::string(small), "no spee") << "cut to the room given, and ended";
+  EXPECT_EQ(status(nullptr, 0), 0);
+  platform::ConfigureSpeech({});
+  char reason[256];
+  const int32_t available = status(reason, sizeof reason);
+  EXPECT_EQ(available, platform::SpeechAvailable() ? 1 : 0);
+  EXPECT_EQ(std::string(reason), platform::SpeechUnavailableReason());
+  dlclose(handle);
 }
 
 TEST_F(ModuleExtension, ATaskToBringBackIsTheFirstOfTheNextTrainingAndOnlyThat) {

@@ -263,6 +263,34 @@ TEST(ScriptedBackend, SoundsAreRecordedAndSyncOnesTakeTheirTime) {
   std::remove(path.c_str());
 }
 
+// One sound plays at a time: an asynchronous sound still playing is cut short by StopSound or
+// by the next sound, and the moment is recorded; a sound that had ended is not touched.
+TEST(ScriptedBackend, ASoundCutShortRecordsWhen) {
+  ScriptedBackend b(kStart, 100, 100);
+  const std::vector<uint8_t> wave = Wave(750);
+  const auto async = platform::SoundMode::Async;
+  EXPECT_TRUE(b.PlaySpeechMemory(wave.data(), wave.size(), async, "pierwszy"));
+  b.Advance(300);
+  EXPECT_TRUE(b.PlaySoundMemory(wave.data(), wave.size(), async));  // cuts the first at 300
+  b.Advance(750);
+  b.StopSound();  // the second had ended at 1050
+  EXPECT_TRUE(b.PlaySpeechMemory(wave.data(), wave.size(), async, "trzeci"));
+  b.Advance(100);
+  b.StopSound();  // cuts the third at 1150
+  EXPECT_TRUE(b.PlaySoundMemory(wave.data(), wave.size(), platform::SoundMode::Sync));
+  b.StopSound();  // a sound played to its end is over
+  const auto& s = b.Sounds();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0].speech, "pierwszy");
+  EXPECT_EQ(s[0].stoppedAtMs, 300);
+  EXPECT_EQ(s[1].speech, "");
+  EXPECT_EQ(s[1].stoppedAtMs, -1);
+  EXPECT_EQ(s[2].speech, "trzeci");
+  EXPECT_EQ(s[2].stoppedAtMs, 1150);
+  EXPECT_EQ(s[2].bytes, wave) << "a spoken wave is recorded as any wave is";
+  EXPECT_EQ(s[3].stoppedAtMs, -1);
+}
+
 TEST(ScriptedBackend, ScreenshotsSaveTheLastFrame) {
   ScriptedBackend b(kStart, 4, 3);
   const std::string good = ::testing::TempDir() + "/scripted_shot.png";

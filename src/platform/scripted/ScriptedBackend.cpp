@@ -236,7 +236,18 @@ void ScriptedBackend::PresentRects(const Frame& frame, const std::vector<Rect>& 
   ++presentCount_;
 }
 
+void ScriptedBackend::CutPlayingSound() {
+  if (sounds_.empty()) return;
+  RecordedSound& last = sounds_.back();
+  // A sound played to its end had ended when the program went on; only an asynchronous one can
+  // still be playing.
+  if (!last.sync && last.played && last.stoppedAtMs < 0 &&
+      now_ < last.startedAtMs + last.durationMs)
+    last.stoppedAtMs = now_;
+}
+
 bool ScriptedBackend::PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) {
+  CutPlayingSound();
   RecordedSound s;
   if (data != nullptr) s.bytes.assign(data, data + size);
   WaveCheck wave = CheckWave(data, size);
@@ -252,7 +263,15 @@ bool ScriptedBackend::PlaySoundMemory(const uint8_t* data, size_t size, SoundMod
   return duration >= 0;
 }
 
+bool ScriptedBackend::PlaySpeechMemory(const uint8_t* data, size_t size, SoundMode mode,
+                                       const std::string& text) {
+  const bool played = PlaySoundMemory(data, size, mode);
+  sounds_.back().speech = text;
+  return played;
+}
+
 bool ScriptedBackend::PlaySoundFile(const std::string& path, SoundMode mode) {
+  CutPlayingSound();
   RecordedSound s;
   s.fileName = path;
   std::ifstream in(path, std::ios::binary);
@@ -271,6 +290,9 @@ bool ScriptedBackend::PlaySoundFile(const std::string& path, SoundMode mode) {
   return duration >= 0;
 }
 
-void ScriptedBackend::StopSound() { ++stopCount_; }
+void ScriptedBackend::StopSound() {
+  ++stopCount_;
+  CutPlayingSound();
+}
 
 }  // namespace platform

@@ -123,6 +123,9 @@ class ScriptedBackend : public Backend {
   bool PlaySoundMemory(const uint8_t* data, size_t size, SoundMode mode) override;
   bool PlaySoundFile(const std::string& path, SoundMode mode) override;
   void StopSound() override;
+  // Recorded as PlaySoundMemory records a wave, with the text it speaks.
+  bool PlaySpeechMemory(const uint8_t* data, size_t size, SoundMode mode,
+                        const std::string& text) override;
 
   // Advances the virtual clock (a sound played to its end does this by its duration).
   void Advance(int64_t ms) { now_ += ms; }
@@ -137,6 +140,8 @@ class ScriptedBackend : public Backend {
   };
   void Enqueue(InputEvent e);
   void EnqueueCommand(Command::Kind kind, std::string text);
+  // One sound plays at a time, as in the real player: a sound still playing is cut short now.
+  void CutPlayingSound();
   double start_;
   int width_;
   int height_;
