@@ -143,6 +143,7 @@ enum class Use {
   RepeatTask,
   EverythingOff,  // read-aloud and the clearer screen asked off, after refused attempts
   ReadAloud,
+  ReadAloudWithoutSpeech,  // read-aloud asked on where the synthesiser is missing
 };
 
 class ModuleExtension : public ::testing::Test {
@@ -227,6 +228,10 @@ class ModuleExtension : public ::testing::Test {
     if (use == Use::ReadAloud) {
       EXPECT_EQ(extension.SetReadAloud(kReadAloudOn, 0), 0);
     }
+    if (use == Use::ReadAloudWithoutSpeech) {
+      platform::ConfigureSpeech({"libno-such-speech.so.1", "", platform::SpeechReload::EachText});
+      EXPECT_EQ(extension.SetReadAloud(kReadAloudOn, 0), 1) << "on, but nothing can be spoken";
+    }
     int shots = 0;
     const auto screenshot = [&] {
       backend->Screenshot(folder + "/screen-" + std::to_string(shots++) + ".png");
@@ -252,6 +257,7 @@ class ModuleExtension : public ::testing::Test {
     }
     module.FinalizeScriptForms();
     dlclose(handle);
+    platform::ConfigureSpeech({});
     Session session{records,
                     entries,
                     ReadAll(folder + "/Log/yvk_Quendilorovex/2024-03-01.log"),
@@ -337,6 +343,17 @@ TEST_F(ModuleExtension, ReadAloudAddsSpokenTextsAndChangesNothingElse) {
   // The first text is the first task's expression.
   ASSERT_FALSE(spoken.entries.empty());
   EXPECT_EQ(heard.front(), spoken.entries.front().expressions.front());
+}
+
+TEST_F(ModuleExtension, WithoutTheSynthesiserReadAloudChangesNothing) {
+  const Session silent = Run(Use::Never);
+  const Session unspoken = Run(Use::ReadAloudWithoutSpeech);
+  EXPECT_TRUE(unspoken.records == silent.records);
+  EXPECT_EQ(unspoken.log, silent.log);
+  EXPECT_TRUE(unspoken.screens == silent.screens);
+  ASSERT_EQ(unspoken.sounds.size(), silent.sounds.size());
+  for (size_t i = 0; i < silent.sounds.size(); ++i)
+    EXPECT_EQ(SoundLine(unspoken.sounds[i]), SoundLine(silent.sounds[i])) << "sound " << i;
 }
 
 TEST_F(ModuleExtension, TheSpeechStatusSaysWhyNotInTheRoomGiven) {
