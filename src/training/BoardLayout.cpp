@@ -2,6 +2,8 @@
 // the big frame as a frame or a separator, and the cursor highlight and the answer frames around
 // the cells the board model puts them on.
 
+#include <algorithm>
+
 #include "panels/UntCleverLabel.h"
 #include "panels/UntControlPanel.h"
 #include "training/BoardFrame.h"
@@ -66,13 +68,15 @@ void TQuendilorovexMainForm::PlaceEqualSigns(int W) {
   TPanel* expression = cellPanels[static_cast<size_t>(Cell(0, 0))];
   TPanel* slot = cellPanels[static_cast<size_t>(Cell(0, 1))];
   for (TLabel* sign : equalSigns) {
-    sign->Font()->SetSize(28);
     if (screen_.text == TextSize::Large) {
+      // The sign grows with the texts it stands between.
+      sign->Font()->SetSize(std::max(28, 3 * largeFit_.points / 2));
       // The cells of large texts leave the sign the gap between the expression and the slot.
       sign->SetLeft((expression->BoundsRect().Right + slot->Left() - sign->Width()) / 2);
       sign->SetTop(slot->Top() + slot->Height() / 2 - sign->Height() / 2);
       continue;
     }
+    sign->Font()->SetSize(28);
     sign->SetLeft(answer0->Left() - W / 20 - sign->Width());
     sign->SetTop(place0->Top() + place0->Height() / 2 - sign->Height() / 2);
   }

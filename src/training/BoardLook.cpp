@@ -43,7 +43,7 @@ constexpr BoardPalette kHighContrast = {
 };
 
 constexpr BarPalette kHighContrastBar = {
-    clWhite, RgbHex(0xF2F2F2), clWhite,          clBlack,
+    clWhite, clWhite,          clWhite,          clBlack,
     clBlack, RgbHex(0x005C00), RgbHex(0xA00000), RgbHex(0x00007F),
 };
 

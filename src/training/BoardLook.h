@@ -59,10 +59,10 @@ struct BarPalette {
   TColor infoBox;
   TColor buttonFace;
   TColor buttonBorder;
-  TColor text;   // every caption and word that has no colour of its own
-  TColor right;  // "TAK", "DOBRZE", the count of right answers
-  TColor wrong;  // "NIE", "ŹLE", the count of wrong answers
-  TColor other;  // "GOTOWE" and the other readouts, blue in the standard bar
+  TColor text;   // every caption, readout and word that has no colour of its own
+  TColor right;  // "TAK", "DOBRZE"
+  TColor wrong;  // "NIE", "ŹLE"
+  TColor other;  // "GOTOWE" and the other buttons' captions, blue in the standard bar
 };
 const BarPalette& HighContrastBar();
 

@@ -54,17 +54,13 @@ void TQuendilorovexMainForm::RecolourControlBar() {
     button->SetColor(b.buttonFace);
     button->SetBorderColor(b.buttonBorder);
   }
-  // The readouts: the counts of right and wrong answers in their colours, the rest as
-  // the standard bar's blue values are, darker.
-  constexpr int kCorrectRow = 5;
-  constexpr int kWrongRow = 6;
+  // The readouts are small: thin strokes of a coloured ink come out lighter than the ink
+  // itself, so they are all black, their captions saying which is which, and the values bold.
   for (int row = 1; row <= ControlPanel::kInfoRows; ++row) {
     if (TLabel* caption = controlBar->ReadoutCaption(row)) caption->Font()->SetColor(b.text);
-    TLabel* value = controlBar->ReadoutValue(row);
-    if (value == nullptr) continue;
-    TColor colour = b.other;
-    if (row == kCorrectRow) colour = b.right;
-    if (row == kWrongRow) colour = b.wrong;
-    value->Font()->SetColor(colour);
+    if (TLabel* value = controlBar->ReadoutValue(row)) {
+      value->Font()->SetColor(b.text);
+      value->Font()->SetStyle(TFontStyles{fsBold});
+    }
   }
 }

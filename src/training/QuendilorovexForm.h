@@ -321,8 +321,9 @@ class TQuendilorovexMainForm : public TForm,
   const BoardPalette* palette_ = &PaletteFor(Contrast::Standard);
   struct LargeFit {
     int points = kLargeTaskTextMinPoints;
-    int firstRowHeight = 0;  // four options: the expression and the slot; four pairs: every row
-    int rowHeight = 0;       // four options: each option
+    int expressionShare = 40;  // percent of the columns' width the expressions take
+    int firstRowHeight = 0;    // four options: the expression and the slot; four pairs: every row
+    int rowHeight = 0;         // four options: each option
   };
   LargeFit largeFit_;
   std::unique_ptr<TCleverLabel> measureLabel_;

@@ -23,8 +23,7 @@
 #include <string>
 
 #include "../e2e/TrainingFixture.h"
-#include "platform/Files.h"
-#include "support/Archive.h"
+#include "ArchiveFolder.h"
 
 namespace {
 
@@ -54,29 +53,10 @@ constexpr const char* kMaterial =
 constexpr int kChannelTolerance = 32;
 constexpr int kMaxOffPixels = 40;
 
-// The archive folder of the test, standing for the host program's folder while the forms
-// exist (a base class, so that it is there before the fixture builds them). Each test has a
-// folder of its own: CTest runs them side by side.
-class FixedArchive {
+// The archive of the test's own material.
+class FixedArchive : public look::ArchiveFolder {
  public:
-  FixedArchive()
-      : folder_(std::string(TEST_OUT_DIR) + "/look-archive-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    std::ofstream out(folder_ + "/yvk_Quendilorovex.dat", std::ios::binary);
-    out << testarchive::PackArchive(testarchive::WithMaterial(kMaterial));
-    platform::SetExecutableFolder(folder_);
-  }
-  ~FixedArchive() {
-    platform::SetExecutableFolder("");
-    fs::remove_all(folder_);
-  }
-  FixedArchive(const FixedArchive&) = delete;
-  FixedArchive& operator=(const FixedArchive&) = delete;
-
- private:
-  std::string folder_;
+  FixedArchive() : ArchiveFolder(kMaterial) {}
 };
 
 // How far a frame is from a picture: the pixels off by more than the tolerance, or -1 when the

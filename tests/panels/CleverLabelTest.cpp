@@ -268,6 +268,57 @@ TEST_F(CleverLabelTest, InnerFrameLiesInsideTheOuterOne) {
   EXPECT_EQ(inner, kit.PixelAt(kWidth / 2, kHeight - 4));
 }
 
+// Lines spaced wider than the font's own height: the rows of ink of two lines of x-height
+// letters lie one LineStep apart, 1.5 of the size at 150; at 100 the label paints as a plain
+// label does.
+TEST_F(CleverLabelTest, LinesSpacedByTheSpacingGiven) {
+  const auto inkTops = [&](int left, int top, int width, int height) {
+    std::vector<int> tops;
+    bool inInk = false;
+    for (int y = top; y < top + height; ++y) {
+      bool ink = false;
+      for (int x = left; x < left + width && !ink; ++x) ink = kit.PixelAt(x, y) != Pixel(clWhite);
+      if (ink && !inInk) tops.push_back(y);
+      inInk = ink;
+    }
+    return tops;
+  };
+  TCleverLabel* standard = MakeLabel(0, "mmm\nmmm");
+  TCleverLabel* spaced = MakeLabel(150, "mmm\nmmm");
+  for (TCleverLabel* label : {standard, spaced}) {
+    label->SetHeight(120);
+    label->SetTransparent(true);
+  }
+  spaced->SetLineSpacing(150);
+  auto* plain = new TLabel(form);
+  plain->SetParent(form);
+  plain->SetAutoSize(false);
+  plain->SetTransparent(true);
+  plain->SetAlignment(TAlignment::taCenter);
+  plain->SetLayout(TTextLayout::tlCenter);
+  plain->Font()->Assign(*standard->Font());
+  plain->SetBounds(0, 275, kWidth, 120);
+  plain->SetCaption("mmm\nmmm");
+  kit.RunFor(50);
+
+  EXPECT_EQ(spaced->LineStep(), 32) << "1.5 of 16 points (21.33 pixels), rounded";
+  const std::vector<int> wide = inkTops(0, 150, kWidth, 120);
+  ASSERT_EQ(wide.size(), 2u);
+  EXPECT_EQ(wide[1] - wide[0], spaced->LineStep());
+  const std::vector<int> tight = inkTops(0, 0, kWidth, 120);
+  ASSERT_EQ(tight.size(), 2u);
+  EXPECT_EQ(tight[1] - tight[0], standard->LineStep());
+  EXPECT_LT(standard->LineStep(), spaced->LineStep());
+  EXPECT_EQ(Differences(0, 0, 0, 275, kWidth, 120), 0) << "spacing 100 paints as a label";
+  // The block the lines take, and whether it fits.
+  EXPECT_EQ(spaced->TextBlockHeight(), spaced->Canvas()->TextHeight("W") + spaced->LineStep());
+  EXPECT_TRUE(spaced->TextFits());
+  spaced->SetHeight(spaced->TextBlockHeight() - 1);
+  EXPECT_FALSE(spaced->TextFits());
+  spaced->SetBounds(0, 150, spaced->Canvas()->TextWidth("mmm") - 1, 120);
+  EXPECT_FALSE(spaced->TextFits()) << "a line wider than the label";
+}
+
 TEST_F(CleverLabelTest, HighlightedLabelScreenshot) {
   TCleverLabel* label = MakeLabel(20, "Ala ma czarnego kota");
   label->SetBounds(20, 20, kWidth, 60);

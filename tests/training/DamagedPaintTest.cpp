@@ -46,9 +46,13 @@ class DamagedPaint : public TrainingFixture {
   std::string firstDifference_;
   int64_t framesAfterWhole_ = 0, pixelsAfterWhole_ = 0;
   int64_t damagedFrames_ = 0, damagedPixels_ = 0;
+
+  // A whole training in `look`, every frame compared.
+  void PlayComparing(const ScreenChoice& look);
 };
 
-TEST_F(DamagedPaint, EveryFrameOfATrainingEqualsTheFramePaintedWhole) {
+void DamagedPaint::PlayComparing(const ScreenChoice& look) {
+  window->SetScreenChoice(look);
   Settings s;
   s.level = 7;  // pairs and options tasks
   s.corrections = 1;
@@ -77,6 +81,13 @@ TEST_F(DamagedPaint, EveryFrameOfATrainingEqualsTheFramePaintedWhole) {
   // The comparison means something only if most frames were painted in part.
   ASSERT_GT(damagedFrames_, 0);
   EXPECT_LT(damagedPixels_ / damagedFrames_, 1024 * 768 / 2);
+}
+
+TEST_F(DamagedPaint, EveryFrameOfATrainingEqualsTheFramePaintedWhole) { PlayComparing({}); }
+
+// Cells grown for their texts and dashed frames paint in part as they paint whole.
+TEST_F(DamagedPaint, TheSameOnTheClearerScreen) {
+  PlayComparing({TextSize::Large, Contrast::High});
 }
 
 }  // namespace
