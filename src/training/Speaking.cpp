@@ -12,7 +12,7 @@
 #include "ui/SysUtils.h"
 
 std::string TQuendilorovexMainForm::CellSpeech(int column, int row) const {
-  const std::string text = Trim(board_.CellAt(column, row).text);
+  std::string text = Trim(board_.CellAt(column, row).text);
   if (text == kEmptySlot || text == kUnknownAnswer) return "";
   return text;
 }

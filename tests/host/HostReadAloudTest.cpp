@@ -25,8 +25,8 @@ struct LoggedSound {
   long long at = -1;
   bool sync = false;
   long long ms = -1;
-  std::string speech;   // the spoken text, empty for a sound of the archive
-  long long end = -1;   // when it was last heard: cut short, or its end
+  std::string speech;  // the spoken text, empty for a sound of the archive
+  long long end = -1;  // when it was last heard: cut short, or its end
   std::string line;
 };
 
@@ -60,7 +60,8 @@ std::vector<std::string> OptionsOf(const std::string& expression) {
   std::istringstream material(journalmaterial::kMaterial);
   for (std::string line; std::getline(material, line);) {
     const size_t dash = line.find(" - ");
-    if (dash == std::string::npos || line.substr(line.find(". ") + 2, dash - line.find(". ") - 2) != expression)
+    if (dash == std::string::npos ||
+        line.substr(line.find(". ") + 2, dash - line.find(". ") - 2) != expression)
       continue;
     std::vector<std::string> options;
     std::istringstream rest(line.substr(dash + 3));
@@ -85,13 +86,29 @@ class HostReadAloud : public ::testing::Test {
   // A training of four options with sound, without corrections or time limits; `extra` are
   // the read-aloud options. Its sounds log, and its results and first answer as JSON.
   std::vector<LoggedSound> Run(const std::vector<std::string>& extra, const std::string& name) {
-    std::vector<std::string> args = {
-        "--headless", "--script", dir_ + "/script.txt", "--start-time", "2024-03-01 10:00:00",
-        "--archive", dir_ + "/journal.dat", "--set", "EPoziom=1", "--set",
-        "CkInformacjaSluchowa=1", "--set", "CkLiczbaPoprawek=0", "--set", "CkCzasReakcji=0",
-        "--sounds-log", dir_ + "/" + name + ".log", "--results-json",
-        dir_ + "/" + name + ".json", "--answers-json", dir_ + "/" + name + "-answers.json",
-        "--train", "3,1"};
+    std::vector<std::string> args = {"--headless",
+                                     "--script",
+                                     dir_ + "/script.txt",
+                                     "--start-time",
+                                     "2024-03-01 10:00:00",
+                                     "--archive",
+                                     dir_ + "/journal.dat",
+                                     "--set",
+                                     "EPoziom=1",
+                                     "--set",
+                                     "CkInformacjaSluchowa=1",
+                                     "--set",
+                                     "CkLiczbaPoprawek=0",
+                                     "--set",
+                                     "CkCzasReakcji=0",
+                                     "--sounds-log",
+                                     dir_ + "/" + name + ".log",
+                                     "--results-json",
+                                     dir_ + "/" + name + ".json",
+                                     "--answers-json",
+                                     dir_ + "/" + name + "-answers.json",
+                                     "--train",
+                                     "3,1"};
     args.insert(args.end(), extra.begin(), extra.end());
     const ProgramRun run = RunProgram(HostProgram(), args);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -135,7 +152,8 @@ TEST_F(HostReadAloud, TheSoundsLogHasEveryTextWhereThePatientMeetsIt) {
   std::string task;
   std::string under;
   for (const LoggedSound& s : spoken) {
-    const bool byKey = s.at == kDowns[0] || s.at == kDowns[1] || s.at == kDowns[2] || s.at == kAgain;
+    const bool byKey =
+        s.at == kDowns[0] || s.at == kDowns[1] || s.at == kDowns[2] || s.at == kAgain;
     if (!byKey) {
       task = s.speech;
       continue;

@@ -201,6 +201,7 @@ TEST_P(ClearerScreen, LargeTextsAreWholeSpacedAndNothingOverlaps) {
   // of it on the board; the big frame around the cells it encloses and clear of the others.
   const TRect board = ScreenRect(Designed<TPanel>("CenterPanel"));
   std::vector<TRect> cells;
+  cells.reserve(labels.size());
   for (TCleverLabel* label : labels) cells.push_back(Inflated(ScreenRect(label->Parent()), 8));
   for (size_t i = 0; i < cells.size(); ++i) {
     EXPECT_TRUE(Inside(cells[i], board)) << "cell " << i;

@@ -16,8 +16,7 @@ class ReadAloudTraining : public TrainingFixture {
  protected:
   void SetUp() override {
     if (!platform::SpeechAvailable())
-      GTEST_SKIP() << "skipped: speech unavailable (" << platform::SpeechUnavailableReason()
-                   << ")";
+      GTEST_SKIP() << "skipped: speech unavailable (" << platform::SpeechUnavailableReason() << ")";
   }
 
   // The spoken sounds so far.
@@ -33,8 +32,8 @@ class ReadAloudTraining : public TrainingFixture {
 };
 
 TEST_F(ReadAloudTraining, FourPairsSayTheirExpressionsAndAPlacedAnswerWithItsOwn) {
-  window->SetReadAloudChoice({true, platform::kSpeechRatePreferred,
-                              platform::SpeechReload::EachText});
+  window->SetReadAloudChoice(
+      {true, platform::kSpeechRatePreferred, platform::SpeechReload::EachText});
   Settings s;
   s.level = FirstPairsLevel();
   s.sound = true;
@@ -48,8 +47,8 @@ TEST_F(ReadAloudTraining, FourPairsSayTheirExpressionsAndAPlacedAnswerWithItsOwn
     EXPECT_EQ(said.speech, Trim(Label(0, r)->Caption())) << "expression " << r << ", top first";
     EXPECT_EQ(said.stoppedAtMs, -1) << "each heard whole";
     if (r > 0) {
-      EXPECT_EQ(said.startedAtMs, HeardUntil(spoken[static_cast<size_t>(r - 1)]) +
-                                      ReadAloud::kPauseBetweenTextsMs);
+      EXPECT_EQ(said.startedAtMs,
+                HeardUntil(spoken[static_cast<size_t>(r - 1)]) + ReadAloud::kPauseBetweenTextsMs);
     }
   }
 
