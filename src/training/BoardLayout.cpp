@@ -52,12 +52,14 @@ void TQuendilorovexMainForm::FormResize(TObject*) {
   }
   PlaceEqualSigns(W);
   // The task labels keep the margins a task gives them, and the cursor highlight its cell.
+  // Large texts take the size the cells were grown for.
   for (int k = 0; k < kCells; ++k) {
     TCleverLabel* label = taskLabels[static_cast<size_t>(k)];
     if (label == nullptr) continue;
     TPanel* panel = cellPanels[static_cast<size_t>(k)];
     const int pw = panel->Width();
     label->SetBounds(pw / 20, 0, 9 * pw / 10, panel->Height());
+    if (screen_.text == TextSize::Large) label->Font()->SetSize(largeFit_.points);
   }
   PlaceCursorFrame();
 }

@@ -305,6 +305,24 @@ TEST_F(HighContrastBoard, WrongAndRightFramesDifferWithoutTheirColour) {
   EXPECT_EQ(rightLight, 0);
 }
 
+// A screen that changes its size mid-task lays the large texts out again for it.
+TEST_F(HighContrastBoard, LargeTextsFollowANewScreenSize) {
+  StartWith({TextSize::Large, Contrast::High}, false);
+  const int before = window->TaskTextSize();
+  kit.Backend().Resize(800, 600);
+  Run(500);
+  ASSERT_EQ(window->ClientHeight(), 600);
+  EXPECT_LT(window->TaskTextSize(), before);
+  EXPECT_GE(window->TaskTextSize(), kLargeTaskTextMinPoints);
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!Panel(c, r)->Visible()) continue;
+      EXPECT_EQ(Label(c, r)->Font()->Size(), window->TaskTextSize());
+      EXPECT_TRUE(Label(c, r)->TextFits()) << Cp1250ToUtf8(Label(c, r)->Caption());
+    }
+  }
+}
+
 // The measure tells a standard screen from a high-contrast one: the standard bar's red "NIE"
 // on white stays below 7:1.
 TEST_F(HighContrastBoard, TheStandardBarMeasuresBelowSevenToOne) {
