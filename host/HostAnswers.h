@@ -42,9 +42,6 @@ class HostAnswers {
   // Whether the module has the extension (version 1 or later).
   bool Attached() const { return attached_; }
 
-  // Whether the module has the extension's version 2 (read-aloud, the clearer screen).
-  bool HasVersion2() const { return version2_; }
-
   // Before a training: hands the module the training's tasks to bring back, when it has any,
   // and (version 2) read-aloud and the clearer screen as the options ask, off when they do not.
   // False with `error` when the module refused them; `note` says how many of the tasks the

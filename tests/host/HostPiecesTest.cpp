@@ -107,6 +107,7 @@ TEST(HostOptions, ReadAloudItsRateAndTheClearerScreen) {
       {{}, false, 150},
       {{"--read-aloud"}, true, 150},
       {{"--read-aloud=180"}, true, 180},
+      {{"--read-aloud", "200"}, true, 200},
       {{"--read-aloud", "--speech-rate", "80"}, true, 80},
       {{"--read-aloud=450", "--speech-rate", "450"}, true, 450},
   };
