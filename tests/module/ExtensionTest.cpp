@@ -144,6 +144,7 @@ enum class Use {
   EverythingOff,  // read-aloud and the clearer screen asked off, after refused attempts
   ReadAloud,
   ReadAloudWithoutSpeech,  // read-aloud asked on where the synthesiser is missing
+  ClearerFirstOnly,        // the first training on the clearer screen, the second not
 };
 
 class ModuleExtension : public ::testing::Test {
@@ -237,6 +238,11 @@ class ModuleExtension : public ::testing::Test {
       backend->Screenshot(folder + "/screen-" + std::to_string(shots++) + ".png");
     };
     for (int training = 0; training < 2; ++training) {
+      if (use == Use::ClearerFirstOnly) {
+        EXPECT_EQ(
+            extension.SetScreenOptions(training == 0 ? kScreenLargeText | kScreenHighContrast : 0u),
+            0);
+      }
       // Four options first, then four pairs.
       SetEdit(module.GetPanelAddress(), "QuendilorovexEPoziom", training == 0 ? "1" : "2");
       // The training's own sounds, which speech must leave as they are.
@@ -292,6 +298,21 @@ TEST_F(ModuleExtension, AHostThatUsesItGetsTheSameTrainingByteForByte) {
     EXPECT_EQ(SoundLine(off.sounds[i]), SoundLine(without.sounds[i])) << "sound " << i;
   ASSERT_FALSE(without.screens.empty());
   EXPECT_TRUE(off.screens == without.screens);
+
+  // The clearer screen is a look: the same records and log, other screens in its training, and
+  // the next training back to the standard look to the pixel.
+  const Session clearer = Run(Use::ClearerFirstOnly);
+  EXPECT_TRUE(clearer.records == without.records);
+  EXPECT_EQ(clearer.log, without.log);
+  ASSERT_EQ(clearer.screens.size(), without.screens.size());
+  const size_t perTraining = without.screens.size() / 2;
+  for (size_t i = 0; i < without.screens.size(); ++i) {
+    if (i < perTraining) {
+      EXPECT_NE(clearer.screens[i], without.screens[i]) << "screen " << i;
+    } else {
+      EXPECT_EQ(clearer.screens[i], without.screens[i]) << "screen " << i;
+    }
+  }
 
   // One entry for each task of each record, before the record, numbered within its training.
   int32_t total = 0;
