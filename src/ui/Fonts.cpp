@@ -55,7 +55,9 @@ struct TextProbe {
 
 }  // namespace
 
-// One face at one size and style, with what was measured in it.
+// One face at one size and style, with what was measured in it. Family names that resolve to
+// the same face ("Arial" and "MS Sans Serif" both find Liberation Sans) share it, and with it
+// the widths and the line height measured.
 struct OpenFont {
   Typeface* face = nullptr;
   int size = 0;
@@ -94,23 +96,31 @@ class Engine {
     if (family == open_.end()) family = open_.emplace(font.Name(), Sizes{}).first;
     const std::pair<int, uint32_t> key{size, font.Style().bits};
     auto it = family->second.find(key);
-    if (it != family->second.end()) return it->second.face != nullptr ? &it->second : nullptr;
-    OpenFont& opened = family->second[key];
+    if (it != family->second.end()) return it->second;
+    OpenFont*& opened = family->second[key];
     const bool bold = font.Style().Contains(fsBold);
     const bool italic = font.Style().Contains(fsItalic);
     const FaceFile face = Resolve(font.Name(), bold, italic);
     Typeface* typeface = face.file.empty() ? nullptr : FaceOf(face.file, face.index);
-    if (typeface == nullptr || !typeface->SetSize(size)) return nullptr;
+    if (typeface == nullptr) return nullptr;
     unsigned style = 0;
     if (face.syntheticBold && !typeface->IsBold()) style |= kBold;
     if (face.syntheticItalic && !typeface->IsItalic()) style |= kItalic;
     if (font.Style().Contains(fsUnderline)) style |= kUnderline;
     if (font.Style().Contains(fsStrikeOut)) style |= kStrikeOut;
-    opened.face = typeface;
-    opened.size = size;
-    opened.style = style;
-    opened.metrics = typeface->Metrics(style);
-    return &opened;
+    const auto sized = std::make_tuple(typeface, size, style);
+    if (auto known = sized_.find(sized); known != sized_.end()) {
+      opened = known->second.face != nullptr ? &known->second : nullptr;
+      return opened;
+    }
+    OpenFont& made = sized_[sized];
+    if (!typeface->SetSize(size)) return nullptr;
+    made.face = typeface;
+    made.size = size;
+    made.style = style;
+    made.metrics = typeface->Metrics(style);
+    opened = &made;
+    return opened;
   }
 
   int LineHeight(OpenFont* font) {
@@ -176,8 +186,8 @@ class Engine {
     TextMask mask;
     std::list<MaskKey>::iterator age;
   };
-  // Sizes and styles of one family name, each opened once.
-  using Sizes = std::map<std::pair<int, uint32_t>, OpenFont>;
+  // Sizes and styles of one family name, each looked up once (null: no font for it).
+  using Sizes = std::map<std::pair<int, uint32_t>, OpenFont*>;
   static constexpr size_t kMaskCacheSize = 512;
   static constexpr size_t kMaskCacheBytes = 8u << 20;  // every caption of a screen many times
   static constexpr size_t kWidthCacheSize = 8192;
@@ -272,6 +282,8 @@ class Engine {
   Layout layout_;  // the text laid out last, its glyph list reused
   std::map<std::tuple<std::string, bool, bool>, FaceFile> faces_;
   std::map<std::string, Sizes, std::less<>> open_;
+  // Every face at every size and style opened (a face of null: the size failed).
+  std::map<std::tuple<Typeface*, int, unsigned>, OpenFont> sized_;
   std::map<std::string, std::vector<uint8_t>> files_;
   std::map<std::pair<std::string, int>, std::unique_ptr<Typeface>> typefaces_;
   std::map<MaskKey, Cached, TextKeyLess> masks_;
