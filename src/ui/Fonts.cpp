@@ -1,7 +1,8 @@
 // The font engine: open fonts for the toolkit's font descriptions, the widths measured in them
 // and the masks of the texts drawn in them. Its parts: the lookup of a family's file
-// (FontLookup.cpp, fontconfig), a face at its sizes with text shaped in it (Typeface.cpp,
-// FreeType and HarfBuzz) and the glyphs rasterised (GlyphImages.cpp).
+// (FontLookup.cpp, fontconfig) and its answers remembered between runs (FaceCache.cpp), a face
+// at its sizes with text shaped in it (Typeface.cpp, FreeType and HarfBuzz) and the glyphs
+// rasterised (GlyphImages.cpp).
 //
 // The layouts, the reference images of the tests and the screens the therapists know were all
 // made with the text metrics of this engine, so they are kept exactly: metrics rounded outwards
@@ -22,6 +23,7 @@
 #include <tuple>
 
 #include "base/Cp1250.h"
+#include "ui/FaceCache.h"
 #include "ui/FontEngine.h"
 #include "ui/FontLookup.h"
 #include "ui/FontStyle.h"
@@ -81,11 +83,18 @@ class Engine {
   }
 
   FaceFile Resolve(const std::string& family, bool bold, bool italic) {
-    const auto key = std::make_tuple(family, bold, italic);
+    const FaceKey key{family, bold, italic};
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
+    // Only a family the remembered faces do not hold (or none remembered) sets fontconfig up;
+    // its answers are then remembered with what they were found from.
+    if (!lookupStarted_) {
+      StartFontLookup();
+      lookupStarted_ = true;
+    }
     FaceFile face = MatchFace(family, bold, italic);
     faces_.emplace(key, face);
+    SaveFaceCache(cachePath_, LookupContext(), faces_, LookupInputs());
     return face;
   }
 
@@ -273,14 +282,17 @@ class Engine {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     buffer_ = hb_buffer_create();
     if (!hb_buffer_allocation_successful(buffer_)) buffer_ = nullptr;
-    StartFontLookup();
+    cachePath_ = FaceCachePath();
+    LoadFaceCache(cachePath_, LookupContext(), faces_);
   }
 
   FT_Library library_ = nullptr;
   // One shaping buffer for every text: the engine runs on the toolkit's one thread.
   hb_buffer_t* buffer_ = nullptr;
-  Layout layout_;  // the text laid out last, its glyph list reused
-  std::map<std::tuple<std::string, bool, bool>, FaceFile> faces_;
+  Layout layout_;          // the text laid out last, its glyph list reused
+  std::string cachePath_;  // where the faces are remembered between runs; empty: nowhere
+  bool lookupStarted_ = false;
+  FaceMap faces_;
   std::map<std::string, Sizes, std::less<>> open_;
   // Every face at every size and style opened (a face of null: the size failed).
   std::map<std::tuple<Typeface*, int, unsigned>, OpenFont> sized_;

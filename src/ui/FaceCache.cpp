@@ -1,0 +1,148 @@
+#include "ui/FaceCache.h"
+
+#include <charconv>
+#include <set>
+#include <string_view>
+
+#include "platform/Files.h"
+
+namespace fonts {
+namespace {
+
+// The file, one record a line, fields parted by tabs (a path may hold spaces):
+//
+//   analogie-faces 1
+//   context <the lookup's context>
+//   watch <device> <inode> <size> <modified ns> <changed ns> <path>     (or: watch - <path>)
+//   face <bold> <italic> <index> <synthetic bold> <synthetic italic> <family> <file>
+//   end <number of lines before this one>
+//
+// The last line tells a whole file from one cut short.
+constexpr std::string_view kHeader = "analogie-faces 1";
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+template <class T>
+bool Number(std::string_view text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && at == end;
+}
+
+bool Flag(std::string_view text, bool& value) {
+  if (text != "0" && text != "1") return false;
+  value = text == "1";
+  return true;
+}
+
+bool Writable(const std::string& text) { return text.find_first_of("\t\n\r") == std::string::npos; }
+
+std::string StampLine(const std::string& path) {
+  const platform::FileStamp s = platform::StampOf(path);
+  if (!s.exists) return "watch\t-\t" + path + "\n";
+  return "watch\t" + std::to_string(s.device) + "\t" + std::to_string(s.inode) + "\t" +
+         std::to_string(s.size) + "\t" + std::to_string(s.modifiedNs) + "\t" +
+         std::to_string(s.changedNs) + "\t" + path + "\n";
+}
+
+// Whether a watch line's path is as it was when the line was written.
+bool Unchanged(const std::vector<std::string_view>& f) {
+  if (f.size() == 3 && f[1] == "-") return !platform::StampOf(std::string(f[2])).exists;
+  platform::FileStamp then;
+  then.exists = true;
+  if (f.size() != 7 || !Number(f[1], then.device) || !Number(f[2], then.inode) ||
+      !Number(f[3], then.size) || !Number(f[4], then.modifiedNs) || !Number(f[5], then.changedNs))
+    return false;
+  return platform::StampOf(std::string(f[6])) == then;
+}
+
+bool ReadFace(const std::vector<std::string_view>& f, FaceMap& faces) {
+  bool bold = false;
+  bool italic = false;
+  FaceFile face;
+  if (f.size() != 8 || !Flag(f[1], bold) || !Flag(f[2], italic) || !Number(f[3], face.index) ||
+      !Flag(f[4], face.syntheticBold) || !Flag(f[5], face.syntheticItalic))
+    return false;
+  face.file = std::string(f[7]);
+  return faces.emplace(FaceKey{std::string(f[6]), bold, italic}, face).second;
+}
+
+}  // namespace
+
+std::string FaceCachePath() {
+  const std::string folder = platform::CacheFolder();
+  return folder.empty() ? std::string() : folder + "/fonts";
+}
+
+bool LoadFaceCache(const std::string& path, const std::string& context, FaceMap& faces) {
+  faces.clear();
+  std::string bytes;
+  if (path.empty() || !platform::ReadOwnerOnlyFile(path, bytes)) return false;
+  std::string_view rest = bytes;
+  FaceMap read;
+  size_t lines = 0;
+  bool ended = false;
+  bool contextSeen = false;
+  while (!rest.empty() && !ended) {
+    const size_t newline = rest.find('\n');
+    if (newline == std::string_view::npos) return false;
+    const std::string_view line = rest.substr(0, newline);
+    rest.remove_prefix(newline + 1);
+    const std::vector<std::string_view> f = Fields(line);
+    if (lines == 0) {
+      if (line != kHeader) return false;
+    } else if (f[0] == "context") {
+      if (contextSeen || line != "context\t" + context) return false;
+      contextSeen = true;
+    } else if (f[0] == "watch") {
+      if (!Unchanged(f)) return false;
+    } else if (f[0] == "face") {
+      if (!ReadFace(f, read)) return false;
+    } else if (f[0] == "end") {
+      size_t counted = 0;
+      if (f.size() != 2 || !Number(f[1], counted) || counted != lines) return false;
+      ended = true;
+    } else {
+      return false;
+    }
+    ++lines;
+  }
+  if (!ended || !rest.empty() || !contextSeen) return false;
+  faces = std::move(read);
+  return true;
+}
+
+bool SaveFaceCache(const std::string& path, const std::string& context, const FaceMap& faces,
+                   const std::vector<std::string>& watched) {
+  if (path.empty() || !Writable(context)) return false;
+  std::string out = std::string(kHeader) + "\n" + "context\t" + context + "\n";
+  size_t lines = 2;
+  std::set<std::string> paths(watched.begin(), watched.end());
+  for (const auto& [key, face] : faces)
+    if (!face.file.empty()) paths.insert(face.file);
+  for (const std::string& p : paths) {
+    if (!Writable(p)) return false;
+    out += StampLine(p);
+    ++lines;
+  }
+  for (const auto& [key, face] : faces) {
+    const auto& [family, bold, italic] = key;
+    if (!Writable(family) || !Writable(face.file)) return false;
+    out += "face\t" + std::to_string(bold) + "\t" + std::to_string(italic) + "\t" +
+           std::to_string(face.index) + "\t" + std::to_string(face.syntheticBold) + "\t" +
+           std::to_string(face.syntheticItalic) + "\t" + family + "\t" + face.file + "\n";
+    ++lines;
+  }
+  out += "end\t" + std::to_string(lines) + "\n";
+  return platform::ReplaceOwnerOnlyFile(path, out);
+}
+
+}  // namespace fonts
