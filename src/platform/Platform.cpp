@@ -73,6 +73,76 @@ void FreeFrameBytes(void* p, size_t bytes) {
   munmap(p, MappedLength(bytes));
 }
 
+FramePixels::FramePixels(const FramePixels& other) {
+  Reserve(other.size_);
+  if (size_ > 0) std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));
+}
+
+FramePixels& FramePixels::operator=(const FramePixels& other) {
+  if (this == &other) return *this;
+  Reserve(other.size_);
+  if (size_ > 0) std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));
+  return *this;
+}
+
+FramePixels::FramePixels(FramePixels&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      owned_(std::exchange(other.owned_, false)) {}
+
+FramePixels& FramePixels::operator=(FramePixels&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  data_ = std::exchange(other.data_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  owned_ = std::exchange(other.owned_, false);
+  return *this;
+}
+
+FramePixels::~FramePixels() { Release(); }
+
+void FramePixels::Release() {
+  if (owned_) FreeFrameBytes(data_, size_ * sizeof(uint32_t));
+  data_ = nullptr;
+  size_ = 0;
+  owned_ = false;
+}
+
+void FramePixels::Reserve(size_t n) {
+  if (owned_ && n == size_) return;
+  Release();
+  if (n == 0) return;
+  data_ = static_cast<uint32_t*>(AllocateFrameBytes(n * sizeof(uint32_t)));
+  size_ = n;
+  owned_ = true;
+}
+
+void FramePixels::assign(size_t n, uint32_t value) {
+  Reserve(n);
+  std::fill_n(data_, n, value);
+}
+
+void FramePixels::resize(size_t n) {
+  if (owned_ && n == size_) return;
+  FramePixels grown;
+  grown.Reserve(n);
+  const size_t kept = std::min(n, size_);
+  if (kept > 0) std::memcpy(grown.data_, data_, kept * sizeof(uint32_t));
+  std::fill(grown.data_ + kept, grown.data_ + n, 0u);
+  *this = std::move(grown);
+}
+
+void FramePixels::Borrow(uint32_t* pixels, size_t n) {
+  Release();
+  data_ = pixels;
+  size_ = n;
+}
+
+bool operator==(const FramePixels& a, const FramePixels& b) {
+  return a.size_ == b.size_ &&
+         (a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_ * sizeof(uint32_t)) == 0);
+}
+
 Backend& CurrentBackend() {
   // Calling without a backend is a programming error in the host or a test; say so instead
   // of dereferencing null.

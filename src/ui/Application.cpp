@@ -213,10 +213,13 @@ void TApplication::PaintScreen() {
   const TRect screenRect{0, 0, w, h};
   platform::Frame* lent = backend.PaintTarget();
   platform::Frame& frame = lent != nullptr ? *lent : frame_;
-  // A new size, or another frame than the one painted last (another backend): everything is
-  // painted.
+  // A frame of its own is not kept beside one the backend lends (it had none to lend for a
+  // while: a window whose surface had another layout).
+  if (lent != nullptr && !frame_.pixels.empty()) frame_ = {};
+  // A new size, or another frame than the one painted last (another backend, a new window
+  // surface): everything is painted, so a frame of a new size is not filled first.
   if (frame.width != w || frame.height != h || &frame != target_) {
-    if (frame.width != w || frame.height != h) frame.Resize(w, h);
+    if (frame.width != w || frame.height != h) frame.Reshape(w, h);
     target_ = &frame;
     wholeScreen_ = true;
   }
