@@ -7,8 +7,8 @@
 #     peak resident memory;
 #   - the start to the first frame the host's window shows (its --frames-log), against
 #     floor_window (one SDL2 window, one frame presented), under an Xvfb of its own;
-#   - the memory the exercise window holds while a task waits, in a 3840 x 2160 real window
-#     (the benchmarks' WindowTaskResident).
+#   - the host's resident memory while a task of a training waits in a 3840 x 2160 real window
+#     (the training started in the host's window by window_input, as a therapist would).
 #
 # Each round runs every pair once, the order of the two alternating from round to round; a
 # ratio is the host's figure over the floor's of the same round. Prints the machine's cores,
@@ -25,7 +25,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 [[ $build = /* ]] || build=$PWD/$build
 runs=${2:-15}
-for program in host floor_frame floor_window floor_measure benchmarks; do
+for program in host floor_frame floor_window floor_measure window_input; do
   [ -x "$build/bin/$program" ] || { echo "No $program in $build/bin: build first (make build)." >&2; exit 1; }
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed (apt-get install xvfb)." >&2; exit 1; }
@@ -48,7 +48,7 @@ printf 'wait 7000\nscreenshot %s/first.png\n' "$work" >"$work/first.txt"
 mkdir -p "$work/home" "$work/cache"
 
 BUILD=$build WORK=$work RUNS=$runs DISPLAY=$display python3 - <<'PY'
-import json, os, signal, statistics as st, subprocess, sys, time
+import os, signal, statistics as st, subprocess, sys, time
 
 build, work, runs = os.environ["BUILD"], os.environ["WORK"], int(os.environ["RUNS"])
 bin = f"{build}/bin"
@@ -106,13 +106,42 @@ def window_floor():
 
 
 def resident():
-    out = subprocess.run([f"{bin}/benchmarks", "--benchmark_filter=WindowTaskResident/3840",
-                          "--benchmark_format=json"], env=env, capture_output=True, text=True,
-                         timeout=300)
-    runs = json.loads(out.stdout).get("benchmarks", []) if out.returncode == 0 else []
-    if not runs or "resident_mib" not in runs[0]:
-        sys.exit("the resident benchmark gave no figure:\n" + out.stdout + out.stderr)
-    return runs[0]["resident_mib"]
+    """The host's resident memory while a task of a training waits in a 3840 x 2160 window: the
+    window opened at 800 x 600, a patient typed in and the training started as a therapist
+    would, the training's first frame on the whole display, then the spoken instruction's six
+    seconds and two more, when the task is on the board."""
+    log = f"{work}/frames-4k"
+    if os.path.exists(log):
+        os.unlink(log)
+    child = subprocess.Popen([f"{bin}/host", "--screen", "800x600", "--results",
+                              f"{work}/results.jsonl", "--frames-log", log], env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def shown(size):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if os.path.exists(log) and any(l.endswith(size) for l in open(log).read().split("\n")):
+                return True
+            time.sleep(0.05)
+        return False
+    try:
+        if not shown("800x600"):
+            sys.exit("the host's window showed no frame")
+        subprocess.run([f"{bin}/window_input", "Analogie, czytanie", "click", "740", "62",
+                        "key", "4", "key", "2", "click", "700", "138"], env=env, check=True,
+                       timeout=60)
+        if not shown("3840x2160"):
+            sys.exit("the training showed no frame on the whole display")
+        time.sleep(8)
+        status = open(f"/proc/{child.pid}/status").read()
+        kib = next(int(l.split()[1]) for l in status.splitlines() if l.startswith("VmRSS:"))
+    finally:
+        child.send_signal(signal.SIGTERM)
+        try:
+            child.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.wait()
+    return kib / 1024
 
 
 sizes = ["1024x768", "1920x1080"]
@@ -147,7 +176,7 @@ for round in range(runs):
     add("window host ms", got["host"] * 1000)
     add("window ratio", got["host"] / got["floor"])
 for _ in range(3):
-    add("4K window resident MiB", resident())
+    add("4K task resident MiB", resident())
 
 print(f"{os.cpu_count()} cores, {runs} rounds (4K resident: 3 runs)")
 for name, values in figures.items():

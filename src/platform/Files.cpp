@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,6 +282,20 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
   const bool written = WriteAll(fd, bytes.data(), bytes.size());
   const bool closed = close(fd) == 0;
   return written && closed;
+}
+
+MappedFile MapWholeFile(const std::string& path) {
+  std::string error;
+  const int fd = OpenRegularFile(path, O_RDONLY, error);
+  if (fd < 0) return {};
+  struct stat st {};
+  MappedFile mapped;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) mapped = {static_cast<const uint8_t*>(p), static_cast<size_t>(st.st_size)};
+  }
+  close(fd);
+  return mapped;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {

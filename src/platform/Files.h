@@ -89,6 +89,16 @@ int OpenRegularFile(const std::string& path, int flags, std::string& error, unsi
 // file.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 
+// A regular file's bytes mapped read-only into memory, for the rest of the program's life: only
+// the parts that are read are ever loaded, and they are the page cache's, not a copy (the font
+// engine reads a face's tables and glyphs from them, as the font library does with the files
+// it opens itself). Null data when the file cannot be mapped or is empty.
+struct MappedFile {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+MappedFile MapWholeFile(const std::string& path);
+
 // Reads a whole regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

@@ -201,7 +201,22 @@ void TApplication::InvalidateRect(const TRect& screenRect) {
   damage_.push_back(add);
 }
 
+void TApplication::DeferBounds(TControl* control) { deferredBounds_.push_back(control); }
+
+void TApplication::ForgetDeferredBounds(TControl* control) {
+  deferredBounds_.erase(std::remove(deferredBounds_.begin(), deferredBounds_.end(), control),
+                        deferredBounds_.end());
+}
+
+void TApplication::SettleDeferredBounds() {
+  // Working one out may defer another (its OnResize may give another label a caption).
+  while (!deferredBounds_.empty()) deferredBounds_.back()->SettleBounds();
+}
+
 void TApplication::PaintScreen() {
+  // Every control is painted in the bounds it has worked out, and what they damage is painted
+  // with the rest.
+  SettleDeferredBounds();
   needsPaint_ = false;
   if (!platform::HasBackend()) {
     damage_.clear();

@@ -17,7 +17,7 @@ namespace fonts {
 struct OpenFont;
 
 // The open font for a description, or nullptr when no font file could be found or opened.
-// Each font file is read into memory once; every size and style of it opens from that copy.
+// Each font file is mapped into memory once; every size and style of it opens from those bytes.
 OpenFont* Open(const TFont& font);
 
 // The height of a line of text in the font: the font's own height, or more where the

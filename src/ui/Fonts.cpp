@@ -15,7 +15,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -23,6 +22,7 @@
 #include <tuple>
 
 #include "base/Cp1250.h"
+#include "platform/Files.h"
 #include "ui/FaceCache.h"
 #include "ui/FontEngine.h"
 #include "ui/FontLookup.h"
@@ -254,28 +254,19 @@ class Engine {
     const auto key = std::make_pair(file, index);
     auto it = typefaces_.find(key);
     if (it != typefaces_.end()) return it->second.get();
-    const std::vector<uint8_t>* bytes = FileBytes(file);
+    const platform::MappedFile bytes = FileBytes(file);
     auto& typeface = typefaces_[key];
-    if (bytes != nullptr) typeface = Typeface::Open(library_, *bytes, index);
+    if (bytes.data != nullptr) typeface = Typeface::Open(library_, bytes.data, bytes.size, index);
     return typeface.get();
   }
 
-  // The whole font file, read at its first use; null when it cannot be read. The faces read
-  // their glyphs from these bytes for the program's life.
-  const std::vector<uint8_t>* FileBytes(const std::string& path) {
+  // The whole font file, mapped at its first use; null data when it cannot be read. The faces
+  // read their glyphs from these bytes for the program's life, and only what they read of a
+  // file (half a megabyte, most of it glyphs no caption uses) is ever loaded.
+  platform::MappedFile FileBytes(const std::string& path) {
     auto it = files_.find(path);
-    if (it != files_.end()) return it->second.empty() ? nullptr : &it->second;
-    std::vector<uint8_t>& bytes = files_[path];
-    // One read of the known size: no growing buffer (a font file is half a megabyte), no
-    // copy a byte at a time.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      in.seekg(0);
-      if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
-    }
-    return bytes.empty() ? nullptr : &bytes;
+    if (it != files_.end()) return it->second;
+    return files_.emplace(path, platform::MapWholeFile(path)).first->second;
   }
 
   Engine() {
@@ -296,7 +287,7 @@ class Engine {
   std::map<std::string, Sizes, std::less<>> open_;
   // Every face at every size and style opened (a face of null: the size failed).
   std::map<std::tuple<Typeface*, int, unsigned>, OpenFont> sized_;
-  std::map<std::string, std::vector<uint8_t>> files_;
+  std::map<std::string, platform::MappedFile> files_;
   std::map<std::pair<std::string, int>, std::unique_ptr<Typeface>> typefaces_;
   std::map<MaskKey, Cached, TextKeyLess> masks_;
   std::list<MaskKey> order_;

@@ -14,11 +14,10 @@ constexpr FT_UInt kDpi = 96;
 
 }  // namespace
 
-std::unique_ptr<Typeface> Typeface::Open(FT_Library library, const std::vector<uint8_t>& bytes,
+std::unique_ptr<Typeface> Typeface::Open(FT_Library library, const uint8_t* bytes, size_t size,
                                          int index) {
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face) !=
-      0) {
+  if (FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(size), index, &face) != 0) {
     return nullptr;
   }
   // Only outlines scale to every size the layouts ask for.

@@ -62,9 +62,9 @@ struct Layout {
 // instead of loading every glyph a second time itself.
 class Typeface {
  public:
-  // The face `index` of the font file in `bytes`, which must outlive it; null when the font
-  // library or the shaper refuses it, or it is not scalable.
-  static std::unique_ptr<Typeface> Open(FT_Library library, const std::vector<uint8_t>& bytes,
+  // The face `index` of the font file in `bytes` (`size` of them), which must outlive it; null
+  // when the font library or the shaper refuses it, or it is not scalable.
+  static std::unique_ptr<Typeface> Open(FT_Library library, const uint8_t* bytes, size_t size,
                                         int index);
 
   ~Typeface();
