@@ -126,6 +126,7 @@ def resident():
     try:
         if not shown("800x600"):
             sys.exit("the host's window showed no frame")
+        time.sleep(0.5)  # the window manager's part of showing it
         subprocess.run([f"{bin}/window_input", "Analogie, czytanie", "click", "740", "62",
                         "key", "4", "key", "2", "click", "700", "138"], env=env, check=True,
                        timeout=60)

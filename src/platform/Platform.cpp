@@ -171,35 +171,74 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 
 // Rows [top, bottom) of a frame, filtered and compressed as one piece of the picture's single
 // deflate stream. Pieces are compressed side by side and joined: each but the last ends on a
-// byte boundary with a sync flush, which leaves the joined stream valid.
+// byte boundary with a sync flush, which leaves the joined stream valid. Everything a piece
+// needs is allocated before the threads start (Prepare), so that a helper thread allocates
+// nothing: the C library would give each one a heap of its own, costing time and memory.
 struct Stripe {
+  static constexpr int kRowsAtOnce = 8;
+
   int top = 0;
   int bottom = 0;
   bool last = false;
-  std::vector<uint8_t> out;
+  z_stream z{};
+  bool started = false;
+  std::vector<uint8_t> rows;       // kRowsAtOnce filtered rows
+  std::unique_ptr<uint8_t[]> out;  // room for the piece however badly it packs
+  size_t outSize = 0;
+  size_t outUsed = 0;
   uLong adler = 1;
   size_t inputBytes = 0;
   bool ok = false;
+
+  Stripe() = default;
+  Stripe(const Stripe&) = delete;
+  Stripe& operator=(const Stripe&) = delete;
+  ~Stripe() {
+    if (started) deflateEnd(&z);
+  }
 };
 
-void CompressStripe(const Frame& frame, Stripe& stripe) {
-  constexpr int kRowsAtOnce = 8;
+// The fastest level: a screen of flat colours, filtered against the row above, is mostly zeros
+// and still packs tightly. Filtered rows need no long window to refer back to, so a small
+// window and hash (32 KB in all instead of 256 KB) pack as well and as fast.
+constexpr int kWindowBits = 12;
+constexpr int kMemLevel = 5;
+
+bool Prepare(const Frame& frame, Stripe& stripe) {
   const size_t rowBytes = static_cast<size_t>(frame.width) * 3 + 1;
-  std::vector<uint8_t> rows(rowBytes * kRowsAtOnce);
-  z_stream z{};
-  // The fastest level: a screen of flat colours, filtered against the row above, is mostly
-  // zeros and still packs tightly. Filtered rows need no long window to refer back to, so a
-  // small window and hash (32 KB in all instead of 256 KB) pack as well and as fast.
-  constexpr int kWindowBits = 12;
-  constexpr int kMemLevel = 5;
-  if (deflateInit2(&z, 1, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) return;
-  uint8_t chunk[1 << 14];
+  if (deflateInit2(&stripe.z, 1, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    return false;
+  stripe.started = true;
+  stripe.rows.resize(rowBytes * Stripe::kRowsAtOnce);
+  // Only what is written of it is ever given memory by the kernel.
+  stripe.outSize =
+      deflateBound(&stripe.z, rowBytes * static_cast<size_t>(stripe.bottom - stripe.top)) + 16;
+  stripe.out.reset(new uint8_t[stripe.outSize]);
+  return true;
+}
+
+// Adds a row that repeats the row above to the checksum: the "up" filter's 2 and then zeros,
+// which leave the first sum as it is and add it to the second once per zero.
+uLong AdlerOfRepeatedRow(uLong adler, size_t rowBytes) {
+  constexpr uint64_t kBase = 65521;
+  uint64_t a = adler & 0xFFFF;
+  uint64_t b = (adler >> 16) & 0xFFFF;
+  a = (a + 2) % kBase;
+  b = (b + a) % kBase;
+  b = (b + (rowBytes - 1) % kBase * a) % kBase;
+  return static_cast<uLong>((b << 16) | a);
+}
+
+void CompressStripe(const Frame& frame, Stripe& stripe) {
+  const size_t rowBytes = static_cast<size_t>(frame.width) * 3 + 1;
+  const size_t pixelBytes = static_cast<size_t>(frame.width) * sizeof(uint32_t);
+  z_stream& z = stripe.z;
   bool ok = true;
-  for (int y = stripe.top; y < stripe.bottom && ok; y += kRowsAtOnce) {
-    const int n = std::min(kRowsAtOnce, stripe.bottom - y);
+  for (int y = stripe.top; y < stripe.bottom && ok; y += Stripe::kRowsAtOnce) {
+    const int n = std::min(Stripe::kRowsAtOnce, stripe.bottom - y);
     for (int r = 0; r < n; ++r) {
       const uint32_t* pixel = frame.pixels.data() + static_cast<size_t>(y + r) * frame.width;
-      uint8_t* row = rows.data() + rowBytes * r;
+      uint8_t* row = stripe.rows.data() + rowBytes * r;
       if (y + r == 0) {
         row[0] = 0;  // no filter: there is no row above
         for (int x = 0; x < frame.width; ++x) {
@@ -207,33 +246,41 @@ void CompressStripe(const Frame& frame, Stripe& stripe) {
           row[2 + 3 * x] = static_cast<uint8_t>(pixel[x] >> 8);
           row[3 + 3 * x] = static_cast<uint8_t>(pixel[x]);
         }
+        stripe.adler = adler32(stripe.adler, row, static_cast<uInt>(rowBytes));
         continue;
       }
-      // The "up" filter: each byte less the one above it, so rows that repeat are zeros.
+      // The "up" filter: each byte less the one above it, so rows that repeat are zeros. Most
+      // rows of a screen repeat the one above; they are known to be zeros at once, and so is
+      // what they add to the checksum.
       const uint32_t* above = pixel - frame.width;
       row[0] = 2;
+      if (std::memcmp(pixel, above, pixelBytes) == 0) {
+        std::memset(row + 1, 0, rowBytes - 1);
+        stripe.adler = AdlerOfRepeatedRow(stripe.adler, rowBytes);
+        continue;
+      }
       for (int x = 0; x < frame.width; ++x) {
         row[1 + 3 * x] = static_cast<uint8_t>((pixel[x] >> 16) - (above[x] >> 16));
         row[2 + 3 * x] = static_cast<uint8_t>((pixel[x] >> 8) - (above[x] >> 8));
         row[3 + 3 * x] = static_cast<uint8_t>(pixel[x] - above[x]);
       }
+      stripe.adler = adler32(stripe.adler, row, static_cast<uInt>(rowBytes));
     }
     const size_t bytes = rowBytes * static_cast<size_t>(n);
-    stripe.adler = adler32(stripe.adler, rows.data(), static_cast<uInt>(bytes));
     stripe.inputBytes += bytes;
     const bool end = y + n >= stripe.bottom;
-    z.next_in = rows.data();
+    z.next_in = stripe.rows.data();
     z.avail_in = static_cast<uInt>(bytes);
     const int flush = !end ? Z_NO_FLUSH : stripe.last ? Z_FINISH : Z_SYNC_FLUSH;
-    do {
-      z.next_out = chunk;
-      z.avail_out = sizeof chunk;
-      const int status = deflate(&z, flush);
-      if (status == Z_STREAM_ERROR) ok = false;
-      stripe.out.insert(stripe.out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-    } while (ok && z.avail_out == 0);
+    z.next_out = stripe.out.get() + stripe.outUsed;
+    z.avail_out = static_cast<uInt>(stripe.outSize - stripe.outUsed);
+    const int status = deflate(&z, flush);
+    stripe.outUsed = stripe.outSize - z.avail_out;
+    // The room is the bound for the whole piece: all input is taken, and a finish ends it.
+    if (status == Z_STREAM_ERROR || z.avail_in != 0 ||
+        (flush == Z_FINISH && status != Z_STREAM_END))
+      ok = false;
   }
-  deflateEnd(&z);
   stripe.ok = ok;
 }
 
@@ -272,6 +319,8 @@ bool SavePng(const Frame& frame, const std::string& path) {
     stripes[i].bottom = frame.height * (i + 1) / count;
     stripes[i].last = i == count - 1;
   }
+  for (Stripe& stripe : stripes)
+    if (!Prepare(frame, stripe)) return false;
   std::vector<std::thread> helpers;
   for (size_t i = 1; i < stripes.size(); ++i) {
     try {
@@ -290,7 +339,7 @@ bool SavePng(const Frame& frame, const std::string& path) {
   bool ok = true;
   for (const Stripe& stripe : stripes) {
     ok = ok && stripe.ok;
-    data.insert(data.end(), stripe.out.begin(), stripe.out.end());
+    data.insert(data.end(), stripe.out.get(), stripe.out.get() + stripe.outUsed);
     adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(stripe.inputBytes));
   }
   if (!ok) return false;

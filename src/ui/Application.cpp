@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"
+#include "ui/FontEngine.h"
 #include "ui/Timer.h"
 
 TApplication* Application = nullptr;
@@ -590,6 +591,7 @@ void InitializeToolkit() {
 }
 
 void FinalizeToolkit() {
+  fonts::Remember();
   delete Application;
   Application = nullptr;
   delete Screen;

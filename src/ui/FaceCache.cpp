@@ -1,7 +1,6 @@
 #include "ui/FaceCache.h"
 
 #include <charconv>
-#include <set>
 #include <string_view>
 
 #include "platform/Files.h"
@@ -11,14 +10,15 @@ namespace {
 
 // The file, one record a line, fields parted by tabs (a path may hold spaces):
 //
-//   analogie-faces 1
+//   analogie-faces 2
 //   context <the lookup's context>
 //   watch <device> <inode> <size> <modified ns> <changed ns> <path>     (or: watch - <path>)
 //   face <bold> <italic> <index> <synthetic bold> <synthetic italic> <family> <file>
+//   height <index> <size> <style bits> <line height> <file>
 //   end <number of lines before this one>
 //
 // The last line tells a whole file from one cut short.
-constexpr std::string_view kHeader = "analogie-faces 1";
+constexpr std::string_view kHeader = "analogie-faces 2";
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -45,23 +45,39 @@ bool Flag(std::string_view text, bool& value) {
 
 bool Writable(const std::string& text) { return text.find_first_of("\t\n\r") == std::string::npos; }
 
-std::string StampLine(const std::string& path) {
-  const platform::FileStamp s = platform::StampOf(path);
+std::string StampLine(const std::string& path, const platform::FileStamp& s) {
   if (!s.exists) return "watch\t-\t" + path + "\n";
   return "watch\t" + std::to_string(s.device) + "\t" + std::to_string(s.inode) + "\t" +
          std::to_string(s.size) + "\t" + std::to_string(s.modifiedNs) + "\t" +
          std::to_string(s.changedNs) + "\t" + path + "\n";
 }
 
-// Whether a watch line's path is as it was when the line was written.
-bool Unchanged(const std::vector<std::string_view>& f) {
-  if (f.size() == 3 && f[1] == "-") return !platform::StampOf(std::string(f[2])).exists;
+// A watch line's path and stamp, when the path is as it was when the line was written.
+bool Unchanged(const std::vector<std::string_view>& f, Remembered& into) {
   platform::FileStamp then;
-  then.exists = true;
-  if (f.size() != 7 || !Number(f[1], then.device) || !Number(f[2], then.inode) ||
-      !Number(f[3], then.size) || !Number(f[4], then.modifiedNs) || !Number(f[5], then.changedNs))
+  std::string path;
+  if (f.size() == 3 && f[1] == "-") {
+    path = std::string(f[2]);
+  } else {
+    then.exists = true;
+    if (f.size() != 7 || !Number(f[1], then.device) || !Number(f[2], then.inode) ||
+        !Number(f[3], then.size) || !Number(f[4], then.modifiedNs) || !Number(f[5], then.changedNs))
+      return false;
+    path = std::string(f[6]);
+  }
+  if (!(platform::StampOf(path) == then)) return false;
+  return into.watched.emplace(std::move(path), then).second;
+}
+
+bool ReadHeight(const std::vector<std::string_view>& f, HeightMap& heights) {
+  int index = 0;
+  int size = 0;
+  unsigned style = 0;
+  int height = 0;
+  if (f.size() != 6 || !Number(f[1], index) || !Number(f[2], size) || !Number(f[3], style) ||
+      !Number(f[4], height) || height < 0)
     return false;
-  return platform::StampOf(std::string(f[6])) == then;
+  return heights.emplace(HeightKey{std::string(f[5]), index, size, style}, height).second;
 }
 
 bool ReadFace(const std::vector<std::string_view>& f, FaceMap& faces) {
@@ -82,12 +98,12 @@ std::string FaceCachePath() {
   return folder.empty() ? std::string() : folder + "/fonts";
 }
 
-bool LoadFaceCache(const std::string& path, const std::string& context, FaceMap& faces) {
-  faces.clear();
+bool LoadFaceCache(const std::string& path, const std::string& context, Remembered& remembered) {
+  remembered = {};
   std::string bytes;
   if (path.empty() || !platform::ReadOwnerOnlyFile(path, bytes)) return false;
   std::string_view rest = bytes;
-  FaceMap read;
+  Remembered read;
   size_t lines = 0;
   bool ended = false;
   bool contextSeen = false;
@@ -103,9 +119,11 @@ bool LoadFaceCache(const std::string& path, const std::string& context, FaceMap&
       if (contextSeen || line != "context\t" + context) return false;
       contextSeen = true;
     } else if (f[0] == "watch") {
-      if (!Unchanged(f)) return false;
+      if (!Unchanged(f, read)) return false;
     } else if (f[0] == "face") {
-      if (!ReadFace(f, read)) return false;
+      if (!ReadFace(f, read.faces)) return false;
+    } else if (f[0] == "height") {
+      if (!ReadHeight(f, read.heights)) return false;
     } else if (f[0] == "end") {
       size_t counted = 0;
       if (f.size() != 2 || !Number(f[1], counted) || counted != lines) return false;
@@ -116,29 +134,33 @@ bool LoadFaceCache(const std::string& path, const std::string& context, FaceMap&
     ++lines;
   }
   if (!ended || !rest.empty() || !contextSeen) return false;
-  faces = std::move(read);
+  remembered = std::move(read);
   return true;
 }
 
-bool SaveFaceCache(const std::string& path, const std::string& context, const FaceMap& faces,
-                   const std::vector<std::string>& watched) {
+bool SaveFaceCache(const std::string& path, const std::string& context,
+                   const Remembered& remembered) {
   if (path.empty() || !Writable(context)) return false;
   std::string out = std::string(kHeader) + "\n" + "context\t" + context + "\n";
   size_t lines = 2;
-  std::set<std::string> paths(watched.begin(), watched.end());
-  for (const auto& [key, face] : faces)
-    if (!face.file.empty()) paths.insert(face.file);
-  for (const std::string& p : paths) {
+  for (const auto& [p, stamp] : remembered.watched) {
     if (!Writable(p)) return false;
-    out += StampLine(p);
+    out += StampLine(p, stamp);
     ++lines;
   }
-  for (const auto& [key, face] : faces) {
+  for (const auto& [key, face] : remembered.faces) {
     const auto& [family, bold, italic] = key;
     if (!Writable(family) || !Writable(face.file)) return false;
     out += "face\t" + std::to_string(bold) + "\t" + std::to_string(italic) + "\t" +
            std::to_string(face.index) + "\t" + std::to_string(face.syntheticBold) + "\t" +
            std::to_string(face.syntheticItalic) + "\t" + family + "\t" + face.file + "\n";
+    ++lines;
+  }
+  for (const auto& [key, height] : remembered.heights) {
+    const auto& [file, index, size, style] = key;
+    if (!Writable(file)) return false;
+    out += "height\t" + std::to_string(index) + "\t" + std::to_string(size) + "\t" +
+           std::to_string(style) + "\t" + std::to_string(height) + "\t" + file + "\n";
     ++lines;
   }
   out += "end\t" + std::to_string(lines) + "\n";

@@ -1,14 +1,15 @@
 #pragma once
-// The font files that family names resolved to, remembered between runs in a small file of
-// the user's cache folder, so that a start does not set fontconfig up again (its whole
-// configuration parsed, its caches of every font on the system read) while nothing it reads
-// has changed. Internal to the toolkit's font engine.
+// What the font engine found, remembered between runs in a small file of the user's cache
+// folder: the font files that family names resolved to, so that a start does not set
+// fontconfig up again (its whole configuration parsed, its caches of every font on the system
+// read) while nothing it reads has changed, and the line heights measured in them, each of
+// which hints some thirty letters at its size. Internal to the toolkit's font engine.
 
 #include <map>
 #include <string>
 #include <tuple>
-#include <vector>
 
+#include "platform/Files.h"
 #include "ui/FontLookup.h"
 
 namespace fonts {
@@ -16,22 +17,33 @@ namespace fonts {
 // A family name, bold, italic.
 using FaceKey = std::tuple<std::string, bool, bool>;
 using FaceMap = std::map<FaceKey, FaceFile>;
+// A face's file and index in it, a size and the engine's style bits.
+using HeightKey = std::tuple<std::string, int, int, unsigned>;
+using HeightMap = std::map<HeightKey, int>;
 
-// The file the engine keeps its faces in: "fonts" in the program's cache folder; empty when
-// there is no such folder.
+struct Remembered {
+  FaceMap faces;
+  HeightMap heights;
+  // Every file and folder the answers were found from (fontconfig's configuration, font
+  // folders and caches, the faces' files), as each was when it was first looked at: a later
+  // change, even one while the program ran, makes the next start look again.
+  std::map<std::string, platform::FileStamp> watched;
+};
+
+// The file the engine keeps them in: "fonts" in the program's cache folder; empty when there
+// is no such folder.
 std::string FaceCachePath();
 
-// The faces remembered in `path` when the file is whole, the user's own, was written for the
-// same `context` (what the lookup depends on besides files: see LookupContext) and none of the
-// files and folders it watches has changed since (each one's identity, size and times; one
-// that was missing must still be missing). False otherwise, and `faces` is left empty: the
-// caller then asks fontconfig and saves its answers again.
-bool LoadFaceCache(const std::string& path, const std::string& context, FaceMap& faces);
+// What `path` remembers, when the file is whole, the user's own, was written for the same
+// `context` (what the answers depend on besides files: see LookupContext, and the versions
+// of the font libraries) and none of the paths it watches has changed since (each one's
+// identity, size and times; one that was missing must still be missing). False otherwise, and
+// `remembered` is left empty: the caller then finds everything again and saves it anew.
+bool LoadFaceCache(const std::string& path, const std::string& context, Remembered& remembered);
 
-// Writes the faces with the context and the present state of every watched path (the faces'
-// own files are watched too). False when the file could not be written; a path that cannot be
+// Writes it all. False when the file could not be written; a path or name that cannot be
 // written in the file (a line break in it) leaves the file unwritten.
-bool SaveFaceCache(const std::string& path, const std::string& context, const FaceMap& faces,
-                   const std::vector<std::string>& watched);
+bool SaveFaceCache(const std::string& path, const std::string& context,
+                   const Remembered& remembered);
 
 }  // namespace fonts

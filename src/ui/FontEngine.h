@@ -41,4 +41,8 @@ struct TextMask {
 // every repaint. Null for empty text or a failed render.
 const TextMask* Render(OpenFont* font, std::string_view cp1250);
 
+// Writes down what was found (the faces of family names, line heights) for the next start,
+// when anything new was; the toolkit does at its end.
+void Remember();
+
 }  // namespace fonts

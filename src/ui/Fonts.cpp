@@ -62,6 +62,8 @@ struct TextProbe {
 // the widths and the line height measured.
 struct OpenFont {
   Typeface* face = nullptr;
+  std::string file;  // the face's file and its index there
+  int index = 0;
   int size = 0;
   unsigned style = 0;
   LineMetrics metrics;
@@ -84,8 +86,8 @@ class Engine {
 
   FaceFile Resolve(const std::string& family, bool bold, bool italic) {
     const FaceKey key{family, bold, italic};
-    auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
+    auto it = remembered_.faces.find(key);
+    if (it != remembered_.faces.end()) return it->second;
     // Only a family the remembered faces do not hold (or none remembered) sets fontconfig up;
     // its answers are then remembered with what they were found from.
     if (!lookupStarted_) {
@@ -93,9 +95,17 @@ class Engine {
       lookupStarted_ = true;
     }
     FaceFile face = MatchFace(family, bold, italic);
-    faces_.emplace(key, face);
-    SaveFaceCache(cachePath_, LookupContext(), faces_, LookupInputs());
+    remembered_.faces.emplace(key, face);
+    Watch(LookupInputs());
+    if (!face.file.empty()) Watch({face.file});
+    Remember();
     return face;
+  }
+
+  // Writes down what was found, when anything was found since the last time.
+  void Remember() {
+    if (!changed_ || cachePath_.empty()) return;
+    if (SaveFaceCache(cachePath_, context_, remembered_)) changed_ = false;
   }
 
   OpenFont* Open(const TFont& font) {
@@ -125,6 +135,8 @@ class Engine {
     OpenFont& made = sized_[sized];
     if (!typeface->SetSize(size)) return nullptr;
     made.face = typeface;
+    made.file = face.file;
+    made.index = face.index;
     made.size = size;
     made.style = style;
     made.metrics = typeface->Metrics(style);
@@ -140,9 +152,14 @@ class Engine {
     constexpr char kProbe[] =
         "gjpqy()[]{}|_\xC4\x85\xC4\x99\xC4\x84\xC4\x98\xC3\xA7\xC5\x9F\xC5\xA3"
         "\xC5\xBB\xC5\x9A\xC3\x93\xC5\x81";
+    const HeightKey key{font->file, font->index, font->size, font->style};
+    if (auto known = remembered_.heights.find(key); known != remembered_.heights.end())
+      return font->lineHeight = known->second;
     int height = font->metrics.height;
     if (Lay(font, kProbe)) height = std::max(height, layout_.height);
     font->lineHeight = height;
+    remembered_.heights.emplace(key, height);
+    changed_ = true;
     return height;
   }
 
@@ -273,17 +290,39 @@ class Engine {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     buffer_ = hb_buffer_create();
     if (!hb_buffer_allocation_successful(buffer_)) buffer_ = nullptr;
+    // The heights depend on the libraries that hint and shape the letters, and on how they
+    // are measured here (kMeasuring: change it with the measuring).
+    FT_Int major = 0;
+    FT_Int minor = 0;
+    FT_Int patch = 0;
+    if (library_ != nullptr) FT_Library_Version(library_, &major, &minor, &patch);
+    context_ = LookupContext() + " freetype " + std::to_string(major) + "." +
+               std::to_string(minor) + "." + std::to_string(patch) + " harfbuzz " +
+               hb_version_string() + " measuring " + std::to_string(kMeasuring);
     cachePath_ = FaceCachePath();
-    LoadFaceCache(cachePath_, LookupContext(), faces_);
+    LoadFaceCache(cachePath_, context_, remembered_);
   }
 
   FT_Library library_ = nullptr;
   // One shaping buffer for every text: the engine runs on the toolkit's one thread.
   hb_buffer_t* buffer_ = nullptr;
-  Layout layout_;          // the text laid out last, its glyph list reused
-  std::string cachePath_;  // where the faces are remembered between runs; empty: nowhere
+  Layout layout_;  // the text laid out last, its glyph list reused
+  // The paths not watched yet, as they are now.
+  void Watch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+      if (remembered_.watched.count(path) == 0)
+        remembered_.watched.emplace(path, platform::StampOf(path));
+    changed_ = true;
+  }
+
+  // The way line heights are measured (the probe's letters, the box of a layout); a new one
+  // makes what was remembered of the old one useless.
+  static constexpr int kMeasuring = 1;
+  std::string context_;
+  std::string cachePath_;  // where the engine remembers what it found; empty: nowhere
   bool lookupStarted_ = false;
-  FaceMap faces_;
+  bool changed_ = false;  // found something not written down yet
+  Remembered remembered_;
   std::map<std::string, Sizes, std::less<>> open_;
   // Every face at every size and style opened (a face of null: the size failed).
   std::map<std::tuple<Typeface*, int, unsigned>, OpenFont> sized_;
@@ -294,6 +333,8 @@ class Engine {
 };
 
 }  // namespace
+
+void Remember() { Engine::Get().Remember(); }
 
 std::string ResolveFamily(const std::string& family, TFontStyles style) {
   return Engine::Get().Resolve(family, style.Contains(fsBold), style.Contains(fsItalic)).file;

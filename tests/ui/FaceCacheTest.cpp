@@ -38,20 +38,23 @@ std::string Read(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A face file, a configuration file, a font folder and a path that does not exist, and the
-// faces found in them.
+// A face file, a configuration file, a font folder and a path that does not exist, and what
+// was found in them.
 struct Inputs {
   explicit Inputs(const std::string& name) : dir(Fresh(name)) {
     Write(font, "not really a font");
     Write(config, "<fontconfig/>");
     fs::create_directories(folder);
-    faces[{"Arial", false, false}] = {font, 0, false, false};
-    faces[{"Arial", true, true}] = {font, 2, true, true};
-    faces[{"Nothing", false, false}] = {};  // a family nothing was found for
+    found.faces[{"Arial", false, false}] = {font, 0, false, false};
+    found.faces[{"Arial", true, true}] = {font, 2, true, true};
+    found.faces[{"Nothing", false, false}] = {};  // a family nothing was found for
+    found.heights[{font, 0, 12, 0}] = 19;
+    found.heights[{font, 2, 40, 5}] = 61;
+    for (const std::string& path : {font, config, folder, missing})
+      found.watched[path] = platform::StampOf(path);
   }
   ~Inputs() { fs::remove_all(dir); }
-  std::vector<std::string> Watched() const { return {config, folder, missing}; }
-  bool Save() const { return fonts::SaveFaceCache(cache, "ctx", faces, Watched()); }
+  bool Save() const { return fonts::SaveFaceCache(cache, "ctx", found); }
 
   std::string dir;
   std::string font = dir + "/face.ttf";
@@ -59,33 +62,38 @@ struct Inputs {
   std::string folder = dir + "/fonts";
   std::string missing = dir + "/user.conf";
   std::string cache = dir + "/cache";
-  fonts::FaceMap faces;
+  fonts::Remembered found;
 };
 
-TEST(FaceCache, ReadsBackTheFacesWhileNothingChanged) {
+TEST(FaceCache, ReadsBackWhatWasFoundWhileNothingChanged) {
   Inputs in("round-trip");
   ASSERT_TRUE(in.Save());
-  fonts::FaceMap read;
+  fonts::Remembered read;
   ASSERT_TRUE(fonts::LoadFaceCache(in.cache, "ctx", read));
-  ASSERT_EQ(read.size(), in.faces.size());
-  for (const auto& [key, face] : in.faces) {
-    const fonts::FaceFile& got = read.at(key);
+  ASSERT_EQ(read.faces.size(), in.found.faces.size());
+  for (const auto& [key, face] : in.found.faces) {
+    const fonts::FaceFile& got = read.faces.at(key);
     EXPECT_EQ(got.file, face.file);
     EXPECT_EQ(got.index, face.index);
     EXPECT_EQ(got.syntheticBold, face.syntheticBold);
     EXPECT_EQ(got.syntheticItalic, face.syntheticItalic);
   }
+  EXPECT_EQ(read.heights, in.found.heights);
+  EXPECT_EQ(read.watched, in.found.watched);
   // Only the user may read or write it.
   struct stat st {};
   ASSERT_EQ(stat(in.cache.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// Any change to what the faces were found from, and the faces are found again.
+// Any change to what the answers were found from, and they are found again: also a change
+// made after the paths were first looked at and before the file was written (while the
+// program ran).
 TEST(FaceCache, IsStaleOnceAnythingItWatchesChanges) {
   struct Case {
     const char* what;
     std::function<void(const Inputs&)> change;
+    bool beforeSaving = false;
     std::string context = "ctx";
   };
   const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -102,16 +110,21 @@ TEST(FaceCache, IsStaleOnceAnythingItWatchesChanges) {
       {"a font added to a font folder",
        [](const Inputs& in) { Write(in.folder + "/new.ttf", "x"); }},
       {"a user's configuration made", [](const Inputs& in) { Write(in.missing, "<fontconfig/>"); }},
-      {"another context (a language, a fontconfig, an environment)", [](const Inputs&) {}, "ctx2"},
+      {"a font added while the program ran",
+       [](const Inputs& in) { Write(in.folder + "/new.ttf", "x"); }, true},
+      {"another context (a language, a library, an environment)", [](const Inputs&) {}, false,
+       "ctx2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Inputs in("stale");
+    if (c.beforeSaving) c.change(in);
     ASSERT_TRUE(in.Save());
-    c.change(in);
-    fonts::FaceMap read{{{"left", false, false}, {}}};
+    if (!c.beforeSaving) c.change(in);
+    fonts::Remembered read;
+    read.faces[{"left", false, false}] = {};
     EXPECT_FALSE(fonts::LoadFaceCache(in.cache, c.context, read));
-    EXPECT_TRUE(read.empty());
+    EXPECT_TRUE(read.faces.empty() && read.heights.empty() && read.watched.empty());
   }
 }
 
@@ -121,7 +134,7 @@ TEST(FaceCache, RefusesADamagedOrSharedFile) {
   Inputs in("damaged");
   ASSERT_TRUE(in.Save());
   const std::string whole = Read(in.cache);
-  fonts::FaceMap read;
+  fonts::Remembered read;
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     Write(in.cache, whole.substr(0, cut));
     chmod(in.cache.c_str(), 0600);
@@ -134,10 +147,12 @@ TEST(FaceCache, RefusesADamagedOrSharedFile) {
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
   };
   const std::vector<std::pair<const char*, std::string>> spoilt = {
-      {"another format", replaced("analogie-faces 1", "analogie-faces 2")},
+      {"another format", replaced("analogie-faces 2", "analogie-faces 3")},
       {"a flag that is no flag", replaced("face\t0\t0\t0", "face\t2\t0\t0")},
       {"an index that is no number", replaced("face\t0\t0\t0", "face\t0\t0\tx")},
       {"a watched path's size that is no number", replaced("watch\t", "watch\tx")},
+      {"a line height that is no number", replaced("\t19\t", "\t1x\t")},
+      {"a negative line height", replaced("\t19\t", "\t-19\t")},
       {"an unknown record",
        whole.substr(0, whole.rfind("end")) + "what\t1\n" + whole.substr(whole.rfind("end"))},
       {"a second context", replaced("context\tctx\n", "context\tctx\ncontext\tctx\n")},
