@@ -15,10 +15,11 @@ namespace {
 //   watch <device> <inode> <size> <modified ns> <changed ns> <path>     (or: watch - <path>)
 //   face <bold> <italic> <index> <synthetic bold> <synthetic italic> <family> <file>
 //   height <index> <size> <style bits> <line height> <file>
+//   width <index> <size> <style bits> <width> <file> <text>
 //   end <number of lines before this one>
 //
 // The last line tells a whole file from one cut short.
-constexpr std::string_view kHeader = "analogie-faces 2";
+constexpr std::string_view kHeader = "analogie-faces 3";
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -67,6 +68,18 @@ bool Unchanged(const std::vector<std::string_view>& f, Remembered& into) {
   }
   if (!(platform::StampOf(path) == then)) return false;
   return into.watched.emplace(std::move(path), then).second;
+}
+
+bool ReadWidth(const std::vector<std::string_view>& f, WidthMap& widths) {
+  int index = 0;
+  int size = 0;
+  unsigned style = 0;
+  RememberedWidth width;
+  if (f.size() != 7 || !Number(f[1], index) || !Number(f[2], size) || !Number(f[3], style) ||
+      !Number(f[4], width.width) || width.width < 0 || f[6].empty())
+    return false;
+  return widths.emplace(WidthKey{std::string(f[5]), index, size, style, std::string(f[6])}, width)
+      .second;
 }
 
 bool ReadHeight(const std::vector<std::string_view>& f, HeightMap& heights) {
@@ -124,6 +137,8 @@ bool LoadFaceCache(const std::string& path, const std::string& context, Remember
       if (!ReadFace(f, read.faces)) return false;
     } else if (f[0] == "height") {
       if (!ReadHeight(f, read.heights)) return false;
+    } else if (f[0] == "width") {
+      if (!ReadWidth(f, read.widths)) return false;
     } else if (f[0] == "end") {
       size_t counted = 0;
       if (f.size() != 2 || !Number(f[1], counted) || counted != lines) return false;
@@ -161,6 +176,15 @@ bool SaveFaceCache(const std::string& path, const std::string& context,
     if (!Writable(file)) return false;
     out += "height\t" + std::to_string(index) + "\t" + std::to_string(size) + "\t" +
            std::to_string(style) + "\t" + std::to_string(height) + "\t" + file + "\n";
+    ++lines;
+  }
+  const bool usedOnly = remembered.widths.size() > kMaxRememberedWidths;
+  for (const auto& [key, width] : remembered.widths) {
+    const auto& [file, index, size, style, text] = key;
+    if ((usedOnly && !width.used) || !Writable(file) || !Writable(text) || text.empty()) continue;
+    out += "width\t" + std::to_string(index) + "\t" + std::to_string(size) + "\t" +
+           std::to_string(style) + "\t" + std::to_string(width.width) + "\t" + file + "\t" + text +
+           "\n";
     ++lines;
   }
   out += "end\t" + std::to_string(lines) + "\n";

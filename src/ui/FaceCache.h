@@ -2,8 +2,9 @@
 // What the font engine found, remembered between runs in a small file of the user's cache
 // folder: the font files that family names resolved to, so that a start does not set
 // fontconfig up again (its whole configuration parsed, its caches of every font on the system
-// read) while nothing it reads has changed, and the line heights measured in them, each of
-// which hints some thirty letters at its size. Internal to the toolkit's font engine.
+// read) while nothing it reads has changed, and what was measured in them (line heights, each
+// of which hints some thirty letters at its size, and the widths of captions), so that laying
+// the screens out again measures nothing. Internal to the toolkit's font engine.
 
 #include <map>
 #include <string>
@@ -20,10 +21,18 @@ using FaceMap = std::map<FaceKey, FaceFile>;
 // A face's file and index in it, a size and the engine's style bits.
 using HeightKey = std::tuple<std::string, int, int, unsigned>;
 using HeightMap = std::map<HeightKey, int>;
+// The same and a text (Windows-1250).
+using WidthKey = std::tuple<std::string, int, int, unsigned, std::string>;
+struct RememberedWidth {
+  int width = 0;
+  bool used = false;  // measured or asked for in this run
+};
+using WidthMap = std::map<WidthKey, RememberedWidth>;
 
 struct Remembered {
   FaceMap faces;
   HeightMap heights;
+  WidthMap widths;
   // Every file and folder the answers were found from (fontconfig's configuration, font
   // folders and caches, the faces' files), as each was when it was first looked at: a later
   // change, even one while the program ran, makes the next start look again.
@@ -41,8 +50,10 @@ std::string FaceCachePath();
 // `remembered` is left empty: the caller then finds everything again and saves it anew.
 bool LoadFaceCache(const std::string& path, const std::string& context, Remembered& remembered);
 
-// Writes it all. False when the file could not be written; a path or name that cannot be
-// written in the file (a line break in it) leaves the file unwritten.
+// Writes it all, but of more than kMaxRememberedWidths widths only those used in this run, and
+// no text that cannot be written in the file (a tab or a line break in it). False when the
+// file could not be written; a path or a family name that cannot be leaves it unwritten.
+constexpr size_t kMaxRememberedWidths = 4096;
 bool SaveFaceCache(const std::string& path, const std::string& context,
                    const Remembered& remembered);
 

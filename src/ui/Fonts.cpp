@@ -167,7 +167,7 @@ class Engine {
     if (font == nullptr || cp1250.empty()) return 0;
     auto it = font->widths.find(cp1250);
     if (it != font->widths.end()) return it->second;
-    const int w = Lay(font, Cp1250ToUtf8(cp1250).c_str()) ? layout_.width : 0;
+    const int w = MeasuredWidth(font, cp1250);
     // Captions repeat, so the cache stays small in practice; a program that measures endless
     // distinct texts (every prefix of a long typed text, for its caret) only starts it over.
     if (font->widths.size() >= kWidthCacheSize ||
@@ -219,6 +219,26 @@ class Engine {
   static constexpr size_t kWidthCacheSize = 8192;
   static constexpr size_t kWidthCacheBytes = 1u << 20;
   size_t maskBytes_ = 0;
+
+  // The width of a text in a font, remembered from an earlier run or measured now (a short
+  // text is remembered for the next).
+  int MeasuredWidth(OpenFont* font, std::string_view cp1250) {
+    const bool remember = cp1250.size() <= kMaxRememberedText;
+    WidthKey key;
+    if (remember) {
+      key = WidthKey{font->file, font->index, font->size, font->style, std::string(cp1250)};
+      if (auto known = remembered_.widths.find(key); known != remembered_.widths.end()) {
+        known->second.used = true;
+        return known->second.width;
+      }
+    }
+    if (!Lay(font, Cp1250ToUtf8(cp1250).c_str())) return 0;
+    if (remember) {
+      remembered_.widths.emplace(std::move(key), RememberedWidth{layout_.width, true});
+      changed_ = true;
+    }
+    return layout_.width;
+  }
 
   // Lays the text out in the font into `layout_`; false when the font fails it.
   bool Lay(OpenFont* font, const char* utf8) {
@@ -318,6 +338,9 @@ class Engine {
   // The way line heights are measured (the probe's letters, the box of a layout); a new one
   // makes what was remembered of the old one useless.
   static constexpr int kMeasuring = 1;
+  // Captions are short; a typed text and its every prefix (measured for the caret) are not
+  // worth remembering.
+  static constexpr size_t kMaxRememberedText = 64;
   std::string context_;
   std::string cachePath_;  // where the engine remembers what it found; empty: nowhere
   bool lookupStarted_ = false;

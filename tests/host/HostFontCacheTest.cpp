@@ -1,6 +1,6 @@
-// The fonts a start found and the line heights it measured are remembered in the user's cache
-// folder, and a start from a damaged or stale record finds them again and writes it anew;
-// whichever way they were found, the same first frame is drawn.
+// The fonts a start found and the heights and widths it measured are remembered in the user's
+// cache folder, and a start from a damaged or stale record finds them again and writes it
+// anew; whichever way they were found, the same first frame is drawn.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -31,9 +31,10 @@ TEST(HostFontCache, FirstStartRemembersTheFontsAndADamagedRecordIsWrittenAnew) {
   const std::string fresh = firstFrame(dir + "/fresh.png");
   ASSERT_FALSE(fresh.empty());
   const std::string record = ReadFile(cache);
-  EXPECT_EQ(record.rfind("analogie-faces 2\n", 0), 0u) << record;
+  EXPECT_EQ(record.rfind("analogie-faces 3\n", 0), 0u) << record;
   EXPECT_NE(record.find("\tArial\t"), std::string::npos) << record;
   EXPECT_NE(record.find("\nheight\t"), std::string::npos) << record;
+  EXPECT_NE(record.find("\nwidth\t"), std::string::npos) << record;
   struct stat st {};
   ASSERT_EQ(stat(cache.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -47,7 +48,7 @@ TEST(HostFontCache, FirstStartRemembersTheFontsAndADamagedRecordIsWrittenAnew) {
   std::ofstream(cache, std::ios::trunc) << record.substr(0, record.size() / 2);
   EXPECT_EQ(firstFrame(dir + "/damaged.png"), fresh);
   const std::string rewritten = ReadFile(cache);
-  EXPECT_EQ(rewritten.rfind("analogie-faces 2\n", 0), 0u) << rewritten;
+  EXPECT_EQ(rewritten.rfind("analogie-faces 3\n", 0), 0u) << rewritten;
   EXPECT_NE(rewritten.find("\nend\t"), std::string::npos) << rewritten;
   EXPECT_NE(rewritten.find("\tArial\t"), std::string::npos) << rewritten;
   std::filesystem::remove_all(dir);

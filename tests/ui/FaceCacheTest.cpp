@@ -50,6 +50,8 @@ struct Inputs {
     found.faces[{"Nothing", false, false}] = {};  // a family nothing was found for
     found.heights[{font, 0, 12, 0}] = 19;
     found.heights[{font, 2, 40, 5}] = 61;
+    found.widths[{font, 0, 12, 0, "Dalej."}] = {57, true};
+    found.widths[{font, 2, 40, 5, "MIN\xA5\xA3 CZAS"}] = {412, false};
     for (const std::string& path : {font, config, folder, missing})
       found.watched[path] = platform::StampOf(path);
   }
@@ -79,6 +81,9 @@ TEST(FaceCache, ReadsBackWhatWasFoundWhileNothingChanged) {
     EXPECT_EQ(got.syntheticItalic, face.syntheticItalic);
   }
   EXPECT_EQ(read.heights, in.found.heights);
+  ASSERT_EQ(read.widths.size(), in.found.widths.size());
+  for (const auto& [key, width] : in.found.widths)
+    EXPECT_EQ(read.widths.at(key).width, width.width);
   EXPECT_EQ(read.watched, in.found.watched);
   // Only the user may read or write it.
   struct stat st {};
@@ -147,12 +152,13 @@ TEST(FaceCache, RefusesADamagedOrSharedFile) {
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
   };
   const std::vector<std::pair<const char*, std::string>> spoilt = {
-      {"another format", replaced("analogie-faces 2", "analogie-faces 3")},
+      {"another format", replaced("analogie-faces 3", "analogie-faces 4")},
       {"a flag that is no flag", replaced("face\t0\t0\t0", "face\t2\t0\t0")},
       {"an index that is no number", replaced("face\t0\t0\t0", "face\t0\t0\tx")},
       {"a watched path's size that is no number", replaced("watch\t", "watch\tx")},
       {"a line height that is no number", replaced("\t19\t", "\t1x\t")},
       {"a negative line height", replaced("\t19\t", "\t-19\t")},
+      {"a width that is no number", replaced("\t57\t", "\t5.7\t")},
       {"an unknown record",
        whole.substr(0, whole.rfind("end")) + "what\t1\n" + whole.substr(whole.rfind("end"))},
       {"a second context", replaced("context\tctx\n", "context\tctx\ncontext\tctx\n")},
@@ -195,6 +201,22 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// Widths past the bound are written only when this run used them, and a text the file cannot
+// hold is left out, not the file.
+TEST(FaceCache, KeepsTheWidthsARunUsedWhenThereAreTooMany) {
+  Inputs in("widths");
+  in.found.widths.clear();
+  for (size_t i = 0; i <= fonts::kMaxRememberedWidths; ++i)
+    in.found.widths[{in.font, 0, 10, 0, "text " + std::to_string(i)}] = {static_cast<int>(i),
+                                                                         i % 2 == 0};
+  in.found.widths[{in.font, 0, 10, 0, "a\ttab"}] = {3, true};
+  ASSERT_TRUE(in.Save());
+  fonts::Remembered read;
+  ASSERT_TRUE(fonts::LoadFaceCache(in.cache, "ctx", read));
+  EXPECT_EQ(read.widths.size(), fonts::kMaxRememberedWidths / 2 + 1);
+  for (const auto& [key, width] : read.widths) EXPECT_EQ(width.width % 2, 0) << std::get<4>(key);
+}
 
 TEST(FaceCache, LivesInTheUsersOwnCacheFolder) {
   const std::string dir = Fresh("folder");
