@@ -178,14 +178,20 @@ bool SaveFaceCache(const std::string& path, const std::string& context,
            std::to_string(style) + "\t" + std::to_string(height) + "\t" + file + "\n";
     ++lines;
   }
-  const bool usedOnly = remembered.widths.size() > kMaxRememberedWidths;
-  for (const auto& [key, width] : remembered.widths) {
-    const auto& [file, index, size, style, text] = key;
-    if ((usedOnly && !width.used) || !Writable(file) || !Writable(text) || text.empty()) continue;
-    out += "width\t" + std::to_string(index) + "\t" + std::to_string(size) + "\t" +
-           std::to_string(style) + "\t" + std::to_string(width.width) + "\t" + file + "\t" + text +
-           "\n";
-    ++lines;
+  // Those this run used first, then the others, as many as the bound takes.
+  size_t widths = 0;
+  for (const bool used : {true, false}) {
+    for (const auto& [key, width] : remembered.widths) {
+      const auto& [file, index, size, style, text] = key;
+      if (width.used != used || widths == kMaxRememberedWidths || !Writable(file) ||
+          !Writable(text) || text.empty())
+        continue;
+      out += "width\t" + std::to_string(index) + "\t" + std::to_string(size) + "\t" +
+             std::to_string(style) + "\t" + std::to_string(width.width) + "\t" + file + "\t" +
+             text + "\n";
+      ++lines;
+      ++widths;
+    }
   }
   out += "end\t" + std::to_string(lines) + "\n";
   return platform::ReplaceOwnerOnlyFile(path, out);

@@ -50,8 +50,8 @@ std::string FaceCachePath();
 // `remembered` is left empty: the caller then finds everything again and saves it anew.
 bool LoadFaceCache(const std::string& path, const std::string& context, Remembered& remembered);
 
-// Writes it all, but of more than kMaxRememberedWidths widths only those used in this run, and
-// no text that cannot be written in the file (a tab or a line break in it). False when the
+// Writes it all, but no more than kMaxRememberedWidths widths (those used in this run first)
+// and no text that cannot be written in the file (a tab or a line break in it). False when the
 // file could not be written; a path or a family name that cannot be leaves it unwritten.
 constexpr size_t kMaxRememberedWidths = 4096;
 bool SaveFaceCache(const std::string& path, const std::string& context,

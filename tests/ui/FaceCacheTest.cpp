@@ -202,20 +202,21 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Widths past the bound are written only when this run used them, and a text the file cannot
-// hold is left out, not the file.
+// No more widths are written than the bound, those this run used first, and a text the file
+// cannot hold is left out, not the file.
 TEST(FaceCache, KeepsTheWidthsARunUsedWhenThereAreTooMany) {
   Inputs in("widths");
   in.found.widths.clear();
-  for (size_t i = 0; i <= fonts::kMaxRememberedWidths; ++i)
+  for (size_t i = 0; i < 2 * fonts::kMaxRememberedWidths; ++i)
     in.found.widths[{in.font, 0, 10, 0, "text " + std::to_string(i)}] = {static_cast<int>(i),
                                                                          i % 2 == 0};
   in.found.widths[{in.font, 0, 10, 0, "a\ttab"}] = {3, true};
   ASSERT_TRUE(in.Save());
   fonts::Remembered read;
   ASSERT_TRUE(fonts::LoadFaceCache(in.cache, "ctx", read));
-  EXPECT_EQ(read.widths.size(), fonts::kMaxRememberedWidths / 2 + 1);
+  EXPECT_EQ(read.widths.size(), fonts::kMaxRememberedWidths);
   for (const auto& [key, width] : read.widths) EXPECT_EQ(width.width % 2, 0) << std::get<4>(key);
+  EXPECT_EQ(read.widths.count({in.font, 0, 10, 0, "a\ttab"}), 0u);
 }
 
 TEST(FaceCache, LivesInTheUsersOwnCacheFolder) {
