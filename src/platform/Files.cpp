@@ -156,7 +156,7 @@ std::string CacheFolder() {
   } else {
     return {};
   }
-  const std::string folder = base + "/analogie";
+  std::string folder = base + "/analogie";
   struct stat st {};
   if (!CreateFolders(folder, 0700) || lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
       st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)

@@ -1,6 +1,7 @@
 #include "ui/FaceCache.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/Files.h"
@@ -44,13 +45,27 @@ bool Flag(std::string_view text, bool& value) {
   return true;
 }
 
+// One record: its fields parted by tabs, and the line's end.
+void AppendRecord(std::string& out, std::initializer_list<std::string_view> fields) {
+  bool first = true;
+  for (const std::string_view field : fields) {
+    if (!first) out += '\t';
+    out += field;
+    first = false;
+  }
+  out += '\n';
+}
+
 bool Writable(const std::string& text) { return text.find_first_of("\t\n\r") == std::string::npos; }
 
-std::string StampLine(const std::string& path, const platform::FileStamp& s) {
-  if (!s.exists) return "watch\t-\t" + path + "\n";
-  return "watch\t" + std::to_string(s.device) + "\t" + std::to_string(s.inode) + "\t" +
-         std::to_string(s.size) + "\t" + std::to_string(s.modifiedNs) + "\t" +
-         std::to_string(s.changedNs) + "\t" + path + "\n";
+void AppendStamp(std::string& out, const std::string& path, const platform::FileStamp& s) {
+  if (!s.exists) {
+    AppendRecord(out, {"watch", "-", path});
+    return;
+  }
+  AppendRecord(out,
+               {"watch", std::to_string(s.device), std::to_string(s.inode), std::to_string(s.size),
+                std::to_string(s.modifiedNs), std::to_string(s.changedNs), path});
 }
 
 // A watch line's path and stamp, when the path is as it was when the line was written.
@@ -156,26 +171,28 @@ bool LoadFaceCache(const std::string& path, const std::string& context, Remember
 bool SaveFaceCache(const std::string& path, const std::string& context,
                    const Remembered& remembered) {
   if (path.empty() || !Writable(context)) return false;
-  std::string out = std::string(kHeader) + "\n" + "context\t" + context + "\n";
+  std::string out;
+  AppendRecord(out, {kHeader});
+  AppendRecord(out, {"context", context});
   size_t lines = 2;
   for (const auto& [p, stamp] : remembered.watched) {
     if (!Writable(p)) return false;
-    out += StampLine(p, stamp);
+    AppendStamp(out, p, stamp);
     ++lines;
   }
   for (const auto& [key, face] : remembered.faces) {
     const auto& [family, bold, italic] = key;
     if (!Writable(family) || !Writable(face.file)) return false;
-    out += "face\t" + std::to_string(bold) + "\t" + std::to_string(italic) + "\t" +
-           std::to_string(face.index) + "\t" + std::to_string(face.syntheticBold) + "\t" +
-           std::to_string(face.syntheticItalic) + "\t" + family + "\t" + face.file + "\n";
+    AppendRecord(out, {"face", std::to_string(bold), std::to_string(italic),
+                       std::to_string(face.index), std::to_string(face.syntheticBold),
+                       std::to_string(face.syntheticItalic), family, face.file});
     ++lines;
   }
   for (const auto& [key, height] : remembered.heights) {
     const auto& [file, index, size, style] = key;
     if (!Writable(file)) return false;
-    out += "height\t" + std::to_string(index) + "\t" + std::to_string(size) + "\t" +
-           std::to_string(style) + "\t" + std::to_string(height) + "\t" + file + "\n";
+    AppendRecord(out, {"height", std::to_string(index), std::to_string(size), std::to_string(style),
+                       std::to_string(height), file});
     ++lines;
   }
   // Those this run used first, then the others, as many as the bound takes.
@@ -186,14 +203,13 @@ bool SaveFaceCache(const std::string& path, const std::string& context,
       if (width.used != used || widths == kMaxRememberedWidths || !Writable(file) ||
           !Writable(text) || text.empty())
         continue;
-      out += "width\t" + std::to_string(index) + "\t" + std::to_string(size) + "\t" +
-             std::to_string(style) + "\t" + std::to_string(width.width) + "\t" + file + "\t" +
-             text + "\n";
+      AppendRecord(out, {"width", std::to_string(index), std::to_string(size),
+                         std::to_string(style), std::to_string(width.width), file, text});
       ++lines;
       ++widths;
     }
   }
-  out += "end\t" + std::to_string(lines) + "\n";
+  AppendRecord(out, {"end", std::to_string(lines)});
   return platform::ReplaceOwnerOnlyFile(path, out);
 }
 
