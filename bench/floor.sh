@@ -68,10 +68,13 @@ def timed(args):
 
 def first_frame(args, log):
     """Starts a window program that writes a line to `log` (a FIFO) once its first frame is
-    shown: seconds from the start to that line. The program is then ended."""
+    shown: seconds from the start to that line. The program is then ended. Each start waits
+    half a second first: the X server is still taking the last program's window down for a
+    while after it ended, and a start then would be slowed by it, whichever program it is."""
     if os.path.exists(log):
         os.unlink(log)
     os.mkfifo(log)
+    time.sleep(0.5)
     start = time.perf_counter()
     child = subprocess.Popen(args + [log], env=env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
