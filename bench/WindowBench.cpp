@@ -1,7 +1,8 @@
 // The exercise window in a real SDL window (under Xvfb: xvfb-run -a -s "-screen 0
 // 3840x2160x24" build/bin/benchmarks --benchmark_filter=Window): the processor time from a
-// key press to the presented frame at 1920 x 1080 and 3840 x 2160, and the processor time of
-// twenty seconds of a task on screen waiting for its answer. Skipped without a display.
+// key press to the presented frame at 1920 x 1080 and 3840 x 2160, the processor time of
+// twenty seconds of a task on screen waiting for its answer, and the memory the process holds
+// while it waits. Skipped without a display.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -45,6 +46,15 @@ long ProcStatTicks() {
   return utime + stime;
 }
 
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+long StatusKib(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::stol(line.substr(field.size() + 1));
+  return 0;
+}
+
 // The real window, counting what it presents.
 class CountingBackend : public platform::Backend {
  public:
@@ -66,6 +76,7 @@ class CountingBackend : public platform::Backend {
     inner_->PresentRects(frame, changed);
     ++presents_;
   }
+  platform::Frame* PaintTarget() override { return inner_->PaintTarget(); }
   void SetCursorVisible(bool visible) override { inner_->SetCursorVisible(visible); }
   bool PlaySoundMemory(const uint8_t* data, size_t size, platform::SoundMode mode) override {
     return inner_->PlaySoundMemory(data, size, mode);
@@ -205,6 +216,22 @@ void BM_WindowIdleTask20s(benchmark::State& state) {
   state.counters["still_answering"] = task.screen->Answering() ? 1 : 0;
 }
 BENCHMARK(BM_WindowIdleTask20s)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// What the process holds while a task waits in the window, after a second of it on screen:
+// resident now and at its peak, in MiB.
+void BM_WindowTaskResident(benchmark::State& state) {
+  WindowTask task(state, true);
+  if (!task.Ready()) return;
+  RealWindow::RunFor(1000);
+  for (auto _ : state) RealWindow::RunFor(100);
+  state.counters["resident_mib"] = static_cast<double>(StatusKib("VmRSS")) / 1024.0;
+  state.counters["peak_mib"] = static_cast<double>(StatusKib("VmHWM")) / 1024.0;
+}
+BENCHMARK(BM_WindowTaskResident)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Iterations(1)

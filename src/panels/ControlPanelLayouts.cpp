@@ -9,6 +9,7 @@
 #include "panels/Clock.h"
 #include "panels/ControlButton.h"
 #include "panels/UntControlPanel.h"
+#include "ui/FontFit.h"
 #include "ui/Image.h"
 
 namespace {
@@ -18,6 +19,11 @@ constexpr TColor kFaceCreated = RgbHex(0x00FF00);
 constexpr TColor kFaceHeld = RgbHex(0xFFFF00);
 constexpr TColor kFaceReleased = RgbHex(0xFFFFFF);
 constexpr int kMaxGrownFontSize = 1000;
+
+// How much of a bound a measure takes; a bound of nothing is always overfilled.
+double Filled(int measure, int bound) {
+  return bound > 0 ? static_cast<double>(measure) / bound : 1e300;
+}
 
 enum class Family { Area, Centred };
 enum class ItemRule { SideBySide, Above, AboveTwoThirds };
@@ -425,17 +431,25 @@ void ControlPanel::FitFonts(const std::vector<ControlButton*>& buttons,
     }
   }
   // Every caption grows in each pass until, in some pass, one of them reaches a bound; the
-  // others of that pass still grow once, so all end within one point of each other.
-  bool done = false;
-  while (!done) {
-    for (size_t i = 0; i < present.size(); ++i) {
-      TCanvas* canvas = present[i]->Canvas();
-      const TSize extent = canvas->TextExtent(present[i]->Caption() + ".");
-      if (extent.cx < bounds[i] && extent.cy < hMax && canvas->Font()->Size() < kMaxGrownFontSize) {
-        canvas->Font()->SetSize(canvas->Font()->Size() + 1);
-      } else {
-        done = true;
-      }
-    }
+  // others of that pass still grow once, so all end within one point of each other: at the
+  // first size at which some caption no longer fits, and one point larger where a caption
+  // still fits at it. That size is searched for instead of walked to.
+  auto fitsAt = [&](size_t i, int size, double& fill) {
+    TCanvas* canvas = present[i]->Canvas();
+    canvas->Font()->SetSize(size);
+    const TSize extent = canvas->TextExtent(present[i]->Caption() + ".");
+    fill = std::max({fill, Filled(extent.cx, bounds[i]), Filled(extent.cy, hMax)});
+    return extent.cx < bounds[i] && extent.cy < hMax;
+  };
+  const int reached = fonts::FirstSizeNotFitting(1, kMaxGrownFontSize, [&](int size) {
+    fonts::FitProbe probe{true, 0.0};
+    for (size_t i = 0; i < present.size(); ++i)
+      probe.fits = fitsAt(i, size, probe.fill) && probe.fits;
+    return probe;
+  });
+  for (size_t i = 0; i < present.size(); ++i) {
+    double fill = 0.0;
+    const bool grows = reached < kMaxGrownFontSize && fitsAt(i, reached, fill);
+    present[i]->Canvas()->Font()->SetSize(grows ? reached + 1 : reached);
   }
 }

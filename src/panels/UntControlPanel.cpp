@@ -7,6 +7,7 @@
 #include "panels/Clock.h"
 #include "panels/ControlButton.h"
 #include "ui/Button.h"
+#include "ui/FontFit.h"
 #include "ui/Form.h"
 #include "ui/GroupBox.h"
 #include "ui/Image.h"
@@ -22,8 +23,8 @@ constexpr TColor kInfoBoxColor = RgbHex(0x83A8D1);
 // The hidden mark kept in a child's tag: the owner hid it on purpose.
 constexpr long kHiddenMark = 1;
 
-// Fonts grow one point at a time; a font engine that measures nothing must not make that
-// loop endless.
+// Fonts grow until they fill their box; a font engine that measures nothing must not make
+// them grow without end.
 constexpr int kMaxGrownFontSize = 1000;
 
 struct ReadoutRow {
@@ -168,10 +169,16 @@ void ControlPanel::ShowFeedback(int kind) {
   const double m = Margin;
   const int wLim = static_cast<int>(Width() - 7 * m * Width());
   const int hLim = static_cast<int>(Height() - 7 * m * Height());
-  while (word->Width() < wLim && word->Height() < hLim && word->Font()->Size() < kMaxGrownFontSize)
-    word->Font()->SetSize(word->Font()->Size() + 1);
+  // The size below the first one at which the longest word no longer fits, searched for
+  // rather than grown to point by point.
+  const int tooLarge = fonts::FirstSizeNotFitting(1, kMaxGrownFontSize, [&](int size) {
+    word->Font()->SetSize(size);
+    const double fill = std::max(wLim > 0 ? static_cast<double>(word->Width()) / wLim : 1e300,
+                                 hLim > 0 ? static_cast<double>(word->Height()) / hLim : 1e300);
+    return fonts::FitProbe{word->Width() < wLim && word->Height() < hLim, fill};
+  });
   // A bar too small for any size keeps the smallest one instead of a size of nothing.
-  word->Font()->SetSize(std::max(1, word->Font()->Size() - 1));
+  word->Font()->SetSize(std::max(1, tooLarge - 1));
 
   word->Show();
   switch (kind) {

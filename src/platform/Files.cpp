@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +146,74 @@ std::string WritableFolder() {
   return CreateFolders(folder, 0700) ? folder : std::string();
 }
 
+std::string CacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  std::string base;
+  if (cache != nullptr && cache[0] == '/') {
+    base = cache;
+  } else if (const std::string home = HomeFolder(); !home.empty()) {
+    base = home + "/.cache";
+  } else {
+    return {};
+  }
+  std::string folder = base + "/analogie";
+  struct stat st {};
+  if (!CreateFolders(folder, 0700) || lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return {};
+  return folder;
+}
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  FileStamp stamp;
+  if (stat(path.c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<int64_t>(st.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+bool ReadOwnerOnlyFile(const std::string& path, std::string& bytes) {
+  std::string error;
+  const int fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, error);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    close(fd);
+    return false;
+  }
+  std::string result(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < result.size()) {
+    const ssize_t n = read(fd, result.data() + got, result.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (got != result.size()) return false;
+  bytes = std::move(result);
+  return true;
+}
+
+bool ReplaceOwnerOnlyFile(const std::string& path, const std::string& bytes) {
+  std::string temporary = path + ".XXXXXX";
+  // mkstemp makes the file with mode 0600 and a name no other writer has.
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size());
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool FolderExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -213,6 +282,20 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
   const bool written = WriteAll(fd, bytes.data(), bytes.size());
   const bool closed = close(fd) == 0;
   return written && closed;
+}
+
+MappedFile MapWholeFile(const std::string& path) {
+  std::string error;
+  const int fd = OpenRegularFile(path, O_RDONLY, error);
+  if (fd < 0) return {};
+  struct stat st {};
+  MappedFile mapped;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) mapped = {static_cast<const uint8_t*>(p), static_cast<size_t>(st.st_size)};
+  }
+  close(fd);
+  return mapped;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {

@@ -34,6 +34,34 @@ std::string WritableFolder();
 // host says so before the module starts.
 void SetProgramFolderIsSystems(bool systems);
 
+// The folder for the program's caches, files it can make again from what they remember:
+// $XDG_CACHE_HOME/analogie (an absolute $XDG_CACHE_HOME only), by default ~/.cache/analogie,
+// created with its parents (mode 0700) when missing. Empty when there is no home, or when the
+// folder is not the user's own (another owner, or others may write in it): a cache another
+// user can write is no cache.
+std::string CacheFolder();
+
+// What is at a path now, to tell later whether it changed: its identity, size and the times of
+// its last write and last change (nanoseconds). `exists` is false when nothing is there.
+struct FileStamp {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
+// Reads a regular file of the user's own that nobody else may read or write (no group or other
+// permission bits); false for any other file, or when it cannot be read.
+bool ReadOwnerOnlyFile(const std::string& path, std::string& bytes);
+// Replaces `path` whole with `bytes`, in a file only the user may read and write (mode 0600):
+// written beside it under a name of its own and renamed over it, so that a reader, or another
+// process writing the same file, sees the old file or a new one, never half of one.
+bool ReplaceOwnerOnlyFile(const std::string& path, const std::string& bytes);
+
 // Creates one folder; true when it exists afterwards.
 bool CreateFolder(const std::string& path);
 bool FolderExists(const std::string& path);
@@ -60,6 +88,16 @@ int OpenRegularFile(const std::string& path, int flags, std::string& error, unsi
 // or the write was refused (a full disk, a read-only folder), or the path is not a regular
 // file.
 bool AppendToFile(const std::string& path, const std::string& bytes);
+
+// A regular file's bytes mapped read-only into memory, for the rest of the program's life: only
+// the parts that are read are ever loaded, and they are the page cache's, not a copy (the font
+// engine reads a face's tables and glyphs from them, as the font library does with the files
+// it opens itself). Null data when the file cannot be mapped or is empty.
+struct MappedFile {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+MappedFile MapWholeFile(const std::string& path);
 
 // Reads a whole regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -1,17 +1,13 @@
 #include "platform/Platform.h"
 
 #include <sys/mman.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,6 +69,76 @@ void FreeFrameBytes(void* p, size_t bytes) {
   munmap(p, MappedLength(bytes));
 }
 
+FramePixels::FramePixels(const FramePixels& other) {
+  Reserve(other.size_);
+  if (size_ > 0) std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));
+}
+
+FramePixels& FramePixels::operator=(const FramePixels& other) {
+  if (this == &other) return *this;
+  Reserve(other.size_);
+  if (size_ > 0) std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));
+  return *this;
+}
+
+FramePixels::FramePixels(FramePixels&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      owned_(std::exchange(other.owned_, false)) {}
+
+FramePixels& FramePixels::operator=(FramePixels&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  data_ = std::exchange(other.data_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  owned_ = std::exchange(other.owned_, false);
+  return *this;
+}
+
+FramePixels::~FramePixels() { Release(); }
+
+void FramePixels::Release() {
+  if (owned_) FreeFrameBytes(data_, size_ * sizeof(uint32_t));
+  data_ = nullptr;
+  size_ = 0;
+  owned_ = false;
+}
+
+void FramePixels::Reserve(size_t n) {
+  if (owned_ && n == size_) return;
+  Release();
+  if (n == 0) return;
+  data_ = static_cast<uint32_t*>(AllocateFrameBytes(n * sizeof(uint32_t)));
+  size_ = n;
+  owned_ = true;
+}
+
+void FramePixels::assign(size_t n, uint32_t value) {
+  Reserve(n);
+  std::fill_n(data_, n, value);
+}
+
+void FramePixels::resize(size_t n) {
+  if (owned_ && n == size_) return;
+  FramePixels grown;
+  grown.Reserve(n);
+  const size_t kept = std::min(n, size_);
+  if (kept > 0) std::memcpy(grown.data_, data_, kept * sizeof(uint32_t));
+  std::fill(grown.data_ + kept, grown.data_ + n, 0u);
+  *this = std::move(grown);
+}
+
+void FramePixels::Borrow(uint32_t* pixels, size_t n) {
+  Release();
+  data_ = pixels;
+  size_ = n;
+}
+
+bool operator==(const FramePixels& a, const FramePixels& b) {
+  return a.size_ == b.size_ &&
+         (a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_ * sizeof(uint32_t)) == 0);
+}
+
 Backend& CurrentBackend() {
   // Calling without a backend is a programming error in the host or a test; say so instead
   // of dereferencing null.
@@ -85,164 +151,6 @@ bool HasBackend() { return Installed() != nullptr; }
 void InstallBackend(std::unique_ptr<Backend> backend) { Installed() = std::move(backend); }
 
 std::unique_ptr<Backend> ReleaseBackend() { return std::move(Installed()); }
-
-namespace {
-
-// A PNG is written with zlib directly: the picture library's row-at-a-time path cost half as
-// much again as the compression itself, and a screenshot is taken at every test and every
-// headless first frame.
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 24));
-  out.push_back(static_cast<uint8_t>(v >> 16));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-
-// Rows [top, bottom) of a frame, filtered and compressed as one piece of the picture's single
-// deflate stream. Pieces are compressed side by side and joined: each but the last ends on a
-// byte boundary with a sync flush, which leaves the joined stream valid.
-struct Stripe {
-  int top = 0;
-  int bottom = 0;
-  bool last = false;
-  std::vector<uint8_t> out;
-  uLong adler = 1;
-  size_t inputBytes = 0;
-  bool ok = false;
-};
-
-void CompressStripe(const Frame& frame, Stripe& stripe) {
-  constexpr int kRowsAtOnce = 8;
-  const size_t rowBytes = static_cast<size_t>(frame.width) * 3 + 1;
-  std::vector<uint8_t> rows(rowBytes * kRowsAtOnce);
-  z_stream z{};
-  // The fastest level: a screen of flat colours, filtered against the row above, is mostly
-  // zeros and still packs tightly. Filtered rows need no long window to refer back to, so a
-  // small window and hash (32 KB in all instead of 256 KB) pack as well and as fast.
-  constexpr int kWindowBits = 12;
-  constexpr int kMemLevel = 5;
-  if (deflateInit2(&z, 1, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) return;
-  uint8_t chunk[1 << 14];
-  bool ok = true;
-  for (int y = stripe.top; y < stripe.bottom && ok; y += kRowsAtOnce) {
-    const int n = std::min(kRowsAtOnce, stripe.bottom - y);
-    for (int r = 0; r < n; ++r) {
-      const uint32_t* pixel = frame.pixels.data() + static_cast<size_t>(y + r) * frame.width;
-      uint8_t* row = rows.data() + rowBytes * r;
-      if (y + r == 0) {
-        row[0] = 0;  // no filter: there is no row above
-        for (int x = 0; x < frame.width; ++x) {
-          row[1 + 3 * x] = static_cast<uint8_t>(pixel[x] >> 16);
-          row[2 + 3 * x] = static_cast<uint8_t>(pixel[x] >> 8);
-          row[3 + 3 * x] = static_cast<uint8_t>(pixel[x]);
-        }
-        continue;
-      }
-      // The "up" filter: each byte less the one above it, so rows that repeat are zeros.
-      const uint32_t* above = pixel - frame.width;
-      row[0] = 2;
-      for (int x = 0; x < frame.width; ++x) {
-        row[1 + 3 * x] = static_cast<uint8_t>((pixel[x] >> 16) - (above[x] >> 16));
-        row[2 + 3 * x] = static_cast<uint8_t>((pixel[x] >> 8) - (above[x] >> 8));
-        row[3 + 3 * x] = static_cast<uint8_t>(pixel[x] - above[x]);
-      }
-    }
-    const size_t bytes = rowBytes * static_cast<size_t>(n);
-    stripe.adler = adler32(stripe.adler, rows.data(), static_cast<uInt>(bytes));
-    stripe.inputBytes += bytes;
-    const bool end = y + n >= stripe.bottom;
-    z.next_in = rows.data();
-    z.avail_in = static_cast<uInt>(bytes);
-    const int flush = !end ? Z_NO_FLUSH : stripe.last ? Z_FINISH : Z_SYNC_FLUSH;
-    do {
-      z.next_out = chunk;
-      z.avail_out = sizeof chunk;
-      const int status = deflate(&z, flush);
-      if (status == Z_STREAM_ERROR) ok = false;
-      stripe.out.insert(stripe.out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-    } while (ok && z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  stripe.ok = ok;
-}
-
-// A full screen is cut into a few stripes compressed on as many threads; small frames are
-// not worth a thread.
-int StripeCount(const Frame& frame) {
-  constexpr int kMinRows = 256;
-  constexpr int kMaxStripes = 4;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(std::min(cores, frame.height / kMinRows), 1, kMaxStripes);
-}
-
-void WriteChunk(std::FILE* file, const char* type, const std::vector<uint8_t>& data, bool& ok) {
-  std::vector<uint8_t> head;
-  PutU32(head, static_cast<uint32_t>(data.size()));
-  head.insert(head.end(), type, type + 4);
-  uLong crc = crc32(0, head.data() + 4, 4);
-  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-  std::vector<uint8_t> tail;
-  PutU32(tail, static_cast<uint32_t>(crc));
-  ok = ok && std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-       (data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size()) &&
-       std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
-}
-
-}  // namespace
-
-bool SavePng(const Frame& frame, const std::string& path) {
-  if (frame.width <= 0 || frame.height <= 0 ||
-      frame.pixels.size() < static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height))
-    return false;
-  const int count = StripeCount(frame);
-  std::vector<Stripe> stripes(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    stripes[i].top = frame.height * i / count;
-    stripes[i].bottom = frame.height * (i + 1) / count;
-    stripes[i].last = i == count - 1;
-  }
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < stripes.size(); ++i) {
-    try {
-      helpers.emplace_back(CompressStripe, std::cref(frame), std::ref(stripes[i]));
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the rest is compressed here
-    }
-  }
-  CompressStripe(frame, stripes[0]);
-  for (std::thread& helper : helpers) helper.join();
-  for (size_t i = helpers.size() + 1; i < stripes.size(); ++i) CompressStripe(frame, stripes[i]);
-
-  // One IDAT: the zlib header, the stripes' pieces and the checksum of all the rows.
-  std::vector<uint8_t> data{0x78, 0x01};
-  uLong adler = 1;
-  bool ok = true;
-  for (const Stripe& stripe : stripes) {
-    ok = ok && stripe.ok;
-    data.insert(data.end(), stripe.out.begin(), stripe.out.end());
-    adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(stripe.inputBytes));
-  }
-  if (!ok) return false;
-  PutU32(data, static_cast<uint32_t>(adler));
-  std::vector<uint8_t> header;
-  PutU32(header, static_cast<uint32_t>(frame.width));
-  PutU32(header, static_cast<uint32_t>(frame.height));
-  // Eight bits a channel, RGB (frames are opaque), deflate, adaptive filtering, no interlace.
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  bool saved = std::fwrite(kSignature, 1, sizeof kSignature, file) == sizeof kSignature;
-  WriteChunk(file, "IHDR", header, saved);
-  WriteChunk(file, "IDAT", data, saved);
-  WriteChunk(file, "IEND", {}, saved);
-  if (std::fclose(file) != 0) saved = false;
-  // Half a picture is no picture.
-  if (!saved) std::remove(path.c_str());
-  return saved;
-}
 
 WaveCheck CheckWave(const uint8_t* data, size_t size) {
   auto refuse = [](std::string why) { return WaveCheck{-1, std::move(why)}; };

@@ -20,34 +20,85 @@ namespace platform {
 void* AllocateFrameBytes(size_t bytes);
 void FreeFrameBytes(void* p, size_t bytes);
 
-template <class T>
-struct FrameAllocator {
-  using value_type = T;
-  FrameAllocator() = default;
-  template <class U>
-  explicit FrameAllocator(const FrameAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(AllocateFrameBytes(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) { FreeFrameBytes(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const FrameAllocator<U>&) const {
-    return true;
-  }
+// The pixels of a frame: memory of their own (from AllocateFrameBytes), or memory they only
+// borrow, such as a window's surface that the application paints into directly. Used as a
+// vector of pixels is; a copy always has memory of its own.
+class FramePixels {
+ public:
+  using value_type = uint32_t;
+  using size_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = uint32_t&;
+  using const_reference = const uint32_t&;
+  using iterator = uint32_t*;
+  using const_iterator = const uint32_t*;
+
+  FramePixels() = default;
+  FramePixels(const FramePixels& other);
+  FramePixels& operator=(const FramePixels& other);
+  FramePixels(FramePixels&& other) noexcept;
+  FramePixels& operator=(FramePixels&& other) noexcept;
+  ~FramePixels();
+
+  uint32_t* data() { return data_; }
+  const uint32_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint32_t* begin() { return data_; }
+  uint32_t* end() { return data_ + size_; }
+  const uint32_t* begin() const { return data_; }
+  const uint32_t* end() const { return data_ + size_; }
+  uint32_t& operator[](size_t i) { return data_[i]; }
+  const uint32_t& operator[](size_t i) const { return data_[i]; }
+
+  // `n` pixels of this frame's own, all `value`.
+  void assign(size_t n, uint32_t value);
+  // `n` pixels of its own: those there were stay, new ones are 0.
+  void resize(size_t n);
+  // `n` pixels of its own whose values are whatever the memory held: for a frame that is
+  // painted whole before anything reads it. Memory of the same size is kept.
+  void Reserve(size_t n);
+  // `n` pixels at `pixels`, another owner's, which must outlive their use here.
+  void Borrow(uint32_t* pixels, size_t n);
+  bool Borrowed() const { return data_ != nullptr && !owned_; }
+
+  friend bool operator==(const FramePixels& a, const FramePixels& b);
+
+ private:
+  void Release();
+
+  uint32_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool owned_ = false;
 };
 
 // A 32-bit frame in memory. Each pixel is 0xAARRGGBB (alpha always 0xFF once painted).
 struct Frame {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t, FrameAllocator<uint32_t>> pixels;
+  FramePixels pixels;
 
+  // A new size, all black.
   void Resize(int w, int h) {
-    width = w;
-    height = h;
-    pixels.assign(static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0),
-                  0xFF000000u);
+    SetSize(w, h);
+    pixels.assign(Area(), 0xFF000000u);
+  }
+  // A new size whose pixels are not set: for a frame about to be painted whole (the screen's,
+  // which the opaque forms over it or the black background fill completely), so that the
+  // frame's memory is written once instead of twice.
+  void Reshape(int w, int h) {
+    SetSize(w, h);
+    pixels.Reserve(Area());
   }
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
   uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+
+ private:
+  void SetSize(int w, int h) {
+    width = w > 0 ? w : 0;
+    height = h > 0 ? h : 0;
+  }
+  size_t Area() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
 };
 
 // A rectangle of a frame: columns left .. right - 1, rows top .. bottom - 1.

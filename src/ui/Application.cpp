@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"
+#include "ui/FontEngine.h"
 #include "ui/Timer.h"
 
 TApplication* Application = nullptr;
@@ -201,7 +202,22 @@ void TApplication::InvalidateRect(const TRect& screenRect) {
   damage_.push_back(add);
 }
 
+void TApplication::DeferBounds(TControl* control) { deferredBounds_.push_back(control); }
+
+void TApplication::ForgetDeferredBounds(TControl* control) {
+  deferredBounds_.erase(std::remove(deferredBounds_.begin(), deferredBounds_.end(), control),
+                        deferredBounds_.end());
+}
+
+void TApplication::SettleDeferredBounds() {
+  // Working one out may defer another (its OnResize may give another label a caption).
+  while (!deferredBounds_.empty()) deferredBounds_.back()->SettleBounds();
+}
+
 void TApplication::PaintScreen() {
+  // Every control is painted in the bounds it has worked out, and what they damage is painted
+  // with the rest.
+  SettleDeferredBounds();
   needsPaint_ = false;
   if (!platform::HasBackend()) {
     damage_.clear();
@@ -213,10 +229,13 @@ void TApplication::PaintScreen() {
   const TRect screenRect{0, 0, w, h};
   platform::Frame* lent = backend.PaintTarget();
   platform::Frame& frame = lent != nullptr ? *lent : frame_;
-  // A new size, or another frame than the one painted last (another backend): everything is
-  // painted.
+  // A frame of its own is not kept beside one the backend lends (it had none to lend for a
+  // while: a window whose surface had another layout).
+  if (lent != nullptr && !frame_.pixels.empty()) frame_ = {};
+  // A new size, or another frame than the one painted last (another backend, a new window
+  // surface): everything is painted, so a frame of a new size is not filled first.
   if (frame.width != w || frame.height != h || &frame != target_) {
-    if (frame.width != w || frame.height != h) frame.Resize(w, h);
+    if (frame.width != w || frame.height != h) frame.Reshape(w, h);
     target_ = &frame;
     wholeScreen_ = true;
   }
@@ -572,6 +591,7 @@ void InitializeToolkit() {
 }
 
 void FinalizeToolkit() {
+  fonts::Remember();
   delete Application;
   Application = nullptr;
   delete Screen;

@@ -105,6 +105,12 @@ class TApplication : public TComponent {
   // A modal showing begins (the mouse capture ends) or ends.
   void BeginModal(TForm* form);
   void EndModal(TForm* form);
+  // Controls whose bounds are to be worked out before they are read or the screen is painted
+  // (TControl::DeferBounds).
+  void DeferBounds(TControl* control);
+  void ForgetDeferredBounds(TControl* control);
+  // Works out every deferred bound now.
+  void SettleDeferredBounds();
   // Frees a form at the top of the next loop iteration.
   void ReleaseForm(TForm* form);
   // The visible, enabled control of `form` whose caption without '&' is `caption`, or null.
@@ -127,6 +133,7 @@ class TApplication : public TComponent {
   TMouseButton captureButton_ = TMouseButton::mbLeft;
   int modalGeneration_ = 0;
   std::vector<TForm*> released_;
+  std::vector<TControl*> deferredBounds_;
   bool terminated_ = false;
   // Paints one damaged rectangle: the forms that meet it, from the topmost opaque form that
   // covers it wholly (or the black background where none does) upwards.

@@ -74,6 +74,16 @@ TSize TCanvas::TextExtent(const std::string& text) {
   return {fonts::TextWidth(font, text), fonts::LineHeight(font)};
 }
 
+int TCanvas::TextWidth(const std::string& text) {
+  fonts::OpenFont* font = OpenFont();
+  return font != nullptr ? fonts::TextWidth(font, text) : 0;
+}
+
+int TCanvas::TextHeight(const std::string&) {
+  fonts::OpenFont* font = OpenFont();
+  return font != nullptr ? fonts::LineHeight(font) : 0;
+}
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   if (!frame_) return;
   DrawText(clip_, x, y, text,

@@ -46,6 +46,9 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
 
 TControl::~TControl() {
   NotifyDestroying();
+  // Bounds still to be worked out stay as they are: the control was never painted with them.
+  if (boundsDeferred_ && Application != nullptr) Application->ForgetDeferredBounds(this);
+  boundsDeferred_ = false;
   if (Application != nullptr) Application->ControlGone(this);
   if (parent_ != nullptr) {
     // What lay beneath shows where the control was.
@@ -119,7 +122,28 @@ TForm* TControl::ParentForm() const {
   return dynamic_cast<TForm*>(const_cast<TControl*>(top));
 }
 
+void TControl::DeferBounds() {
+  if (boundsDeferred_) return;
+  // Without an application nothing would work them out before painting: at once, then.
+  if (Application == nullptr) {
+    UpdateDeferredBounds();
+    return;
+  }
+  boundsDeferred_ = true;
+  Application->DeferBounds(this);
+}
+
+void TControl::SettleDeferredBounds() {
+  boundsDeferred_ = false;
+  if (Application != nullptr) Application->ForgetDeferredBounds(this);
+  UpdateDeferredBounds();
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
+  // Bounds still to be worked out are, first, so that everything they would have caused (the
+  // damage, the parent's alignment, OnResize) comes before the new bounds, as it would have
+  // without the deferral.
+  SettleBounds();
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
@@ -139,9 +163,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (auto* form = dynamic_cast<TForm*>(parent_)) form->AdjustSize();
 }
 
-void TControl::SetClientWidth(int w) { SetWidth(w + width_ - ClientWidth()); }
+void TControl::SetClientWidth(int w) { SetWidth(w + Width() - ClientWidth()); }
 
-void TControl::SetClientHeight(int h) { SetHeight(h + height_ - ClientHeight()); }
+void TControl::SetClientHeight(int h) { SetHeight(h + Height() - ClientHeight()); }
 
 void TControl::SetAlign(TAlign align) {
   if (align_ == align) return;
@@ -239,7 +263,7 @@ void TControl::SetCaption(const std::string& caption) {
 
 TRect TControl::ScreenBox() const {
   const TPoint at = WindowOrigin(*this);
-  TRect box{at.x, at.y, at.x + width_, at.y + height_};
+  TRect box{at.x, at.y, at.x + Width(), at.y + height_};
   // Children are clipped to their form, so nothing beyond it needs painting.
   if (const TForm* form = ParentForm(); form != nullptr && form != this)
     box = box.Intersect(form->BoundsRect());
@@ -271,7 +295,7 @@ constexpr size_t kMaxVisibleParts = 12;
 }  // namespace
 
 void TControl::PaintedParts(std::vector<TRect>& parts) const {
-  parts.push_back({0, 0, width_, height_});
+  parts.push_back({0, 0, Width(), height_});
 }
 
 void TControl::Invalidate() {
@@ -288,6 +312,7 @@ void TControl::InvalidatePart(const TRect& part) {
 }
 
 void TControl::DamageVisible(const TRect& part) {
+  SettleBounds();
   const TPoint at = WindowOrigin(*this);
   const TRect box =
       part.Intersect({0, 0, width_, height_}).Offset(at.x, at.y).Intersect(ScreenBox());

@@ -43,21 +43,49 @@ class TControl : public TComponent {
   // The form this control is on (itself for a form), or null.
   TForm* ParentForm() const;
 
-  // Bounds in the parent's client coordinates.
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
-  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
-  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
-  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  // Bounds in the parent's client coordinates. Bounds a control works out for itself later
+  // (DeferBounds) are worked out first.
+  int Left() const {
+    SettleBounds();
+    return left_;
+  }
+  int Top() const {
+    SettleBounds();
+    return top_;
+  }
+  int Width() const {
+    SettleBounds();
+    return width_;
+  }
+  int Height() const {
+    SettleBounds();
+    return height_;
+  }
+  void SetLeft(int v) {
+    SettleBounds();
+    SetBounds(v, top_, width_, height_);
+  }
+  void SetTop(int v) {
+    SettleBounds();
+    SetBounds(left_, v, width_, height_);
+  }
+  void SetWidth(int v) {
+    SettleBounds();
+    SetBounds(left_, top_, v, height_);
+  }
+  void SetHeight(int v) {
+    SettleBounds();
+    SetBounds(left_, top_, width_, v);
+  }
   virtual void SetBounds(int left, int top, int width, int height);
-  TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  TRect BoundsRect() const {
+    SettleBounds();
+    return {left_, top_, left_ + width_, top_ + height_};
+  }
   void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
   // The client area in the control's own coordinates. Forms and bevelled panels subtract
   // their borders by overriding ClientOrigin/ClientRect.
-  virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
+  virtual TRect ClientRect() const { return {0, 0, Width(), height_}; }
   int ClientWidth() const { return ClientRect().Width(); }
   int ClientHeight() const { return ClientRect().Height(); }
   virtual void SetClientWidth(int w);
@@ -160,6 +188,18 @@ class TControl : public TComponent {
   // controls above it cover: for a change that touches only part of what it paints.
   void InvalidatePart(const TRect& part);
   void ParentFontChanged();
+  // Asks for the bounds to be worked out again (UpdateDeferredBounds) when they are next read,
+  // or before the screen is painted, instead of now: a label that fits itself to its text is
+  // given a family, a size, a style and a caption one after the other, and only the last of
+  // them needs measuring.
+  void DeferBounds();
+  // Works the deferred bounds out, with SetBounds.
+  virtual void UpdateDeferredBounds() {}
+  // Works deferred bounds out now: before they are read, and before a change that the way they
+  // are worked out depends on.
+  void SettleBounds() const {
+    if (boundsDeferred_) const_cast<TControl*>(this)->SettleDeferredBounds();
+  }
 
   bool mouseCaptured_ = false;  // a press began on this control
 
@@ -176,6 +216,8 @@ class TControl : public TComponent {
   void StoreColor(TColor color);
   // The control's rectangle on the screen, clipped to its form.
   TRect ScreenBox() const;
+  friend class TApplication;
+  void SettleDeferredBounds();
   // InvalidatePart for a control known to be showing.
   void DamageVisible(const TRect& part);
   // Damages the whole box, covered or not: a control sent back beneath its siblings changes
@@ -184,6 +226,7 @@ class TControl : public TComponent {
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool boundsDeferred_ = false;
   TAlign align_ = TAlign::alNone;
   bool visible_ = true;
   bool enabled_ = true;

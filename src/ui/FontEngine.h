@@ -17,7 +17,7 @@ namespace fonts {
 struct OpenFont;
 
 // The open font for a description, or nullptr when no font file could be found or opened.
-// Each font file is read into memory once; every size and style of it opens from that copy.
+// Each font file is mapped into memory once; every size and style of it opens from those bytes.
 OpenFont* Open(const TFont& font);
 
 // The height of a line of text in the font: the font's own height, or more where the
@@ -40,5 +40,9 @@ struct TextMask {
 // The text rendered in the font, from a small cache, since the same captions are drawn at
 // every repaint. Null for empty text or a failed render.
 const TextMask* Render(OpenFont* font, std::string_view cp1250);
+
+// Writes down what was found (the faces of family names, line heights) for the next start,
+// when anything new was; the toolkit does at its end.
+void Remember();
 
 }  // namespace fonts

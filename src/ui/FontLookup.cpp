@@ -2,6 +2,12 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/Files.h"
+
 namespace fonts {
 namespace {
 
@@ -39,6 +45,49 @@ void StartFontLookup() {
     FcConfig* config = FcConfigGetCurrent();
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAliases), FcTrue);
   }
+}
+
+std::string LookupContext() {
+  // The aliases by a hash of their text: another build's aliases answer differently.
+  uint64_t hash = 1469598103934665603ull;
+  for (const char c : std::string_view(kAliases)) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  std::string context =
+      "fontconfig " + std::to_string(FcGetVersion()) + " aliases " + std::to_string(hash);
+  for (const char* name :
+       {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+        "XDG_DATA_HOME", "XDG_CACHE_HOME", "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    context += std::string(" ") + name + (value != nullptr ? "=" + std::string(value) : "-");
+  }
+  return context;
+}
+
+std::vector<std::string> LookupInputs() {
+  std::vector<std::string> inputs;
+  FcConfig* config = FcConfigGetCurrent();
+  for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetConfigDirs(config),
+                          FcConfigGetFontDirs(config), FcConfigGetCacheDirs(config)}) {
+    if (list == nullptr) continue;
+    while (FcChar8* path = FcStrListNext(list)) inputs.emplace_back(reinterpret_cast<char*>(path));
+    FcStrListDone(list);
+  }
+  // A user's configuration that did not exist when fontconfig started is not among the files
+  // it read; its creation must still be seen.
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const std::string home = platform::HomeFolder();
+  if (configHome != nullptr && configHome[0] == '/') {
+    inputs.push_back(std::string(configHome) + "/fontconfig");
+  } else if (!home.empty()) {
+    inputs.push_back(home + "/.config/fontconfig");
+  }
+  if (!home.empty()) {
+    inputs.push_back(home + "/.fonts.conf");
+    inputs.push_back(home + "/.fonts.conf.d");
+  }
+  return inputs;
 }
 
 FaceFile MatchFace(const std::string& family, bool bold, bool italic) {

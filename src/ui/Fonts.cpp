@@ -1,7 +1,8 @@
 // The font engine: open fonts for the toolkit's font descriptions, the widths measured in them
 // and the masks of the texts drawn in them. Its parts: the lookup of a family's file
-// (FontLookup.cpp, fontconfig), a face at its sizes with text shaped in it (Typeface.cpp,
-// FreeType and HarfBuzz) and the glyphs rasterised (GlyphImages.cpp).
+// (FontLookup.cpp, fontconfig) and its answers remembered between runs (FaceCache.cpp), a face
+// at its sizes with text shaped in it (Typeface.cpp, FreeType and HarfBuzz) and the glyphs
+// rasterised (GlyphImages.cpp).
 //
 // The layouts, the reference images of the tests and the screens the therapists know were all
 // made with the text metrics of this engine, so they are kept exactly: metrics rounded outwards
@@ -14,7 +15,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -22,6 +22,8 @@
 #include <tuple>
 
 #include "base/Cp1250.h"
+#include "platform/Files.h"
+#include "ui/FaceCache.h"
 #include "ui/FontEngine.h"
 #include "ui/FontLookup.h"
 #include "ui/FontStyle.h"
@@ -55,9 +57,13 @@ struct TextProbe {
 
 }  // namespace
 
-// One face at one size and style, with what was measured in it.
+// One face at one size and style, with what was measured in it. Family names that resolve to
+// the same face ("Arial" and "MS Sans Serif" both find Liberation Sans) share it, and with it
+// the widths and the line height measured.
 struct OpenFont {
   Typeface* face = nullptr;
+  std::string file;  // the face's file and its index there
+  int index = 0;
   int size = 0;
   unsigned style = 0;
   LineMetrics metrics;
@@ -79,12 +85,27 @@ class Engine {
   }
 
   FaceFile Resolve(const std::string& family, bool bold, bool italic) {
-    const auto key = std::make_tuple(family, bold, italic);
-    auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
+    const FaceKey key{family, bold, italic};
+    auto it = remembered_.faces.find(key);
+    if (it != remembered_.faces.end()) return it->second;
+    // Only a family the remembered faces do not hold (or none remembered) sets fontconfig up;
+    // its answers are then remembered with what they were found from.
+    if (!lookupStarted_) {
+      StartFontLookup();
+      lookupStarted_ = true;
+    }
     FaceFile face = MatchFace(family, bold, italic);
-    faces_.emplace(key, face);
+    remembered_.faces.emplace(key, face);
+    Watch(LookupInputs());
+    if (!face.file.empty()) Watch({face.file});
+    Remember();
     return face;
+  }
+
+  // Writes down what was found, when anything was found since the last time.
+  void Remember() {
+    if (!changed_ || cachePath_.empty()) return;
+    if (SaveFaceCache(cachePath_, context_, remembered_)) changed_ = false;
   }
 
   OpenFont* Open(const TFont& font) {
@@ -94,23 +115,33 @@ class Engine {
     if (family == open_.end()) family = open_.emplace(font.Name(), Sizes{}).first;
     const std::pair<int, uint32_t> key{size, font.Style().bits};
     auto it = family->second.find(key);
-    if (it != family->second.end()) return it->second.face != nullptr ? &it->second : nullptr;
-    OpenFont& opened = family->second[key];
+    if (it != family->second.end()) return it->second;
+    OpenFont*& opened = family->second[key];
     const bool bold = font.Style().Contains(fsBold);
     const bool italic = font.Style().Contains(fsItalic);
     const FaceFile face = Resolve(font.Name(), bold, italic);
     Typeface* typeface = face.file.empty() ? nullptr : FaceOf(face.file, face.index);
-    if (typeface == nullptr || !typeface->SetSize(size)) return nullptr;
+    if (typeface == nullptr) return nullptr;
     unsigned style = 0;
     if (face.syntheticBold && !typeface->IsBold()) style |= kBold;
     if (face.syntheticItalic && !typeface->IsItalic()) style |= kItalic;
     if (font.Style().Contains(fsUnderline)) style |= kUnderline;
     if (font.Style().Contains(fsStrikeOut)) style |= kStrikeOut;
-    opened.face = typeface;
-    opened.size = size;
-    opened.style = style;
-    opened.metrics = typeface->Metrics(style);
-    return &opened;
+    const auto sized = std::make_tuple(typeface, size, style);
+    if (auto known = sized_.find(sized); known != sized_.end()) {
+      opened = known->second.face != nullptr ? &known->second : nullptr;
+      return opened;
+    }
+    OpenFont& made = sized_[sized];
+    if (!typeface->SetSize(size)) return nullptr;
+    made.face = typeface;
+    made.file = face.file;
+    made.index = face.index;
+    made.size = size;
+    made.style = style;
+    made.metrics = typeface->Metrics(style);
+    opened = &made;
+    return opened;
   }
 
   int LineHeight(OpenFont* font) {
@@ -121,9 +152,14 @@ class Engine {
     constexpr char kProbe[] =
         "gjpqy()[]{}|_\xC4\x85\xC4\x99\xC4\x84\xC4\x98\xC3\xA7\xC5\x9F\xC5\xA3"
         "\xC5\xBB\xC5\x9A\xC3\x93\xC5\x81";
+    const HeightKey key{font->file, font->index, font->size, font->style};
+    if (auto known = remembered_.heights.find(key); known != remembered_.heights.end())
+      return font->lineHeight = known->second;
     int height = font->metrics.height;
     if (Lay(font, kProbe)) height = std::max(height, layout_.height);
     font->lineHeight = height;
+    remembered_.heights.emplace(key, height);
+    changed_ = true;
     return height;
   }
 
@@ -131,7 +167,7 @@ class Engine {
     if (font == nullptr || cp1250.empty()) return 0;
     auto it = font->widths.find(cp1250);
     if (it != font->widths.end()) return it->second;
-    const int w = Lay(font, Cp1250ToUtf8(cp1250).c_str()) ? layout_.width : 0;
+    const int w = MeasuredWidth(font, cp1250);
     // Captions repeat, so the cache stays small in practice; a program that measures endless
     // distinct texts (every prefix of a long typed text, for its caret) only starts it over.
     if (font->widths.size() >= kWidthCacheSize ||
@@ -176,13 +212,33 @@ class Engine {
     TextMask mask;
     std::list<MaskKey>::iterator age;
   };
-  // Sizes and styles of one family name, each opened once.
-  using Sizes = std::map<std::pair<int, uint32_t>, OpenFont>;
+  // Sizes and styles of one family name, each looked up once (null: no font for it).
+  using Sizes = std::map<std::pair<int, uint32_t>, OpenFont*>;
   static constexpr size_t kMaskCacheSize = 512;
   static constexpr size_t kMaskCacheBytes = 8u << 20;  // every caption of a screen many times
   static constexpr size_t kWidthCacheSize = 8192;
   static constexpr size_t kWidthCacheBytes = 1u << 20;
   size_t maskBytes_ = 0;
+
+  // The width of a text in a font, remembered from an earlier run or measured now (a short
+  // text is remembered for the next).
+  int MeasuredWidth(OpenFont* font, std::string_view cp1250) {
+    const bool remember = cp1250.size() <= kMaxRememberedText;
+    WidthKey key;
+    if (remember) {
+      key = WidthKey{font->file, font->index, font->size, font->style, std::string(cp1250)};
+      if (auto known = remembered_.widths.find(key); known != remembered_.widths.end()) {
+        known->second.used = true;
+        return known->second.width;
+      }
+    }
+    if (!Lay(font, Cp1250ToUtf8(cp1250).c_str())) return 0;
+    if (remember) {
+      remembered_.widths.emplace(std::move(key), RememberedWidth{layout_.width, true});
+      changed_ = true;
+    }
+    return layout_.width;
+  }
 
   // Lays the text out in the font into `layout_`; false when the font fails it.
   bool Lay(OpenFont* font, const char* utf8) {
@@ -235,50 +291,73 @@ class Engine {
     const auto key = std::make_pair(file, index);
     auto it = typefaces_.find(key);
     if (it != typefaces_.end()) return it->second.get();
-    const std::vector<uint8_t>* bytes = FileBytes(file);
+    const platform::MappedFile bytes = FileBytes(file);
     auto& typeface = typefaces_[key];
-    if (bytes != nullptr) typeface = Typeface::Open(library_, *bytes, index);
+    if (bytes.data != nullptr) typeface = Typeface::Open(library_, bytes.data, bytes.size, index);
     return typeface.get();
   }
 
-  // The whole font file, read at its first use; null when it cannot be read. The faces read
-  // their glyphs from these bytes for the program's life.
-  const std::vector<uint8_t>* FileBytes(const std::string& path) {
+  // The whole font file, mapped at its first use; null data when it cannot be read. The faces
+  // read their glyphs from these bytes for the program's life, and only what they read of a
+  // file (half a megabyte, most of it glyphs no caption uses) is ever loaded.
+  platform::MappedFile FileBytes(const std::string& path) {
     auto it = files_.find(path);
-    if (it != files_.end()) return it->second.empty() ? nullptr : &it->second;
-    std::vector<uint8_t>& bytes = files_[path];
-    // One read of the known size: no growing buffer (a font file is half a megabyte), no
-    // copy a byte at a time.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      in.seekg(0);
-      if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
-    }
-    return bytes.empty() ? nullptr : &bytes;
+    if (it != files_.end()) return it->second;
+    return files_.emplace(path, platform::MapWholeFile(path)).first->second;
   }
 
   Engine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     buffer_ = hb_buffer_create();
     if (!hb_buffer_allocation_successful(buffer_)) buffer_ = nullptr;
-    StartFontLookup();
+    // The heights depend on the libraries that hint and shape the letters, and on how they
+    // are measured here (kMeasuring: change it with the measuring).
+    FT_Int major = 0;
+    FT_Int minor = 0;
+    FT_Int patch = 0;
+    if (library_ != nullptr) FT_Library_Version(library_, &major, &minor, &patch);
+    context_ = LookupContext() + " freetype " + std::to_string(major) + "." +
+               std::to_string(minor) + "." + std::to_string(patch) + " harfbuzz " +
+               hb_version_string() + " measuring " + std::to_string(kMeasuring);
+    cachePath_ = FaceCachePath();
+    LoadFaceCache(cachePath_, context_, remembered_);
   }
 
   FT_Library library_ = nullptr;
   // One shaping buffer for every text: the engine runs on the toolkit's one thread.
   hb_buffer_t* buffer_ = nullptr;
   Layout layout_;  // the text laid out last, its glyph list reused
-  std::map<std::tuple<std::string, bool, bool>, FaceFile> faces_;
+  // The paths not watched yet, as they are now.
+  void Watch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+      if (remembered_.watched.count(path) == 0)
+        remembered_.watched.emplace(path, platform::StampOf(path));
+    changed_ = true;
+  }
+
+  // The way line heights are measured (the probe's letters, the box of a layout); a new one
+  // makes what was remembered of the old one useless.
+  static constexpr int kMeasuring = 1;
+  // Captions are short; a typed text and its every prefix (measured for the caret) are not
+  // worth remembering.
+  static constexpr size_t kMaxRememberedText = 64;
+  std::string context_;
+  std::string cachePath_;  // where the engine remembers what it found; empty: nowhere
+  bool lookupStarted_ = false;
+  bool changed_ = false;  // found something not written down yet
+  Remembered remembered_;
   std::map<std::string, Sizes, std::less<>> open_;
-  std::map<std::string, std::vector<uint8_t>> files_;
+  // Every face at every size and style opened (a face of null: the size failed).
+  std::map<std::tuple<Typeface*, int, unsigned>, OpenFont> sized_;
+  std::map<std::string, platform::MappedFile> files_;
   std::map<std::pair<std::string, int>, std::unique_ptr<Typeface>> typefaces_;
   std::map<MaskKey, Cached, TextKeyLess> masks_;
   std::list<MaskKey> order_;
 };
 
 }  // namespace
+
+void Remember() { Engine::Get().Remember(); }
 
 std::string ResolveFamily(const std::string& family, TFontStyles style) {
   return Engine::Get().Resolve(family, style.Contains(fsBold), style.Contains(fsItalic)).file;

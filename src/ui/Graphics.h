@@ -157,8 +157,10 @@ class TCanvas {
   // that everything TextOut draws lies within the box; the height is the same for every text
   // in one font (empty text included).
   TSize TextExtent(const std::string& text);
-  int TextWidth(const std::string& text) { return TextExtent(text).cx; }
-  int TextHeight(const std::string& text) { return TextExtent(text).cy; }
+  // Each half of the extent alone: a font's line height is measured over letters of its own,
+  // which a width does not need, nor a height the text's glyphs.
+  int TextWidth(const std::string& text);
+  int TextHeight(const std::string& text);
 
   void Draw(int x, int y, const TBitmap& bitmap);
   void StretchDraw(const TRect& rect, const TBitmap& bitmap);

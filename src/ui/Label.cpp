@@ -6,12 +6,16 @@ TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65,
 
 void TLabel::SetAutoSize(bool autoSize) {
   if (autoSize_ == autoSize) return;
+  SettleBounds();
   autoSize_ = autoSize;
   AdjustBounds();
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
   if (alignment_ == alignment) return;
+  // A right-aligned label keeps its right edge as it fits itself: a fit still to come is made
+  // with the alignment it was asked under (SetAutoSize and SetWordWrap settle theirs alike).
+  SettleBounds();
   alignment_ = alignment;
   Invalidate();
 }
@@ -24,6 +28,7 @@ void TLabel::SetLayout(TTextLayout layout) {
 
 void TLabel::SetWordWrap(bool wordWrap) {
   if (wordWrap_ == wordWrap) return;
+  SettleBounds();
   wordWrap_ = wordWrap;
   AdjustBounds();
   Invalidate();
@@ -112,6 +117,11 @@ std::vector<widgets::AccelText> TLabel::Lines() {
 }
 
 void TLabel::AdjustBounds() {
+  if (!autoSize_ || adjusting_) return;
+  DeferBounds();
+}
+
+void TLabel::UpdateDeferredBounds() {
   if (!autoSize_ || adjusting_) return;
   TCanvas& canvas = *Canvas();
   canvas.Font()->Assign(*Font());

@@ -38,8 +38,11 @@ class TLabel : public TGraphicControl {
   void FontChanged() override;
   void Resize() override;
   // Fits the bounds to the text when AutoSize is on (the right edge stays for right-aligned
-  // labels; a word-wrapping label keeps its width and fits its height).
+  // labels; a word-wrapping label keeps its width and fits its height), once they are next
+  // read or painted: a label is given its family, size, style and caption one after the
+  // other, and is measured only in the last of them.
   void AdjustBounds();
+  void UpdateDeferredBounds() override;
 
  private:
   std::vector<widgets::AccelText> LinesFor(TCanvas& canvas, int width);

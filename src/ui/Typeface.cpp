@@ -14,11 +14,10 @@ constexpr FT_UInt kDpi = 96;
 
 }  // namespace
 
-std::unique_ptr<Typeface> Typeface::Open(FT_Library library, const std::vector<uint8_t>& bytes,
+std::unique_ptr<Typeface> Typeface::Open(FT_Library library, const uint8_t* bytes, size_t size,
                                          int index) {
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face) !=
-      0) {
+  if (FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(size), index, &face) != 0) {
     return nullptr;
   }
   // Only outlines scale to every size the layouts ask for.
@@ -28,20 +27,47 @@ std::unique_ptr<Typeface> Typeface::Open(FT_Library library, const std::vector<u
   }
   SelectCharmap(face);
   // The shaper reads the face's tables straight from the bytes in memory (a face opened
-  // from memory has no reading function), and loads glyphs with the hinting they are drawn
-  // with, so that its advances are the hinted ones the glyphs are placed by.
-  hb_font_t* shaper = hb_ft_font_create(face, nullptr);
-  if (shaper == nullptr) {
+  // from memory has no reading function), and would load glyphs with the hinting they are
+  // drawn with, so that its advances are the hinted ones the glyphs are placed by.
+  hb_font_t* tables = hb_ft_font_create(face, nullptr);
+  if (tables == nullptr) {
     FT_Done_Face(face);
     return nullptr;
   }
-  hb_ft_font_set_load_flags(shaper, kLoadFlags);
-  return std::unique_ptr<Typeface>(new Typeface(face, shaper));
+  hb_ft_font_set_load_flags(tables, kLoadFlags);
+  std::unique_ptr<Typeface> typeface(new Typeface(face, tables));
+  // The advances come from the glyphs this face loads for their boxes anyway: the same load,
+  // the same hinting, once.
+  static hb_font_funcs_t* const advances = [] {
+    hb_font_funcs_t* funcs = hb_font_funcs_create();
+    hb_font_funcs_set_glyph_h_advances_func(funcs, Advances, nullptr, nullptr);
+    hb_font_funcs_make_immutable(funcs);
+    return funcs;
+  }();
+  typeface->shaper_ = hb_font_create_sub_font(tables);
+  hb_font_set_funcs(typeface->shaper_, advances, typeface.get(), nullptr);
+  return typeface;
 }
 
 Typeface::~Typeface() {
   hb_font_destroy(shaper_);
+  hb_font_destroy(tables_);
   FT_Done_Face(face_);
+}
+
+// The advances as the shaper's FreeType functions give them: the hinted advance of the glyph
+// loaded with the drawing's flags, 0 for a glyph that does not load.
+void Typeface::Advances(hb_font_t*, void* typeface, unsigned count, const hb_codepoint_t* glyphs,
+                        unsigned glyphStride, hb_position_t* advances, unsigned advanceStride,
+                        void*) {
+  auto* self = static_cast<Typeface*>(typeface);
+  for (unsigned i = 0; i < count; ++i) {
+    GlyphBox box;
+    *advances = self->Box(*glyphs, box) ? static_cast<hb_position_t>(box.advance) : 0;
+    glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyphs) +
+                                                     glyphStride);
+    advances = reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advances) + advanceStride);
+  }
 }
 
 bool Typeface::SetSize(int size) {
@@ -50,7 +76,20 @@ bool Typeface::SetSize(int size) {
   if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(size) * 64, kDpi, kDpi) != 0) {
     return false;
   }
-  hb_ft_font_changed(shaper_);
+  // The shaping font follows the scale, the pixels per em and the variation of the face's.
+  hb_ft_font_changed(tables_);
+  int xScale = 0;
+  int yScale = 0;
+  hb_font_get_scale(tables_, &xScale, &yScale);
+  hb_font_set_scale(shaper_, xScale, yScale);
+  unsigned xPpem = 0;
+  unsigned yPpem = 0;
+  hb_font_get_ppem(tables_, &xPpem, &yPpem);
+  hb_font_set_ppem(shaper_, xPpem, yPpem);
+  hb_font_set_ptem(shaper_, hb_font_get_ptem(tables_));
+  unsigned coords = 0;
+  const int* normalized = hb_font_get_var_coords_normalized(tables_, &coords);
+  hb_font_set_var_coords_normalized(shaper_, normalized, coords);
   size_ = size;
   return true;
 }
@@ -151,6 +190,7 @@ bool Typeface::Box(unsigned glyph, GlyphBox& box) {
   box.width = static_cast<int>(slot->bitmap.width);
   box.rows = static_cast<int>(slot->bitmap.rows);
   box.outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  box.advance = slot->advance.x;
   if (box.left == 0 && box.top == 0 && box.width == 0 && box.rows == 0) {
     // No ink to preset a bitmap for (a space): the box of the glyph's own metrics.
     const FT_Glyph_Metrics& gm = slot->metrics;

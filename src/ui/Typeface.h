@@ -16,13 +16,14 @@
 namespace fonts {
 
 // Where a glyph's ink lies from its pen position, in whole pixels (y up), as loaded and
-// hinted, before a synthetic style widens it.
+// hinted, before a synthetic style widens it, and how far it moves the pen (26.6, hinted).
 struct GlyphBox {
   int left = 0;
   int top = 0;
   int width = 0;
   int rows = 0;
   bool outline = false;
+  FT_Pos advance = 0;
 };
 
 // The line metrics of a face at a size and style, in whole pixels.
@@ -51,15 +52,19 @@ struct Layout {
 };
 
 // One face of a font file, opened once from the file's bytes for every size and style it is
-// used at: a layout that grows a font size by size until a caption fits measures dozens of
-// sizes and draws at one or two, and each opened face would cost the font library's and the
-// shaper's own tables again. Setting a size computes the metrics and the hinting as opening
-// at that size does, so a text measures and draws the same whatever was used before.
+// used at: a layout that fits a font size to a box measures several sizes and draws at one or
+// two, and each opened face would cost the font library's and the shaper's own tables again.
+// Setting a size computes the metrics and the hinting as opening at that size does, so a text
+// measures and draws the same whatever was used before.
+//
+// A glyph is loaded and hinted once per size for both its ink box and its advance: the shaper
+// asks this face for the advances (the hinted ones, as its FreeType functions would give)
+// instead of loading every glyph a second time itself.
 class Typeface {
  public:
-  // The face `index` of the font file in `bytes`, which must outlive it; null when the font
-  // library or the shaper refuses it, or it is not scalable.
-  static std::unique_ptr<Typeface> Open(FT_Library library, const std::vector<uint8_t>& bytes,
+  // The face `index` of the font file in `bytes` (`size` of them), which must outlive it; null
+  // when the font library or the shaper refuses it, or it is not scalable.
+  static std::unique_ptr<Typeface> Open(FT_Library library, const uint8_t* bytes, size_t size,
                                         int index);
 
   ~Typeface();
@@ -89,13 +94,19 @@ class Typeface {
  private:
   static constexpr size_t kBoxCacheSize = 1u << 15;
 
-  Typeface(FT_Face face, hb_font_t* shaper) : face_(face), shaper_(shaper) {}
+  Typeface(FT_Face face, hb_font_t* tables) : face_(face), tables_(tables) {}
 
   static void SelectCharmap(FT_Face face);
+  static void Advances(hb_font_t* font, void* typeface, unsigned count,
+                       const hb_codepoint_t* glyphs, unsigned glyphStride, hb_position_t* advances,
+                       unsigned advanceStride, void* unused);
   bool Box(unsigned glyph, GlyphBox& box);
 
   FT_Face face_;
-  hb_font_t* shaper_;
+  // The shaper's view of the face through FreeType (its character map, tables and scale) and,
+  // over it, the font that shapes: it takes everything from the first but the advances.
+  hb_font_t* tables_;
+  hb_font_t* shaper_ = nullptr;
   int size_ = 0;  // the size the face is set to now; 0 before the first
   std::unordered_map<uint64_t, GlyphBox> boxes_;
   GlyphImages images_;

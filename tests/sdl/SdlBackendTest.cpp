@@ -16,6 +16,8 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlKeys.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 
 namespace {
 
@@ -294,6 +296,46 @@ TEST_F(SdlDummyDrivers, TranslatesKeysTextMouseAndTouch) {
   got = next();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->kind, EventKind::Quit);
+}
+
+// The window's surface holds the frame's pixels as they are, so the application paints into
+// it and presents without a copy: one frame in memory instead of two. A new surface (the
+// window resized) is painted whole.
+TEST_F(SdlDummyDrivers, TheApplicationPaintsIntoTheWindowSurface) {
+  platform::InstallBackend(platform::CreateSdlBackend({640, 480}));
+  InitializeToolkit();
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  TForm* form = Application->CreateForm<TForm>();
+  form->SetBorderStyle(TFormBorderStyle::bsNone);
+  form->SetColor(RgbHex(0x3366CC));
+  auto colourEverywhere = [&](int width, int height) {
+    form->SetBounds(0, 0, width, height);
+    form->Show();
+    Application->PaintScreen();
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    EXPECT_EQ(surface->w, width);
+    EXPECT_EQ(Application->LastFrame().pixels.data(), static_cast<uint32_t*>(surface->pixels));
+    int other = 0;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                            static_cast<ptrdiff_t>(y) * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) other += (row[x] & 0xFFFFFFu) != 0x3366CCu;
+    }
+    return other;
+  };
+  EXPECT_EQ(colourEverywhere(640, 480), 0);
+
+  SDL_SetWindowSize(window, 500, 400);
+  for (int i = 0; i < 20 && platform::CurrentBackend().ScreenWidth() != 500; ++i)
+    Application->HandleMessageUntil(platform::CurrentBackend().Millis() + 20);
+  ASSERT_EQ(platform::CurrentBackend().ScreenWidth(), 500);
+  EXPECT_EQ(colourEverywhere(500, 400), 0);
+  delete form;
+  FinalizeToolkit();
+  platform::ReleaseBackend();
 }
 
 }  // namespace

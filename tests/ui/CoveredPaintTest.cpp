@@ -170,6 +170,23 @@ TEST_F(CoveredPaint, FillsWriteNothingUnderAnOpaqueControlPaintedLater) {
   EXPECT_EQ(probe->paints, paints);
 }
 
+// A new screen frame is not filled before the forms paint it, which is sound only while every
+// pixel of it is painted: by the opaque form over it, or as the black background where no form
+// is. A frame lent full of a sentinel keeps none of it.
+TEST_F(CoveredPaint, ANewScreenFrameIsPaintedWholeWithoutBeingFilledFirst) {
+  form->SetBounds(0, 0, 200, 240);
+  MakePanel(form, {10, 10, 150, 100}, clNavy, "panel");
+  MakeShape(form, {20, 120, 180, 200}, clYellow, clRed, 4)->SetShape(TShapeType::stEllipse);
+  form->Show();
+  platform::Frame* screen = kit.Backend().PaintTarget();
+  ASSERT_NE(screen, nullptr);
+  *screen = Blank(320, 240);
+  Application->PaintScreen();
+  EXPECT_EQ(std::count(screen->pixels.begin(), screen->pixels.end(), kSentinel), 0);
+  EXPECT_EQ(screen->At(260, 100), ColorToPixel(clBlack));
+  EXPECT_EQ(screen->At(180, 110), ColorToPixel(clTeal));
+}
+
 TEST(CoveredCanvas, FillsAndTextBackgroundsLeaveTheCoveredRectanglesAsTheyWere) {
   testkit::ScriptedToolkit kit;
   platform::Frame frame = Blank(100, 60);

@@ -29,6 +29,7 @@ class SdlBackend : public Backend {
   std::optional<InputEvent> WaitEvent(std::optional<int64_t> deadlineMs) override;
   int ScreenWidth() override { return width_; }
   int ScreenHeight() override { return height_; }
+  Frame* PaintTarget() override;
   void Present(const Frame& frame) override;
   void PresentRects(const Frame& frame, const std::vector<Rect>& changed) override;
   void SetFullScreen(bool wholeDisplay) override;
@@ -48,6 +49,10 @@ class SdlBackend : public Backend {
   std::optional<InputEvent> Translate(const SDL_Event& e);
   std::optional<InputEvent> FingerEvent(const SDL_TouchFingerEvent& f, EventKind kind);
 
+  // Whether the surface's pixels are 32 bits with red, green and blue where a frame has them.
+  // One whose rows also follow each other without a gap, and that needs no locking, is lent
+  // to the application to paint into (one frame in memory instead of two).
+  static bool FrameChannels(const SDL_Surface* surface);
   // Copies the rectangles of the frame into the window's surface row by row; false when the
   // surface's pixels are not laid out as the frame's (then SDL converts them).
   static bool CopyRects(const Frame& frame, SDL_Surface* target, const std::vector<Rect>& rects);
@@ -58,6 +63,13 @@ class SdlBackend : public Backend {
   SDL_Rect windowed_{};
   bool windowedMaximized_ = false;
   std::vector<SDL_Rect> updated_;  // the rectangles of the last present, kept for their memory
+  // The window surface lent to the application as its frame. A new surface (the window was
+  // resized) is lent as the other of the two frames, so that the application, seeing another
+  // frame, paints it whole.
+  Frame lent_[2];
+  int lentIndex_ = 0;
+  SDL_Surface* lentSurface_ = nullptr;
+  bool surfaceChanged_ = true;
   int width_ = 0;
   int height_ = 0;
   SdlAudio audio_;
@@ -201,6 +213,8 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
       return event;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // SDL makes the window a new surface at its next use.
+        surfaceChanged_ = true;
         if (e.window.data1 == width_ && e.window.data2 == height_) return std::nullopt;
         width_ = e.window.data1;
         height_ = e.window.data2;
@@ -279,14 +293,44 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
   }
 }
 
+bool SdlBackend::FrameChannels(const SDL_Surface* surface) {
+  // The frame's 0xAARRGGBB pixels are the X server's usual 24-bit visual as they are: nothing
+  // is converted, and nothing blended.
+  const SDL_PixelFormat* f = surface->format;
+  return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u &&
+         f->Bmask == 0x000000FFu;
+}
+
+Frame* SdlBackend::PaintTarget() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  // A surface of another layout, or not yet of the window's new size, is presented from the
+  // application's own frame as before.
+  if (surface == nullptr || surface->pixels == nullptr || !FrameChannels(surface) ||
+      surface->pitch != surface->w * 4 || SDL_MUSTLOCK(surface) || surface->w != width_ ||
+      surface->h != height_)
+    return nullptr;
+  Frame& frame = lent_[lentIndex_];
+  if (surfaceChanged_ || surface != lentSurface_ || frame.pixels.data() != surface->pixels ||
+      frame.width != surface->w || frame.height != surface->h) {
+    lentIndex_ = 1 - lentIndex_;
+    Frame& fresh = lent_[lentIndex_];
+    fresh.width = surface->w;
+    fresh.height = surface->h;
+    fresh.pixels.Borrow(static_cast<uint32_t*>(surface->pixels),
+                        static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+    // The other frame lends nothing any more.
+    lent_[1 - lentIndex_] = Frame{};
+    lentSurface_ = surface;
+    surfaceChanged_ = false;
+  }
+  return &lent_[lentIndex_];
+}
+
 bool SdlBackend::CopyRects(const Frame& frame, SDL_Surface* target,
                            const std::vector<Rect>& rects) {
-  // The frame's 0xAARRGGBB pixels are the X server's usual 24-bit visual as they are: copying
-  // rows costs a fraction of a conversion, and nothing is blended.
-  const SDL_PixelFormat* f = target->format;
-  if (f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u ||
-      f->Bmask != 0x000000FFu || frame.width != target->w || frame.height != target->h)
-    return false;
+  if (!FrameChannels(target) || frame.width != target->w || frame.height != target->h) return false;
+  // The application painted into the surface itself: there is nothing to copy.
+  if (frame.pixels.data() == static_cast<const uint32_t*>(target->pixels)) return true;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   auto* pixels = static_cast<uint8_t*>(target->pixels);
   for (const Rect& r : rects) {
