@@ -143,8 +143,11 @@ std::string PostgresResultsStore::Shown(const std::string& uri) {
 }
 
 bool PostgresResultsStore::CheckAddress(const std::string& uri, std::string& error) {
+  // Our own reading first: it also finds a password that libpq would only quote in its
+  // complaint about the address, or take for a database's name.
+  if (!server_address::CheckAddress(uri, error)) return false;
   char* message = nullptr;
-  PQconninfoOption* options = PQconninfoParse(uri.c_str(), &message);
+  PQconninfoOption* options = PQconninfoParse(server_address::Normalised(uri).c_str(), &message);
   if (options == nullptr) {
     error = "the server address " + Shown(uri) + " cannot be read: " +
             WithoutSecrets(Trimmed(message != nullptr ? message : "out of memory"), uri);
@@ -165,7 +168,7 @@ bool PostgresResultsStore::CheckAddress(const std::string& uri, std::string& err
 }
 
 PostgresResultsStore::PostgresResultsStore(std::string uri)
-    : uri_(std::move(uri)), shown_(Shown(uri_)) {}
+    : uri_(server_address::Normalised(uri)), shown_(Shown(uri_)) {}
 
 PostgresResultsStore::~PostgresResultsStore() { Disconnect(); }
 

@@ -331,9 +331,24 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
       // Unreadable, and the message about it must not repeat the password either.
       {"postgresql://anna:tajne-haslo@[::1/wyniki", false},
       {"postgresql://anna@db.poradnia.local/wyniki?password=tajne-haslo&x=%zz", false},
+      // The separator itself percent-encoded: libpq refuses the parameter and quotes it whole.
+      {"postgresql://anna@db.poradnia.local/wyniki?password%3Dtajne-haslo", false},
+      {"postgresql://anna@db.poradnia.local/wyniki?sslmode=require&password%3dtajne-haslo=x",
+       false},
+      // A second address or a keyword string as the database's name: libpq takes it for a
+      // plain name and repeats it when the server has no such database.
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=postgresql://anna:tajne-haslo@db2/w",
+       false},
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=host%3Ddb2%20password%3Dtajne-haslo",
+       false},
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=wyniki2", true},
+      // The scheme in any letter case is still an address, never a file name.
+      {"POSTGRESQL://anna:tajne-haslo@db.poradnia.local/wyniki", false},
+      {"Postgres://anna@db.poradnia.local/wyniki", true},
   };
   for (const Case& c : cases) {
     std::string error;
+    EXPECT_TRUE(server_address::IsAddress(c.uri)) << c.uri;
     EXPECT_EQ(PostgresResultsStore::CheckAddress(c.uri, error), c.accepted) << c.uri;
     // The option parsing refuses the same addresses without the client library.
     EXPECT_EQ(server_address::CheckAddress(c.uri, error), c.accepted) << c.uri;
@@ -352,6 +367,15 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
   EXPECT_NE(run.output.find("~/.pgpass"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("tajne"), std::string::npos) << run.output;
   EXPECT_FALSE(std::filesystem::exists(dir + "/x.csv"));
+  // Upper case in the scheme: refused as well, and no folder named after the address is made
+  // (a relative --db is a file in the current folder).
+  const std::string shouted = "POSTGRESQL://anna:tajne-haslo@127.0.0.1/wyniki";
+  run = RunProgram(HostProgram(), {"--db", shouted, "--export-csv", dir + "/y.csv"},
+                   {"XDG_DATA_HOME=" + dir});
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(run.output.find("tajne"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists("POSTGRESQL:"));
+  std::filesystem::remove_all("POSTGRESQL:");
   std::filesystem::remove_all(dir);
 }
 
