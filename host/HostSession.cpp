@@ -282,7 +282,11 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
   // With a server the workstation's own file is the outbox: every training is kept there
   // first.
   const std::string path = database.empty() || server ? DefaultDatabaseFile() : database;
-  std::unique_ptr<SqliteResultsStore> local = SqliteResultsStore::Open(path, error);
+  // An export only reads: a database on a medium that cannot be written is still exported.
+  std::unique_ptr<SqliteResultsStore> local =
+      SqliteResultsStore::Open(path, error,
+                               options_.Exporting() ? SqliteResultsStore::Access::ReadWriteOrRead
+                                                    : SqliteResultsStore::Access::ReadWrite);
   if (local == nullptr) return false;
   local_ = local.get();
   if (server) {
@@ -307,7 +311,7 @@ void HostSession::ImportOldResults(bool import) {
   // or a later import would keep every such training twice.
   constexpr const char* kImported = "results-jsonl-imported";
   std::string when;
-  if (local_->Note(kImported, when)) return;
+  if (local_->ReadOnly() || local_->Note(kImported, when)) return;
   std::string error;
   const double now = WallClockNow();
   if (!import) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "store/PrivateFiles.h"
 
 namespace {
 
@@ -32,11 +33,12 @@ class LockedFile {
 }  // namespace
 
 bool AppendResultsLine(const std::string& path, const std::string& line, std::string& error) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty() && !private_files::CreateFolders(folder, error)) return false;
   std::string cause;
-  const LockedFile file(platform::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, cause));
+  // The results are the user's alone, as the database is.
+  const LockedFile file(
+      platform::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, cause, 0600));
   if (file.Fd() < 0) {
     error = path + ": " + cause;
     return false;

@@ -5,9 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
+#include "store/PrivateFiles.h"
 #include "ui/DateTime.h"
 
 namespace {
@@ -114,31 +113,19 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
   return csv;
 }
 
-std::string TemporaryBeside(const std::string& path) {
-  return path + ".tmp-" + std::to_string(::getpid());
-}
-
-bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& error) {
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (!ec) return true;
-  error = "cannot write " + path + ": " + ec.message();
-  std::filesystem::remove(temporary, ec);
-  return false;
-}
-
 bool WriteWholeFile(const std::string& path, const std::string& content, std::string& error) {
-  const std::string temporary = TemporaryBeside(path);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + path;
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
+  std::string temporary;
+  std::string cause;
+  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + cause;
+    return false;
   }
-  return MoveIntoPlace(temporary, path, error);
+  if (!private_files::WriteAll(fd, content, cause)) {
+    error = "cannot write " + path + ": " + cause;
+    close(fd);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return private_files::MoveIntoPlace(fd, temporary, path, error);
 }

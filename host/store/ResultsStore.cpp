@@ -13,3 +13,9 @@ std::string NewTrainingKey() {
   }
   return key;
 }
+
+bool ResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::string& error) {
+  for (StoredTraining& training : trainings)
+    if (!Store(training, error)) return false;
+  return true;
+}

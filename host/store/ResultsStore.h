@@ -46,6 +46,9 @@ class ResultsStore {
   // already is not stored again: `id` is then the stored one's. False with `error` set when it
   // could not be stored; nothing of it is then kept.
   virtual bool Store(StoredTraining& training, std::string& error) = 0;
+  // Stores the trainings as Store does, all of them in one transaction where the store has
+  // transactions: either every one is kept or none. This one stores them one by one.
+  virtual bool StoreBatch(std::vector<StoredTraining>& trainings, std::string& error);
   // A patient's trainings in the order they were stored (oldest first).
   virtual bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) = 0;
   // Every training of every patient, oldest first.
