@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "store/PrivateFiles.h"
 #include "ui/DateTime.h"
@@ -42,6 +43,16 @@ constexpr const char* kHeader[] = {
 
 std::string Seconds(double days) { return DecimalComma(days * 86400.0, 1); }
 
+// In double quotes, inner ones doubled.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 std::string DecimalComma(double value, int decimals) {
@@ -61,27 +72,33 @@ std::string DecimalComma(double value, int decimals) {
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char ch : text) {
-    if (ch == '"') quoted += '"';
-    quoted += ch;
-  }
-  return quoted + "\"";
+  return Quoted(text);
+}
+
+std::string CsvTextField(const std::string& text) {
+  // A spreadsheet takes a cell that begins with one of these for a formula (a tab or a carriage
+  // return first hides one behind them); an apostrophe in front makes it text. A text that
+  // begins with an apostrophe gets one more, so that the first always means just that.
+  if (!text.empty() && std::strchr("=+-@\t\r'", text[0]) != nullptr) return Quoted("'" + text);
+  return CsvField(text);
 }
 
 std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
   std::string csv = kBom;
   csv.reserve(trainings.size() * 640 + 512);
-  auto line = [&csv](const auto& fields) {
+  // The cells come encoded: numbers and dates as they are, texts neutralised.
+  auto line = [&csv](const auto& cells) {
     bool first = true;
-    for (const auto& field : fields) {
+    for (const auto& cell : cells) {
       if (!first) csv += ';';
       first = false;
-      csv += CsvField(field);
+      csv += cell;
     }
     csv += "\r\n";
   };
-  line(kHeader);
+  std::vector<std::string> header;
+  for (const char* caption : kHeader) header.push_back(CsvField(caption));
+  line(header);
   std::vector<std::string> fields;
   for (const StoredTraining& t : trainings) {
     fields = {FormatDateTime("yyyy-mm-dd hh:nn:ss", t.startStamp),
@@ -104,9 +121,9 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
               DecimalComma(t.reactionMax, 2),
               DecimalComma(t.reactionAvg, 2),
               t.userBreak ? "tak" : "nie",
-              t.moduleName,
-              t.propsText,
-              t.scriptText,
+              CsvTextField(t.moduleName),
+              CsvTextField(t.propsText),
+              CsvTextField(t.scriptText),
               FormatDateTime("yyyy-mm-dd hh:nn:ss", t.storedAt)};
     line(fields);
   }

@@ -15,6 +15,11 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings);
 // separator, a quote or a line break, otherwise as it is.
 std::string CsvField(const std::string& text);
 
+// A text cell: as CsvField, except that a text a spreadsheet would evaluate (beginning with
+// "=", "+", "-", "@", a tab or a carriage return) or beginning with an apostrophe is written
+// behind an apostrophe, in double quotes.
+std::string CsvTextField(const std::string& text);
+
 // A number with `decimals` places and a decimal comma ("-12,50"), whatever the locale.
 std::string DecimalComma(double value, int decimals);
 

@@ -282,6 +282,31 @@ TEST(CsvExport, ReadsBackFieldForFieldWithBomHeaderAndDecimalComma) {
   EXPECT_EQ(CsvField("plain"), "plain");
 }
 
+// A text a spreadsheet would take for a formula (a row from another room on the server, an
+// imported results file): every text column gets it as text, behind an apostrophe and quoted,
+// as spreadsheet programs document it. A text that begins with an apostrophe gets one more, so
+// that the first one always means "neutralised". Numbers keep their sign.
+TEST(CsvExport, ACellASpreadsheetWouldEvaluateIsWrittenAsText) {
+  const std::string formula = "HYPERLINK(\"http://x.example\";\"x\")";
+  for (const char* start : {"=", "+", "-", "@", "\t", "\r", "'"}) {
+    for (const int column : {20, 21, 22}) {
+      StoredTraining t = Sample(12, 0);
+      t.score = -12.25f;
+      const std::string text = start + formula;
+      (column == 20 ? t.moduleName : column == 21 ? t.propsText : t.scriptText) = text;
+      const std::string csv = TrainingsCsv({t});
+      const auto records = ReadCsv(csv.substr(3));
+      ASSERT_EQ(records.size(), 2u) << column;
+      ASSERT_EQ(records[1].size(), 24u) << column;
+      EXPECT_EQ(records[1][static_cast<size_t>(column)], "'" + text) << column << " " << start;
+      // Quoted, so that the apostrophe is the cell's first character whatever it holds.
+      EXPECT_NE(csv.find(";\"'" + std::string(start)), std::string::npos) << column;
+      EXPECT_EQ(records[1][12], "-12,3");
+    }
+  }
+  EXPECT_EQ(CsvField("plain text"), "plain text");
+}
+
 bool HavePdfToText() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
 
 TEST(PdfReport, ReadsBackThePatientTheHeadingsAndEveryPage) {
