@@ -23,6 +23,7 @@
 #include "scripting/DialogAnswers.h"
 #include "store/JsonlImport.h"
 #include "store/ServerAddress.h"
+#include "store/Spool.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -237,25 +238,54 @@ bool HostSession::Train(int32_t patient, int32_t visit) {
 bool HostSession::StoreDelivered() {
   std::vector<StoredTraining> delivered;
   delivered.swap(delivered_);
-  if (store_ == nullptr) return true;
+  if (store_ == nullptr && spoolPath_.empty()) return true;
+  // What waits from before goes first, so that the trainings keep their order.
+  StoreSpooled();
   bool ok = true;
   for (StoredTraining& training : delivered) {
     training.storedAt = WallClockNow();
-    std::string error;
-    if (!store_->Store(training, error)) {
-      Report("the training " + std::to_string(training.patient) + "," +
-             std::to_string(training.visit) + " was not stored in " + storeName_ + ": " + error);
-      if (!options_.headless)
-        ShowMessage(
-            Utf8ToCp1250("Nie można zapisać treningu w bazie " + storeName_ + ": " + error));
-      ok = false;
+    std::string error = "the database could not be opened";
+    if (store_ != nullptr && store_->Store(training, error)) {
+      // The panel now holds what this training left there: its settings and the level reached.
+      SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
       continue;
     }
-    // The panel now holds what this training left there: its settings and the level reached.
-    SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
+    ok = false;
+    const std::string which =
+        "the training " + std::to_string(training.patient) + "," + std::to_string(training.visit);
+    std::string spoolError;
+    if (!spoolPath_.empty() && SpoolTraining(spoolPath_, training, spoolError)) {
+      Report(which + " could not be stored in " + storeName_ + " now (" + error +
+             "); it waits in " + spoolPath_ + " and is stored by the next run that can");
+      if (!options_.headless)
+        ShowMessage(Utf8ToCp1250("Nie można teraz zapisać treningu w bazie " + storeName_ + " (" +
+                                 error + "). Trening nie przepadł: czeka w pliku " + spoolPath_ +
+                                 " i zostanie zapisany w bazie przy następnym uruchomieniu."));
+      continue;
+    }
+    Report(which + " was not stored in " + storeName_ + ": " + error +
+           "; nor could it be kept in " + spoolPath_ + ": " + spoolError);
+    if (!options_.headless)
+      ShowMessage(Utf8ToCp1250("Nie można zapisać treningu w bazie " + storeName_ + ": " + error));
   }
   if (!delivered.empty()) SendWaiting();
   return ok;
+}
+
+void HostSession::StoreSpooled() {
+  if (store_ == nullptr || local_->ReadOnly() || spoolPath_.empty() ||
+      SpooledCount(spoolPath_) == 0)
+    return;
+  SpoolReport report;
+  std::string error;
+  const bool stored = DrainSpool(spoolPath_, *store_, report, error);
+  for (const std::string& damaged : report.damaged)
+    Report(spoolPath_ + ", " + damaged + ": not a training, left there");
+  if (!stored) {
+    Report("the trainings waiting in " + spoolPath_ + " could not be stored yet: " + error);
+  } else if (report.stored > 0) {
+    Report("stored " + std::to_string(report.stored) + " trainings that waited in " + spoolPath_);
+  }
 }
 
 bool HostSession::SendWaiting() {
@@ -282,6 +312,10 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
   // With a server the workstation's own file is the outbox: every training is kept there
   // first.
   const std::string path = database.empty() || server ? DefaultDatabaseFile() : database;
+  // Known before the file is opened: a training that cannot be stored because it cannot be
+  // opened waits there too.
+  spoolPath_ = path.empty() ? "" : SpoolPath(path);
+  storeName_ = path;
   // An export only reads: a database on a medium that cannot be written is still exported.
   std::unique_ptr<SqliteResultsStore> local =
       SqliteResultsStore::Open(path, error,
@@ -298,6 +332,7 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
     storeName_ = path;
     store_ = std::move(local);
   }
+  StoreSpooled();
   ImportOldResults(importOld);
   SendWaiting();
   return true;
@@ -532,6 +567,7 @@ int HostSession::RunWindow() {
     // A history read from the local file while the server was away is read again once the
     // server answers.
     const bool stale = store_ != nullptr && store_->LastReadPossiblyIncomplete();
+    StoreSpooled();
     SendWaiting();
     if (stale && outbox_->Server().Connected())
       form_->ShowPatientHistory(form_->HistoryView()->Patient());

@@ -60,8 +60,11 @@ class HostSession {
   bool RestoreSettings(int32_t patient);
   void RestoreDefaults();
   void SetNotice(const std::string& utf8);
-  // Hands the delivered records to the store; false when one could not be stored.
+  // Hands the delivered records to the store; false when one could not be stored. One that
+  // the store cannot take now waits in the spool beside the database.
   bool StoreDelivered();
+  // Stores what waits in the spool, when the store is open and can be written.
+  void StoreSpooled();
   // With a clinic server: sends what waits, says why when it could not (once for the same
   // reason) and shows how many trainings still wait. False when the server did not take all.
   bool SendWaiting();
@@ -84,6 +87,7 @@ class HostSession {
   SqliteResultsStore* local_ = nullptr;  // the SQLite file (store_ itself, or the outbox's)
   Outbox* outbox_ = nullptr;             // with a clinic server only
   std::string storeName_;                // the store as messages name it
+  std::string spoolPath_;                // where trainings wait that the store could not take
   std::string lastSendError_;
   // The panel's values after the module started (control name, value as --set takes it).
   std::vector<std::pair<std::string, std::string>> defaults_;

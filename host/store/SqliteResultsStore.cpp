@@ -309,6 +309,9 @@ std::unique_ptr<SqliteResultsStore> SqliteResultsStore::OpenReadOnly(const std::
 }
 
 bool SqliteResultsStore::Migrate(std::string& error) {
+  // A file that is up to date needs no write: it opens, and its history can be read, while
+  // another program holds it for writing (a backup, another host's long transaction).
+  if (UserVersion(db_) == kSchemaVersion) return true;
   // The version is read again inside the write transaction, so that two hosts opening a new
   // file at once migrate it only once.
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot update the database " + path_, error)) return false;

@@ -3,6 +3,7 @@
 // the export and the report exit 0 only when their file was written.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,52 @@ TEST(HostStore, NextVisitStartsWhereTheLastEndedNewPatientGetsDefaultsSetWins) {
   ASSERT_EQ(p31.size(), 4u);
   EXPECT_EQ(p31[3].levelStart, 2);
   EXPECT_NE(p31[3].propsText.find("QuendilorovexCBSzybkosc=wolne;"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// Another program (a backup, say) holds the database locked for longer than the hosts wait for
+// each other: the run's training is not lost but waits beside the database, says so, and the
+// next run stores it before its own.
+TEST(HostStore, ATrainingTheDatabaseCannotTakeWaitsAndTheNextRunStoresIt) {
+  const std::string dir = FreshFolder("host-locked");
+  const std::string db = dir + "/results.sqlite3";
+  {
+    // A database in use: the old results file was dealt with long ago.
+    std::string error;
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    ASSERT_TRUE(store->SetNote("results-jsonl-imported", "2026-12-01 10:00:00", error)) << error;
+  }
+  std::ofstream(dir + "/one.txt") << "wait 120000\nkey Esc\nkey Esc\n";
+  auto run = [&](const std::string& training) {
+    return RunProgram(HostProgram(),
+                      {"--headless", "--script", dir + "/one.txt", "--db", db, "--start-time",
+                       "2026-12-18 10:00:00", "--train", training},
+                      DataHome(dir));
+  };
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const ProgramRun locked = run("5,1");
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(locked.exitCode, 1) << locked.output;
+  EXPECT_NE(
+      locked.output.find("the training 5,1 could not be stored in " + db +
+                         " now (cannot store the training: database is locked); it waits in " + db +
+                         "-waiting.jsonl"),
+      std::string::npos)
+      << locked.output;
+
+  const ProgramRun next = run("5,2");
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_NE(next.output.find("stored 1 trainings that waited in"), std::string::npos)
+      << next.output;
+  const std::vector<StoredTraining> rows = History(db, 5);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].visit, 1);
+  EXPECT_EQ(rows[1].visit, 2);
+  EXPECT_EQ(ReadFile(db + "-waiting.jsonl"), "");
   std::filesystem::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include "export/CsvExport.h"
 #include "export/PdfReport.h"
 #include "store/JsonlImport.h"
+#include "store/Spool.h"
 #include "store/SqliteResultsStore.h"
 
 namespace {
@@ -183,6 +185,55 @@ TEST(JsonlImport, AFifoIsRefusedAtOnceAndARepeatedLineCountsOnce) {
   std::vector<StoredTraining> rows;
   ASSERT_TRUE(store->All(rows, error)) << error;
   EXPECT_EQ(rows.size(), 1u);
+  fs::remove_all(dir);
+}
+
+// The spool beside a database that could not take a training: every field comes back, nothing
+// leaves it before the store has it, and a damaged line stays and is named.
+TEST(Spool, KeepsEveryTrainingUntilTheStoreTakesIt) {
+  const std::string dir = FreshFolder("spool");
+  const std::string db = dir + "/results.sqlite3";
+  const std::string spool = SpoolPath(db);
+  StoredTraining first = Sample(4, 0);
+  StoredTraining second = Sample(4, 1);
+  first.trainingKey = "key-first";
+  second.trainingKey = "key-second";
+  std::string error;
+  ASSERT_TRUE(SpoolTraining(spool, first, error)) << error;
+  std::ofstream(spool, std::ios::app) << "{\"patient\":4, cut off\n";
+  ASSERT_TRUE(SpoolTraining(spool, second, error)) << error;
+  EXPECT_EQ(ModeOf(spool), 0600u);
+  EXPECT_EQ(SpooledCount(spool), 3);
+
+  SqliteResultsStore::SetBusyTimeout(50);
+  auto store = SqliteResultsStore::Open(db, error);
+  ASSERT_NE(store, nullptr) << error;
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  SpoolReport locked;
+  EXPECT_FALSE(DrainSpool(spool, *store, locked, error));
+  EXPECT_NE(error.find("database is locked"), std::string::npos) << error;
+  EXPECT_EQ(SpooledCount(spool), 3);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+
+  SpoolReport report;
+  ASSERT_TRUE(DrainSpool(spool, *store, report, error)) << error;
+  EXPECT_EQ(report.stored, 2);
+  ASSERT_EQ(report.damaged.size(), 1u);
+  EXPECT_EQ(report.damaged[0].rfind("line 2: ", 0), 0u) << report.damaged[0];
+  std::vector<StoredTraining> rows;
+  ASSERT_TRUE(store->History(4, rows, error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  first.id = rows[0].id;
+  second.id = rows[1].id;
+  ExpectSame(rows[0], first);
+  ExpectSame(rows[1], second);
+  EXPECT_EQ(SpooledCount(spool), 1);  // the damaged line
+  SpoolReport again;
+  ASSERT_TRUE(DrainSpool(spool, *store, again, error)) << error;
+  EXPECT_EQ(again.stored, 0);
   fs::remove_all(dir);
 }
 
