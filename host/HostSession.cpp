@@ -14,7 +14,6 @@
 #include "ResultsFile.h"
 #include "ResultsText.h"
 #include "SoundsLog.h"
-#include "TypedSetting.h"
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
 #include "platform/Files.h"
@@ -42,19 +41,14 @@ namespace {
 // The callback has no room for a context pointer; the one running session receives it.
 HostSession* runningSession = nullptr;
 
-constexpr const char* kPanelPrefix = "Quendilorovex";
 // The module's resource archive, as the module names it.
 constexpr const char* kArchiveName = "yvk_Quendilorovex.dat";
 
-TControl* FindControl(TWinControl* parent, const std::string& name) {
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    TControl* child = parent->Controls(i);
-    if (child->Name() == name) return child;
-    if (auto* container = dynamic_cast<TWinControl*>(child))
-      if (TControl* found = FindControl(container, name)) return found;
-  }
-  return nullptr;
-}
+// A module without the extension cannot be given settings under its panel's rules.
+constexpr const char* kPanelPrefix = "Quendilorovex";
+constexpr const char* kNoSettingsExtension =
+    "this module cannot take settings from outside its panel (it has no entry point "
+    "QuendilorovexSetSetting)";
 
 constexpr const char* kNoHome =
     "no results file: HOME is not set and the password database has no home folder for this "
@@ -383,23 +377,44 @@ void HostSession::SetNotice(const std::string& utf8) {
   if (form_ != nullptr) form_->SetSettingsNotice(Utf8ToCp1250(utf8));
 }
 
-bool HostSession::RestoreSetting(const std::string& name, const std::string& utf8Value,
-                                 std::string& error) {
-  // A read-only edit shows what the other controls hold (the current threshold band, the
-  // chosen set); it is nothing to type into, and it follows when they are restored.
-  TPanel* panel = module_.GetPanelAddress();
-  TControl* control = panel == nullptr ? nullptr : FindControl(panel, kPanelPrefix + name);
-  if (control == nullptr && panel != nullptr) control = FindControl(panel, name);
-  if (const auto* edit = dynamic_cast<TEdit*>(control); edit != nullptr && edit->ReadOnly())
-    return true;
-  return ApplySetting(name, utf8Value, error);
+std::vector<std::pair<std::string, std::string>> HostSession::RestoreState(
+    const std::vector<std::pair<std::string, std::string>>& values) {
+  std::vector<std::pair<std::string, std::string>> refused;
+  if (module_.RestoreSettings == nullptr) {
+    refused.emplace_back("", kNoSettingsExtension);
+    return refused;
+  }
+  std::vector<std::string> names;
+  std::vector<std::string> texts;
+  for (const auto& [name, value] : values) {
+    names.push_back(Utf8ToCp1250(name));
+    texts.push_back(Utf8ToCp1250(value));
+  }
+  std::vector<const char*> namePointers;
+  std::vector<const char*> valuePointers;
+  for (size_t i = 0; i < names.size(); ++i) {
+    namePointers.push_back(names[i].c_str());
+    valuePointers.push_back(texts[i].c_str());
+  }
+  std::vector<char> lines(65536);
+  module_.RestoreSettings(namePointers.data(), valuePointers.data(),
+                          static_cast<int32_t>(names.size()), lines.data(),
+                          static_cast<int32_t>(lines.size()));
+  // One line per refused setting: its name, a tab, why.
+  const std::string text = Cp1250ToUtf8(lines.data());
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) refused.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    at = end + 1;
+  }
+  return refused;
 }
 
 void HostSession::RestoreDefaults() {
-  std::string error;
-  for (const auto& [name, value] : defaults_)
-    if (!RestoreSetting(name, value, error))
-      Report(std::string("the default of ").append(name).append(": ").append(error));
+  for (const auto& [name, why] : RestoreState(defaults_))
+    Report(name.empty() ? why : "the default of " + name + " was not restored: " + why);
   SetNotice("");
 }
 
@@ -413,17 +428,26 @@ bool HostSession::RestoreSettings(int32_t patient) {
   RestoreDefaults();
   if (!history.empty()) {
     const StoredTraining& last = history.back();
-    for (const auto& [name, value] : ParsePropsText(last.propsText))
-      if (!RestoreSetting(name, value, error))
-        Report(std::string("the setting ")
-                   .append(name)
-                   .append(" of the last training was not restored: ")
-                   .append(error));
-    const std::string notice =
+    // The stored values go in under the panel's own rules; what they refuse keeps its default,
+    // and the line under the panel says which.
+    std::string kept;
+    const auto refused = RestoreState(ParsePropsText(last.propsText));
+    for (const auto& [name, why] : refused) {
+      Report("the setting " + (name.empty() ? std::string("text") : name) +
+             " of the last training was not restored (" + why + "): it keeps its default");
+      // The line under the panel is short: the controls' own names, without the prefix.
+      const std::string shown =
+          name.rfind(kPanelPrefix, 0) == 0 ? name.substr(std::strlen(kPanelPrefix)) : name;
+      if (!shown.empty()) kept += (kept.empty() ? "" : ", ") + shown;
+    }
+    std::string notice =
         "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", last.startStamp);
+    if (!kept.empty()) notice += "; domyślne: " + kept;
     SetNotice(notice);
     // A headless run says it on its output, where the window shows it.
     if (options_.headless) std::printf("host: patient %d: %s\n", patient, notice.c_str());
+    // A text the panel refused in part is no whole restore: a headless run fails for it.
+    if (!refused.empty()) return ApplyCommandSettings() && false;
   }
   return ApplyCommandSettings();
 }
@@ -454,71 +478,21 @@ void HostSession::StopModule() {
 
 bool HostSession::ApplySetting(const std::string& name, const std::string& utf8Value,
                                std::string& error) {
-  TPanel* panel = module_.GetPanelAddress();
-  if (panel == nullptr) {
-    error = "there is no settings panel";
+  // The panel's own rules decide, through the module's extension: what the panel would refuse
+  // when the therapist gave it is refused here with the panel's words, and never reaches the
+  // settings or the log.
+  if (module_.SetSetting == nullptr) {
+    error = kNoSettingsExtension;
     return false;
   }
-  TControl* control = FindControl(panel, kPanelPrefix + name);
-  if (control == nullptr) control = FindControl(panel, name);
-  if (control == nullptr) {
-    error = "the settings panel has no control " + name;
-    return false;
-  }
-  const std::string value = Utf8ToCp1250(utf8Value);
-  if (auto* edit = dynamic_cast<TEdit*>(control)) {
-    // Exactly as typing: what the panel would refuse when the edit loses the focus is refused
-    // here with its message, and never reaches the settings or the log.
-    std::string refusal;
-    if (!CheckTypedSetting(*edit, value, refusal)) {
-      error = Cp1250ToUtf8(refusal);
-      for (char& c : error) {
-        if (c == '\n') c = ' ';
-      }
-      return false;
-    }
-    TypeSetting(*edit, value);
+  std::vector<char> message(4096);
+  if (module_.SetSetting(Utf8ToCp1250(name).c_str(), Utf8ToCp1250(utf8Value).c_str(),
+                         message.data(), static_cast<int32_t>(message.size())) == 0)
     return true;
+  error = Cp1250ToUtf8(message.data());
+  for (char& c : error) {
+    if (c == '\n') c = ' ';
   }
-  const bool isFlag = value == "0" || value == "1";
-  if (auto* check = dynamic_cast<TCheckBox*>(control)) {
-    if (!isFlag) {
-      error = name + " is a check box: give 0 or 1";
-      return false;
-    }
-    check->SetChecked(value == "1");
-    return true;
-  }
-  if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
-    if (!isFlag) {
-      error = name + " is a radio button: give 0 or 1";
-      return false;
-    }
-    radio->SetChecked(value == "1");
-    return true;
-  }
-  if (auto* combo = dynamic_cast<TComboBox*>(control)) {
-    // An item index, or an item's caption as the results record's settings text names it.
-    int index = 0;
-    if (!TryStrToInt(value, index)) index = combo->Items()->IndexOf(value);
-    if (index < -1 || index >= combo->Items()->Count() || (index == -1 && value != "-1")) {
-      error = name + " is a drop-down list of " + std::to_string(combo->Items()->Count()) +
-              " items: give an item index";
-      return false;
-    }
-    combo->SetItemIndex(index);
-    return true;
-  }
-  if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
-    int position = 0;
-    if (!TryStrToInt(value, position)) {
-      error = name + " is an up-down: give a whole number";
-      return false;
-    }
-    upDown->SetPosition(position);
-    return true;
-  }
-  error = name + " is a " + control->ClassName() + ", which --set cannot change";
   return false;
 }
 

@@ -41,11 +41,14 @@ class HostSession {
   // One training; false when ShowExerForm failed or no results came back.
   bool Train(int32_t patient, int32_t visit);
   void StopModule();
-  // Sets the panel control NAME (with or without the "Quendilorovex" prefix).
+  // Sets the panel control NAME (with or without the "Quendilorovex" prefix) as the therapist
+  // would, under the panel's own rules (the module's extension); false with the panel's reason.
   bool ApplySetting(const std::string& name, const std::string& utf8Value, std::string& error);
-  // As ApplySetting, for a value the host restores (a default, a stored training's setting):
-  // read-only edits, which only show what other controls hold, are passed over.
-  bool RestoreSetting(const std::string& name, const std::string& utf8Value, std::string& error);
+  // Brings a whole settings state back (the defaults, a stored training's settings) under the
+  // panel's rules; returns the refused settings with the reasons (UTF-8). Read-only edits,
+  // which only show what other controls hold, are passed over.
+  std::vector<std::pair<std::string, std::string>> RestoreState(
+      const std::vector<std::pair<std::string, std::string>>& values);
   bool SaveScreenshot(const std::string& name);
   // Every --set, in order; false when one could not be applied.
   bool ApplyCommandSettings();

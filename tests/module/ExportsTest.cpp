@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "module/Exports.h"
+#include "module/SettingsExtension.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "ui/Application.h"
@@ -72,7 +73,7 @@ class ModuleExports : public ::testing::Test {
   Module module;
 };
 
-TEST(ModuleSymbols, ExportsExactlyTheEightEntryPoints) {
+TEST(ModuleSymbols, ExportsTheEightEntryPointsAndTheExtensionOnly) {
   const std::string command = "nm -D --defined-only " + ModulePath();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_NE(pipe, nullptr);
@@ -82,7 +83,9 @@ TEST(ModuleSymbols, ExportsExactlyTheEightEntryPoints) {
     char address[64], type[8], name[2048];
     if (std::sscanf(line.data(), "%63s %7s %2047s", address, type, name) == 3) defined.insert(name);
   }
-  const std::set<std::string> expected(std::begin(m::kAllNames), std::end(m::kAllNames));
+  std::set<std::string> expected(std::begin(m::kAllNames), std::end(m::kAllNames));
+  // Beside them only the optional extension, which hosts look up by its plain names.
+  expected.insert(std::begin(module_extension::kAllNames), std::end(module_extension::kAllNames));
   EXPECT_EQ(defined, expected);
 }
 
