@@ -419,15 +419,15 @@ void HostSession::RestoreDefaults() {
 }
 
 bool HostSession::RestoreSettings(int32_t patient) {
-  std::vector<StoredTraining> history;
+  StoredTraining last;
+  bool found = false;
   std::string error;
-  if (store_ != nullptr && !store_->History(patient, history, error))
+  if (store_ != nullptr && !store_->LastTraining(patient, last, found, error))
     Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
   // Every value first goes back to its default, so that a control the last training's text
   // does not name (an older module's) does not keep the previous patient's value.
   RestoreDefaults();
-  if (!history.empty()) {
-    const StoredTraining& last = history.back();
+  if (found) {
     // The stored values go in under the panel's own rules; what they refuse keeps its default,
     // and the line under the panel says which.
     std::string kept;

@@ -1,5 +1,6 @@
 #include "store/ResultsStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -18,4 +19,40 @@ bool ResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::strin
   for (StoredTraining& training : trainings)
     if (!Store(training, error)) return false;
   return true;
+}
+
+bool ResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                                   HistoryPage& page, std::string& error) {
+  std::vector<StoredTraining> all;
+  page = {};
+  if (!History(patient, all, error)) return false;
+  page.possiblyIncomplete = LastReadPossiblyIncomplete();
+  page.total = static_cast<int64_t>(all.size());
+  // Oldest first as History gives them: the newest are at the back.
+  const auto count = static_cast<int64_t>(all.size());
+  for (int64_t i = count - 1 - offset; i >= 0 && i > count - 1 - offset - limit; --i)
+    page.rows.push_back(all[static_cast<size_t>(i)]);
+  for (int64_t i = std::max<int64_t>(0, count - chartPoints); i < count; ++i) {
+    const StoredTraining& t = all[static_cast<size_t>(i)];
+    page.chart.push_back({t.startStamp, t.score, t.levelStart, t.levelStop});
+  }
+  return true;
+}
+
+bool ResultsStore::LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                                std::string& error) {
+  HistoryPage page;
+  found = false;
+  if (!ReadHistoryPage(patient, 0, 1, 0, page, error)) return false;
+  found = !page.rows.empty();
+  if (found) training = std::move(page.rows.front());
+  return true;
+}
+
+void ResultsStore::ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
+                                        HistoryPageDone done) {
+  HistoryPage page;
+  std::string error;
+  const bool ok = ReadHistoryPage(patient, offset, limit, chartPoints, page, error);
+  done(ok, page, error);
 }

@@ -4,6 +4,7 @@
 // Another database can stand behind the same interface.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ struct StoredTraining {
   double storedAt = 0.0;  // local date-time, days since 30 December 1899
 };
 
+// What the progress chart shows of one training.
+struct ChartPoint {
+  double startStamp = 0.0;
+  float score = 0.0f;
+  int32_t levelStart = 0;
+  int32_t levelStop = 0;
+};
+
+// One page of a patient's history and what the chart needs, so that a patient with a million
+// trainings is entered without reading them all.
+struct HistoryPage {
+  int64_t total = 0;                 // the patient's trainings in all
+  std::vector<StoredTraining> rows;  // newest first, from the page's offset
+  std::vector<ChartPoint> chart;     // the newest trainings asked for, oldest first
+  // The rows came from this workstation's own copy because the clinic's server did not answer.
+  bool possiblyIncomplete = false;
+};
+
 class ResultsStore {
  public:
   virtual ~ResultsStore() = default;
@@ -58,6 +77,22 @@ class ResultsStore {
   // True when the rows of the last read came from this workstation's own copy because the
   // clinic's server did not answer: trainings stored on other workstations may be missing.
   virtual bool LastReadPossiblyIncomplete() const { return false; }
+
+  // At most `limit` of the patient's trainings, newest first, from the `offset`-th newest on;
+  // how many the patient has; and the chart points of the newest `chartPoints`. This one reads
+  // the whole history; a store with queries of its own reads only what is asked for.
+  virtual bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                               HistoryPage& page, std::string& error);
+  // The patient's newest training (`found` false when there is none).
+  virtual bool LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                            std::string& error);
+
+  // ReadHistoryPage for a caller that must not wait (the window): `done` gets the answer on
+  // the caller's thread, at once for a store on this machine, later for one that waits for a
+  // server. `done` is not called when the store goes first.
+  using HistoryPageDone = std::function<void(bool ok, HistoryPage& page, const std::string& error)>;
+  virtual void ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
+                                    HistoryPageDone done);
 };
 
 // A fresh training key: 128 random bits as hexadecimal text.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -442,6 +443,67 @@ bool SqliteResultsStore::History(int32_t patient, std::vector<StoredTraining>& r
 bool SqliteResultsStore::All(std::vector<StoredTraining>& rows, std::string& error) {
   static const std::string sql = std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
   return Select(sql.c_str(), 0, false, rows, error);
+}
+
+bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit,
+                                         int chartPoints, HistoryPage& page, std::string& error) {
+  page = {};
+  // One read transaction: another host's training stored meanwhile is in all three or in none.
+  if (!Execute(db_, "BEGIN", "cannot read the trainings", error)) return false;
+  bool ok = true;
+  {
+    Statement count(db_, "SELECT count(*) FROM trainings WHERE patient = ?1");
+    ok = count.Ok();
+    if (ok) count.Bind(1, int64_t{patient});
+    ok = ok && sqlite3_step(*count) == SQLITE_ROW;
+    if (ok) page.total = sqlite3_column_int64(*count, 0);
+  }
+  if (ok && limit > 0) {
+    static const std::string sql = std::string("SELECT ") + kColumns +
+                                   " FROM trainings WHERE patient = ?1 ORDER BY id DESC"
+                                   " LIMIT ?2 OFFSET ?3";
+    Statement rows(db_, sql.c_str());
+    ok = rows.Ok();
+    if (ok) {
+      rows.Bind(1, int64_t{patient});
+      rows.Bind(2, int64_t{limit});
+      rows.Bind(3, offset);
+    }
+    int step = SQLITE_ROW;
+    while (ok && (step = sqlite3_step(*rows)) == SQLITE_ROW) page.rows.push_back(ReadRow(rows));
+    ok = ok && step == SQLITE_DONE;
+  }
+  if (ok && chartPoints > 0) {
+    Statement points(db_,
+                     "SELECT start_stamp, score, level_start, level_stop FROM trainings"
+                     " WHERE patient = ?1 ORDER BY id DESC LIMIT ?2");
+    ok = points.Ok();
+    if (ok) {
+      points.Bind(1, int64_t{patient});
+      points.Bind(2, int64_t{chartPoints});
+    }
+    int step = SQLITE_ROW;
+    while (ok && (step = sqlite3_step(*points)) == SQLITE_ROW)
+      page.chart.push_back(
+          {points.Real(0), static_cast<float>(points.Real(1)), points.Int(2), points.Int(3)});
+    ok = ok && step == SQLITE_DONE;
+    std::reverse(page.chart.begin(), page.chart.end());
+  }
+  if (!ok) error = Message(db_, "cannot read the trainings");
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (!ok) page = {};
+  return ok;
+}
+
+bool SqliteResultsStore::LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                                      std::string& error) {
+  static const std::string sql = std::string("SELECT ") + kColumns +
+                                 " FROM trainings WHERE patient = ?1 ORDER BY id DESC LIMIT 1";
+  std::vector<StoredTraining> rows;
+  if (!Select(sql.c_str(), patient, true, rows, error)) return false;
+  found = !rows.empty();
+  if (found) training = std::move(rows.front());
+  return true;
 }
 
 bool SqliteResultsStore::Patients(std::vector<int32_t>& patients, std::string& error) {

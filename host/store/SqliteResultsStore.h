@@ -39,6 +39,11 @@ class SqliteResultsStore : public ResultsStore {
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  // From the patient's index: a count, one page and the chart's columns, in one snapshot.
+  bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                       HistoryPage& page, std::string& error) override;
+  bool LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                    std::string& error) override;
 
   // The outbox of a workstation that keeps its results on a server: a training stored and
   // marked as not yet sent in one transaction, the marked ones oldest first, how many there

@@ -18,7 +18,9 @@ constexpr int kTitleHeight = 22;
 // The narrowest slot of a bar on the chart: more trainings than fit show the newest ones.
 constexpr int kMinBarSlot = 6;
 
-bool HasLevels(const StoredTraining& t) { return !(t.levelStart >= 100 && t.levelStop == 0); }
+bool HasLevels(int32_t levelStart, int32_t levelStop) {
+  return !(levelStart >= 100 && levelStop == 0);
+}
 
 }  // namespace
 
@@ -63,6 +65,7 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
       {"Reakcja"_w, 0, TAlignment::taRightJustify},
   });
   table_->OnChange = [this](TObject*) { TableChanged(); };
+  table_->OnScroll = [this](TObject*) { LoadMoreWhenNeeded(); };
   table_->SetParent(this);
   titleLabel_->SetCaption("Historia treningów"_w);
   LayOut();
@@ -74,59 +77,130 @@ void THistoryView::SetStore(ResultsStore* store) {
   ShowPatient(patient_);
 }
 
+namespace {
+
+std::vector<std::string> RowTexts(const StoredTraining& t) {
+  return {ToolkitText(TrainingDateText(t)),
+          IntToStr(t.visit),
+          ToolkitText(TrainingLevelsText(t)),
+          IntToStr(t.correct),
+          IntToStr(t.incorrect),
+          IntToStr(t.timeExceeded),
+          ToolkitText(TrainingScoreText(t)),
+          ToolkitText(TrainingPercentText(t)),
+          ToolkitText(TrainingWorkTimeText(t)),
+          ToolkitText(TrainingReactionText(t))};
+}
+
+// The table asks for the next page this many rows before its end comes into view.
+constexpr int kPrefetchRows = 20;
+
+}  // namespace
+
 void THistoryView::ShowPatient(int32_t patient) {
   patient_ = patient;
+  ++generation_;
   trainings_.clear();
-  std::string error;
-  bool read = true;
-  if (store_ != nullptr) {
-    read = store_->History(patient, trainings_, error);
-    if (!read) trainings_.clear();
+  chartPoints_.clear();
+  total_ = 0;
+  loading_ = false;
+  possiblyIncomplete_ = false;
+  readError_.clear();
+  if (store_ == nullptr) {
+    HistoryPage none;
+    ShowFirstPage(true, none, "");
+    return;
   }
-  std::reverse(trainings_.begin(), trainings_.end());
+  table_->SetRows({});
+  titleLabel_->SetCaption(
+      ToolkitText("Historia treningów pacjenta " + IntToStr(patient) + ": wczytywanie…"));
+  RequestPage(0);
+}
 
+void THistoryView::RequestPage(int64_t offset) {
+  loading_ = true;
+  const int generation = generation_;
+  const std::weak_ptr<int> alive = alive_;
+  store_->ReadHistoryPageLater(
+      patient_, offset, kPageSize, offset == 0 ? kChartPoints : 0,
+      [this, alive, generation, offset](bool ok, HistoryPage& page, const std::string& error) {
+        if (alive.expired() || generation != generation_) return;
+        loading_ = false;
+        if (offset == 0) {
+          ShowFirstPage(ok, page, error);
+        } else {
+          AppendPage(ok, page);
+        }
+      });
+}
+
+void THistoryView::ShowFirstPage(bool ok, HistoryPage& page, const std::string& error) {
+  trainings_ = ok ? std::move(page.rows) : std::vector<StoredTraining>();
+  chartPoints_ = ok ? std::move(page.chart) : std::vector<ChartPoint>();
+  total_ = ok ? std::max<int64_t>(page.total, static_cast<int64_t>(trainings_.size())) : 0;
+  possiblyIncomplete_ = ok && page.possiblyIncomplete;
+  readError_ = ok ? "" : error;
   std::vector<std::vector<std::string>> rows;
   rows.reserve(trainings_.size());
-  for (const auto& t : trainings_) {
-    rows.push_back({ToolkitText(TrainingDateText(t)), IntToStr(t.visit),
-                    ToolkitText(TrainingLevelsText(t)), IntToStr(t.correct), IntToStr(t.incorrect),
-                    IntToStr(t.timeExceeded), ToolkitText(TrainingScoreText(t)),
-                    ToolkitText(TrainingPercentText(t)), ToolkitText(TrainingWorkTimeText(t)),
-                    ToolkitText(TrainingReactionText(t))});
-  }
+  for (const auto& t : trainings_) rows.push_back(RowTexts(t));
   table_->SetRows(std::move(rows));
-
-  std::string title = "Historia treningów pacjenta " + IntToStr(patient);
-  if (!read) {
-    title += ": nie można odczytać (" + error + ")";
-  } else if (trainings_.empty()) {
-    title += ": brak treningów";
-  } else {
-    title += " (" + IntToStr(static_cast<long long>(trainings_.size())) + ")";
-  }
-  if (read && store_ != nullptr && store_->LastReadPossiblyIncomplete())
-    title += ", tylko z tego stanowiska: serwer nie odpowiada, historia może być niepełna";
-  titleLabel_->SetCaption(ToolkitText(title));
+  ShowTitle();
   FillChart();
   SelectRow(trainings_.empty() ? -1 : 0);
+  LoadMoreWhenNeeded();
+}
+
+void THistoryView::AppendPage(bool ok, HistoryPage& page) {
+  // A page that could not be read leaves the table as it is; scrolling asks again.
+  if (!ok || page.rows.empty()) return;
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(page.rows.size());
+  for (StoredTraining& t : page.rows) {
+    rows.push_back(RowTexts(t));
+    trainings_.push_back(std::move(t));
+  }
+  total_ = std::max(total_, static_cast<int64_t>(trainings_.size()));
+  table_->AppendRows(std::move(rows));
+  LoadMoreWhenNeeded();
+}
+
+void THistoryView::LoadMoreWhenNeeded() {
+  if (loading_ || store_ == nullptr || static_cast<int64_t>(trainings_.size()) >= total_) return;
+  if (table_->TopRow() + table_->VisibleRows() + kPrefetchRows < table_->RowCount()) return;
+  RequestPage(static_cast<int64_t>(trainings_.size()));
+}
+
+void THistoryView::ShowTitle() {
+  std::string title = "Historia treningów pacjenta " + IntToStr(patient_);
+  if (!readError_.empty()) {
+    title += ": nie można odczytać (" + readError_ + ")";
+  } else if (total_ == 0) {
+    title += ": brak treningów";
+  } else {
+    title += " (" + IntToStr(static_cast<long long>(total_)) + ")";
+  }
+  if (possiblyIncomplete_)
+    title += ", tylko z tego stanowiska: serwer nie odpowiada, historia może być niepełna";
+  titleLabel_->SetCaption(ToolkitText(title));
 }
 
 void THistoryView::FillChart() {
   const int fit = std::max(1, chart_->PlotRect().Width() / kMinBarSlot);
-  chartedCount_ = std::min(static_cast<int>(trainings_.size()), fit);
+  chartedCount_ = std::min(static_cast<int>(chartPoints_.size()), fit);
   std::vector<TChartBar> bars;
   std::vector<double> levels;
   std::vector<std::string> labels;
   bool negative = false;
   int topLevel = 0;
   double lastLevel = 0.0;
-  // Oldest on the left: the newest trainings run from chartedCount_ - 1 down to 0.
-  for (int i = chartedCount_ - 1; i >= 0; --i) {
-    const StoredTraining& t = trainings_[static_cast<size_t>(i)];
+  // Oldest on the left: the points are oldest first, the newest chartedCount_ at their end.
+  for (size_t i = chartPoints_.size() - static_cast<size_t>(chartedCount_); i < chartPoints_.size();
+       ++i) {
+    const ChartPoint& t = chartPoints_[i];
     bars.push_back({t.score, BandColour(ScoreBand(t.score))});
     negative |= t.score < 0.0f;
     // A training without a task reached no level; the line keeps the one before it.
-    if (HasLevels(t)) lastLevel = t.levelStop;
+    if (HasLevels(t.levelStart, t.levelStop)) lastLevel = t.levelStop;
     levels.push_back(lastLevel);
     topLevel = std::max(topLevel, static_cast<int>(lastLevel));
     labels.push_back(FormatDateTime("dd.mm", t.startStamp));
@@ -142,9 +216,9 @@ void THistoryView::FillChart() {
   chart_->SetLine(std::move(levels));
   chart_->SetBottomLabels(std::move(labels));
   std::string caption = "Treningi w kolejności dat";
-  if (chartedCount_ < static_cast<int>(trainings_.size())) {
+  if (chartedCount_ < total_) {
     caption += " (ostatnie " + IntToStr(chartedCount_) + " z " +
-               IntToStr(static_cast<long long>(trainings_.size())) + ")";
+               IntToStr(static_cast<long long>(total_)) + ")";
   }
   chart_->SetBottomTitle(ToolkitText(caption));
 }
@@ -179,6 +253,7 @@ void THistoryView::LayOut() {
   chart_->SetBounds(0, kTitleHeight, w, chartHeight);
   const int tableTop = kTitleHeight + chartHeight + 6;
   table_->SetBounds(0, tableTop, w, std::max(0, h - tableTop));
-  // More or fewer trainings fit a chart of another width.
+  // More or fewer trainings fit a chart of another width, and more rows a taller table.
   FillChart();
+  LoadMoreWhenNeeded();
 }
