@@ -24,6 +24,10 @@ class Outbox : public ResultsStore {
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   bool LastReadPossiblyIncomplete() const override { return possiblyIncomplete_; }
+  // The server's page with this patient's trainings that still wait here put where they fall
+  // among the server's; the local file's page when the server does not answer.
+  bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                       HistoryPage& page, std::string& error) override;
 
   // Connects when the server was away and sends every waiting training, oldest first, each in
   // a transaction of its own; the mark goes once the server has it. False with `error` set at
@@ -42,6 +46,9 @@ class Outbox : public ResultsStore {
   template <typename ServerRead, typename LocalRead, typename Keep>
   bool Read(std::vector<StoredTraining>& rows, std::string& error, ServerRead read, LocalRead local,
             Keep keep);
+
+  bool ServerPage(int32_t patient, int64_t offset, int limit, int chartPoints, HistoryPage& page,
+                  std::string& error);
 
   std::unique_ptr<SqliteResultsStore> local_;
   std::unique_ptr<ServerResultsStore> server_;

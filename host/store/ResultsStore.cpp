@@ -34,7 +34,7 @@ bool ResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit, i
     page.rows.push_back(all[static_cast<size_t>(i)]);
   for (int64_t i = std::max<int64_t>(0, count - chartPoints); i < count; ++i) {
     const StoredTraining& t = all[static_cast<size_t>(i)];
-    page.chart.push_back({t.startStamp, t.score, t.levelStart, t.levelStop});
+    page.chart.push_back({t.startStamp, t.storedAt, t.score, t.levelStart, t.levelStop});
   }
   return true;
 }

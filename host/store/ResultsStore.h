@@ -42,6 +42,7 @@ struct StoredTraining {
 // What the progress chart shows of one training.
 struct ChartPoint {
   double startStamp = 0.0;
+  double storedAt = 0.0;  // where it stands among trainings stored on other workstations
   float score = 0.0f;
   int32_t levelStart = 0;
   int32_t levelStop = 0;

@@ -475,8 +475,8 @@ bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int li
   }
   if (ok && chartPoints > 0) {
     Statement points(db_,
-                     "SELECT start_stamp, score, level_start, level_stop FROM trainings"
-                     " WHERE patient = ?1 ORDER BY id DESC LIMIT ?2");
+                     "SELECT start_stamp, stored_at, score, level_start, level_stop"
+                     " FROM trainings WHERE patient = ?1 ORDER BY id DESC LIMIT ?2");
     ok = points.Ok();
     if (ok) {
       points.Bind(1, int64_t{patient});
@@ -484,8 +484,8 @@ bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int li
     }
     int step = SQLITE_ROW;
     while (ok && (step = sqlite3_step(*points)) == SQLITE_ROW)
-      page.chart.push_back(
-          {points.Real(0), static_cast<float>(points.Real(1)), points.Int(2), points.Int(3)});
+      page.chart.push_back({points.Real(0), points.Real(1), static_cast<float>(points.Real(2)),
+                            points.Int(3), points.Int(4)});
     ok = ok && step == SQLITE_DONE;
     std::reverse(page.chart.begin(), page.chart.end());
   }

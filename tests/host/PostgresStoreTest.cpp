@@ -263,6 +263,50 @@ TEST_F(PostgresStore, ServerStoppedAndStartedAgainMidRunLosesNothing) {
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
 }
 
+// A workstation's history a page at a time while some of its trainings still wait to be sent:
+// each falls where its time puts it among the server's, on every page, and in the chart.
+TEST_F(PostgresStore, PagesPutTheTrainingsThatStillWaitAmongTheServersOnes) {
+  auto sender = MakeOutbox("sender.sqlite3");
+  auto reader = MakeOutbox("reader.sqlite3");
+  ASSERT_NE(sender, nullptr);
+  ASSERT_NE(reader, nullptr);
+  std::string error;
+  ASSERT_TRUE(reader->Send(error)) << error;  // connected, nothing to send
+  std::vector<int> expected;                  // visits, newest first
+  for (int n = 29; n >= 0; --n) expected.push_back(2 * n + 1);
+  for (int n = 0; n < 30; ++n) {
+    StoredTraining t = Sample(61, n);  // stored on day n
+    // Three of them stored on the reading workstation and not sent yet; the rest by the other.
+    if (n == 5 || n == 17 || n == 29) {
+      ASSERT_TRUE(reader->Store(t, error)) << error;
+    } else {
+      ASSERT_TRUE(sender->Store(t, error)) << error;
+    }
+  }
+  ASSERT_TRUE(sender->Send(error)) << error;
+  EXPECT_EQ(reader->Waiting(), 3);
+  for (const int64_t offset : {0, 7, 14, 21, 28}) {
+    HistoryPage page;
+    ASSERT_TRUE(reader->ReadHistoryPage(61, offset, 7, 0, page, error)) << error;
+    EXPECT_FALSE(page.possiblyIncomplete);
+    EXPECT_EQ(page.total, 30);
+    std::vector<int> visits;
+    for (const StoredTraining& t : page.rows) visits.push_back(t.visit);
+    const auto begin = expected.begin() + offset;
+    EXPECT_EQ(visits, std::vector<int>(begin, std::min(begin + 7, expected.end()))) << offset;
+  }
+  HistoryPage chart;
+  ASSERT_TRUE(reader->ReadHistoryPage(61, 0, 0, 5, chart, error)) << error;
+  ASSERT_EQ(chart.chart.size(), 5u);
+  EXPECT_DOUBLE_EQ(chart.chart.back().storedAt, Sample(61, 29).storedAt);  // a waiting one
+  EXPECT_DOUBLE_EQ(chart.chart.front().storedAt, Sample(61, 25).storedAt);
+  StoredTraining last;
+  bool found = false;
+  ASSERT_TRUE(reader->LastTraining(61, last, found, error)) << error;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(last.visit, 59);
+}
+
 // The host program with users the administrator gave too little: the message names what is
 // missing and the training stays in the local file, marked, until the right is granted.
 TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTrainingIsKept) {
