@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "OptionalParts.h"
@@ -22,6 +23,7 @@
 #include "scripting/DialogAnswers.h"
 #include "store/JsonlImport.h"
 #include "store/ServerAddress.h"
+#include "store/ServerLink.h"
 #include "store/Spool.h"
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
@@ -32,6 +34,7 @@
 #include "ui/Panel.h"
 #include "ui/RadioButton.h"
 #include "ui/SysUtils.h"
+#include "ui/Timer.h"
 #include "ui/UpDown.h"
 #include "views/HistoryView.h"
 #include "views/ReadableRecord.h"
@@ -40,6 +43,9 @@ namespace {
 
 // The callback has no room for a context pointer; the one running session receives it.
 HostSession* runningSession = nullptr;
+
+// From this long on, the window says that the server is slow.
+constexpr int64_t kSlowServerMs = 3000;
 
 // The module's resource archive, as the module names it.
 constexpr const char* kArchiveName = "yvk_Quendilorovex.dat";
@@ -143,6 +149,23 @@ std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::strin
   return pairs;
 }
 
+// Lets the server's worker hand answers to the event loop while the window is there.
+class PostGate {
+ public:
+  void Post(std::function<void()> job) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (open_ && Application != nullptr) Application->Post(std::move(job));
+  }
+  void Close() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  bool open_ = true;
+};
+
 HostSession::HostSession(HostOptions options) : options_(std::move(options)) {
   runningSession = this;
 }
@@ -206,6 +229,8 @@ bool HostSession::StartModule(std::string& error) {
 
 bool HostSession::Train(int32_t patient, int32_t visit) {
   const size_t before = resultsJson_.size();
+  // A server's late answer about the settings must not change them once a training began.
+  ++restoreRequest_;
   // The patient trains on the whole display, unless the therapist wants the window; the
   // host's window comes back as it was. (The scripted backend has one screen size only.)
   const bool wholeDisplay = !options_.headless && !options_.windowed;
@@ -283,19 +308,45 @@ void HostSession::StoreSpooled() {
 }
 
 bool HostSession::SendWaiting() {
+  if (link_ != nullptr) {
+    // The window hands it to the worker and hears back later; meanwhile it goes on.
+    link_->SendLater([this](bool sent, const std::string& error) { SendAnswered(sent, error); });
+    ShowServerState();
+    return true;
+  }
   if (outbox_ == nullptr) return true;
   std::string error;
   const bool sent = outbox_->Send(error);
+  SendAnswered(sent, error);
+  return sent;
+}
+
+void HostSession::SendAnswered(bool sent, const std::string& error) {
   // The same reason every minute would fill the log: it is said again only when it changes.
-  const int waiting = outbox_->Waiting();
+  const int waiting = link_ != nullptr ? link_->Waiting() : outbox_->Waiting();
   if (!sent && error != lastSendError_)
     Report(waiting > 0 ? error + "; the trainings wait in " + local_->Path() + " and are sent later"
                        : error);
   lastSendError_ = sent ? "" : error;
-  const std::string line = WaitingLine(waiting);
-  if (form_ != nullptr) form_->SetWaitingText(Utf8ToCp1250(line));
-  if (options_.headless && !line.empty()) std::printf("host: %s\n", line.c_str());
-  return sent;
+  ShowServerState();
+  if (options_.headless) {
+    if (const std::string line = WaitingLine(waiting); !line.empty())
+      std::printf("host: %s\n", line.c_str());
+  }
+  // A history read from the local file while the server was away is read again once the
+  // server answers.
+  if (sent && form_ != nullptr && form_->HistoryView()->PossiblyIncomplete())
+    form_->ShowPatientHistory(form_->HistoryView()->Patient());
+}
+
+void HostSession::ShowServerState() {
+  if (form_ == nullptr || (link_ == nullptr && outbox_ == nullptr)) return;
+  const int waiting = link_ != nullptr ? link_->Waiting() : outbox_->Waiting();
+  std::string line = WaitingLine(waiting);
+  // The window goes on while the server is slow, and says so.
+  if (const int64_t busy = link_ != nullptr ? link_->BusyForMs() : 0; busy >= kSlowServerMs)
+    line = SlowServerLine(static_cast<int>(busy / 1000), waiting);
+  form_->SetWaitingText(Utf8ToCp1250(line));
 }
 
 bool HostSession::OpenStore(bool importOld, std::string& error) {
@@ -317,7 +368,18 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
                                                     : SqliteResultsStore::Access::ReadWrite);
   if (local == nullptr) return false;
   local_ = local.get();
-  if (server) {
+  if (server && windowRun_) {
+    // The window never waits for the server: a worker talks to it, over a connection of its
+    // own to the same file.
+    std::unique_ptr<SqliteResultsStore> workerFile = SqliteResultsStore::Open(path, error);
+    if (workerFile == nullptr) return false;
+    auto link = std::make_unique<ServerLink>(
+        std::move(local), std::make_unique<Outbox>(std::move(workerFile), std::move(remote)),
+        [gate = postGate_](std::function<void()> job) { gate->Post(std::move(job)); });
+    link_ = link.get();
+    storeName_ = "the server " + link_->Address() + " (kept first in " + path + ")";
+    store_ = std::move(link);
+  } else if (server) {
     auto outbox = std::make_unique<Outbox>(std::move(local), std::move(remote));
     outbox_ = outbox.get();
     storeName_ = "the server " + outbox_->Server().Address() + " (kept first in " + path + ")";
@@ -352,8 +414,14 @@ void HostSession::ImportOldResults(bool import) {
   const std::string file =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
   JsonlImportReport report;
-  if (!ImportResultsLines(file, moduleName_.empty() ? "Quendilorovex" : moduleName_, now, *local_,
-                          report, error)) {
+  // The import may be stored again whole should the machine fail in the middle (its lines'
+  // keys store nothing twice, and the note comes last): it need not wait for the disk at every
+  // transaction.
+  local_->SetDurable(false);
+  const bool imported = ImportResultsLines(
+      file, moduleName_.empty() ? "Quendilorovex" : moduleName_, now, *local_, report, error);
+  local_->SetDurable(true);
+  if (!imported) {
     Report("the results file " + file + " was not imported: " + error);
     return;
   }
@@ -424,14 +492,33 @@ bool HostSession::RestoreSettings(int32_t patient) {
   std::string error;
   if (store_ != nullptr && !store_->LastTraining(patient, last, found, error))
     Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
+  const bool restored = RestoreSettingsFrom(patient, found ? &last : nullptr);
+  if (link_ != nullptr) {
+    // What the window has now is this workstation's own newest training; the server may have
+    // a newer one from another room. When it answers, and nothing has been trained or entered
+    // since, its settings go in instead.
+    const int asked = ++restoreRequest_;
+    const std::string localKey = found ? last.trainingKey : "";
+    link_->LastTrainingLater(
+        patient, [this, asked, patient, localKey](
+                     bool ok, bool serverFound, const StoredTraining& newest, const std::string&) {
+          if (asked != restoreRequest_ || !ok || !serverFound || newest.trainingKey == localKey)
+            return;
+          RestoreSettingsFrom(patient, &newest);
+        });
+  }
+  return restored;
+}
+
+bool HostSession::RestoreSettingsFrom(int32_t patient, const StoredTraining* last) {
   // Every value first goes back to its default, so that a control the last training's text
   // does not name (an older module's) does not keep the previous patient's value.
   RestoreDefaults();
-  if (found) {
+  if (last != nullptr) {
     // The stored values go in under the panel's own rules; what they refuse keeps its default,
     // and the line under the panel says which.
     std::string kept;
-    const auto refused = RestoreState(ParsePropsText(last.propsText));
+    const auto refused = RestoreState(ParsePropsText(last->propsText));
     for (const auto& [name, why] : refused) {
       Report("the setting " + (name.empty() ? std::string("text") : name) +
              " of the last training was not restored (" + why + "): it keeps its default");
@@ -441,7 +528,7 @@ bool HostSession::RestoreSettings(int32_t patient) {
       if (!shown.empty()) kept += (kept.empty() ? "" : ", ") + shown;
     }
     std::string notice =
-        "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", last.startStamp);
+        "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", last->startStamp);
     if (!kept.empty()) notice += "; domyślne: " + kept;
     SetNotice(notice);
     // A headless run says it on its output, where the window shows it.
@@ -529,6 +616,10 @@ int HostSession::RunWindow() {
     platform::ReleaseBackend();
     return 1;
   }
+  // The worker of a clinic server hands its answers back through the event loop, while the
+  // loop is there to take them.
+  windowRun_ = true;
+  postGate_ = std::make_shared<PostGate>();
   if (!OpenStore(true, error)) {
     // The trainings still run and still go to the results file; only the history is missing.
     Report(error);
@@ -536,15 +627,19 @@ int HostSession::RunWindow() {
   }
   form_->SetResultsStore(store_.get());
   form_->OnPatientEntered = [this](int32_t patient) { RestoreSettings(patient); };
-  form_->OnRestoreDefaults = [this]() { RestoreDefaults(); };
+  form_->OnRestoreDefaults = [this]() {
+    ++restoreRequest_;
+    RestoreDefaults();
+  };
   form_->OnSendTimer = [this]() {
-    // A history read from the local file while the server was away is read again once the
-    // server answers.
-    const bool stale = store_ != nullptr && store_->LastReadPossiblyIncomplete();
     StoreSpooled();
     SendWaiting();
-    if (stale && outbox_->Server().Connected())
-      form_->ShowPatientHistory(form_->HistoryView()->Patient());
+  };
+  // Whether the server is slow is looked at every second while it has work.
+  auto* serverState = new TTimer(form_);
+  serverState->SetInterval(1000);
+  serverState->OnTimer = [this](TObject*) {
+    if (link_ != nullptr) ShowServerState();
   };
   int32_t firstPatient = 0;
   if (TryStrToInt(Trim(form_->PatientEdit()->Text()), firstPatient)) RestoreSettings(firstPatient);
@@ -554,6 +649,7 @@ int HostSession::RunWindow() {
     Report(kNoHome);
     MessageDlg(Utf8ToCp1250(kNoHome), TMsgDlgType::mtError, mbOK);
     StopModule();
+    postGate_->Close();
     FinalizeToolkit();
     platform::ReleaseBackend();
     return 1;
@@ -571,8 +667,14 @@ int HostSession::RunWindow() {
   Application->Run();
   const int code = initFailed_ ? 1 : 0;
   StopModule();
+  // Nothing from the worker reaches the window after this; the worker itself is waited for
+  // once the window has gone (a server that does not answer costs the program's end, not the
+  // user's screen).
+  postGate_->Close();
   FinalizeToolkit();
   platform::ReleaseBackend();
+  link_ = nullptr;
+  store_.reset();
   return code;
 }
 

@@ -14,7 +14,10 @@
 #include "HostOptions.h"
 #include "ModuleLoader.h"
 #include "store/Outbox.h"
+#include "store/ServerLink.h"
 #include "store/SqliteResultsStore.h"
+
+class PostGate;
 
 class HostSession {
  public:
@@ -70,7 +73,13 @@ class HostSession {
   void StoreSpooled();
   // With a clinic server: sends what waits, says why when it could not (once for the same
   // reason) and shows how many trainings still wait. False when the server did not take all.
+  // The window only asks the worker to send (and hears back in SendAnswered).
   bool SendWaiting();
+  void SendAnswered(bool sent, const std::string& error);
+  // The line about the server under the start button: what waits, or that it is slow.
+  void ShowServerState();
+  // RestoreSettings with the training found (null: none).
+  bool RestoreSettingsFrom(int32_t patient, const StoredTraining* last);
 
   static void ResultsCallback(TRN_RESULTS& results);
 
@@ -88,9 +97,14 @@ class HostSession {
   // The results store: the SQLite file, or the outbox in front of the clinic's server.
   std::unique_ptr<ResultsStore> store_;
   SqliteResultsStore* local_ = nullptr;  // the SQLite file (store_ itself, or the outbox's)
-  Outbox* outbox_ = nullptr;             // with a clinic server only
-  std::string storeName_;                // the store as messages name it
-  std::string spoolPath_;                // where trainings wait that the store could not take
+  Outbox* outbox_ = nullptr;             // with a clinic server, without a window
+  ServerLink* link_ = nullptr;           // with a clinic server, in the window
+  bool windowRun_ = false;
+  std::shared_ptr<PostGate> postGate_;
+  // Counts the restores asked for; a server's answer to an older one is dropped.
+  int restoreRequest_ = 0;
+  std::string storeName_;  // the store as messages name it
+  std::string spoolPath_;  // where trainings wait that the store could not take
   std::string lastSendError_;
   // The panel's values after the module started (control name, value as --set takes it).
   std::vector<std::pair<std::string, std::string>> defaults_;

@@ -18,12 +18,16 @@
 namespace {
 
 // FNV-1a over the line: a stable key for a line that has none of its own.
-std::string LineKey(const std::string& line) {
+uint64_t LineHash(const std::string& line) {
   uint64_t hash = 14695981039346656037ull;
   for (const char ch : line) {
     hash ^= static_cast<unsigned char>(ch);
     hash *= 1099511628211ull;
   }
+  return hash;
+}
+
+std::string LineKey(uint64_t hash) {
   char text[32];
   std::snprintf(text, sizeof text, "jsonl-%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -72,7 +76,7 @@ StoredTraining FromJson(const nlohmann::json& j) {
 }
 
 // How many lines go into one transaction.
-constexpr size_t kImportBatch = 1000;
+constexpr size_t kImportBatch = 10000;
 
 // Reads `in` a line at a time (getline's buffer grows to the longest line and is freed once).
 class LineReader {
@@ -126,7 +130,7 @@ bool ImportResultsLines(const std::string& path, const std::string& moduleName, 
     batch.clear();
     return true;
   };
-  std::unordered_set<std::string> keys;
+  std::unordered_set<uint64_t> keys;
   int number = 0;
   LineReader reader(in.get());
   for (std::string line; reader.Next(line);) {
@@ -140,10 +144,11 @@ bool ImportResultsLines(const std::string& path, const std::string& moduleName, 
       report.skipped.push_back("line " + std::to_string(number) + ": " + e.what());
       continue;
     }
-    training.trainingKey = LineKey(line);
+    const uint64_t hash = LineHash(line);
+    training.trainingKey = LineKey(hash);
     // The same line twice is the same training (a copy of the file appended to itself): it is
     // stored once and counted once.
-    if (!keys.insert(training.trainingKey).second) {
+    if (!keys.insert(hash).second) {
       ++report.repeated;
       continue;
     }

@@ -15,7 +15,7 @@ struct JsonlImportReport {
 
 // Stores every readable line of `path` as one training of `moduleName`, stored at `storedAt`.
 // A damaged line is skipped and named in the report. Each line's key comes from its text, so
-// importing the same file again stores nothing twice. The lines are stored a thousand to a
+// importing the same file again stores nothing twice. The lines are stored ten thousand to a
 // transaction. A missing file imports nothing; anything but a regular file is refused. False
 // with `error` set only when the store failed or the file could not be read: the batches
 // stored before stay, and importing again stores only the rest.

@@ -183,3 +183,9 @@ std::string WaitingLine(int waiting) {
     return n + " treningi czekają na wysłanie do serwera";
   return n + " treningów czeka na wysłanie do serwera";
 }
+
+std::string SlowServerLine(int seconds, int waiting) {
+  std::string line = "Serwer odpowiada powoli (od " + std::to_string(seconds) + " s)";
+  if (waiting > 0) line += "; " + WaitingLine(waiting);
+  return line;
+}

@@ -58,3 +58,5 @@ class Outbox : public ResultsStore {
 // The window's line about the trainings still waiting, in Polish with the right plural form
 // (UTF-8); empty when none waits.
 std::string WaitingLine(int waiting);
+// The same line while the server has not answered for `seconds`.
+std::string SlowServerLine(int seconds, int waiting);

@@ -341,6 +341,11 @@ bool SqliteResultsStore::Migrate(std::string& error) {
   return Execute(db_, "COMMIT", "cannot update the database " + path_, error);
 }
 
+void SqliteResultsStore::SetDurable(bool durable) {
+  sqlite3_exec(db_, durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
+               nullptr, nullptr);
+}
+
 bool SqliteResultsStore::Store(StoredTraining& t, std::string& error) {
   return StoreRow(t, false, error);
 }

@@ -26,6 +26,10 @@ class SqliteResultsStore : public ResultsStore {
   // cannot be written is opened for reading, when its schema needs no update.
   static std::unique_ptr<SqliteResultsStore> Open(const std::string& path, std::string& error,
                                                   Access access = Access::ReadWrite);
+  // Whether a committed transaction is on the disk before the commit returns (the default), or
+  // may be lost with the last ones before a power failure (never the file's integrity: the
+  // journal keeps that). For work that is done again whole when it was not finished.
+  void SetDurable(bool durable);
   // True for a file opened for reading only: storing into it fails.
   bool ReadOnly() const { return readOnly_; }
   // How long a write waits for another host's (milliseconds), for the stores opened after.

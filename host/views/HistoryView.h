@@ -43,6 +43,8 @@ class THistoryView : public TPanel {
   // has in all.
   const std::vector<StoredTraining>& Trainings() const { return trainings_; }
   int64_t TotalCount() const { return total_; }
+  // True when what is shown came from this workstation alone, the server not answering.
+  bool PossiblyIncomplete() const { return possiblyIncomplete_; }
   // How many trainings a page of the table holds, and how many chart points are read.
   static constexpr int kPageSize = 100;
   static constexpr int kChartPoints = 600;

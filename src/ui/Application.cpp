@@ -97,6 +97,24 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
   return MessageBoxDialog(text, caption, flags);
 }
 
+void TApplication::Post(std::function<void()> job) {
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(job));
+  }
+  if (platform::HasBackend()) platform::CurrentBackend().Wake();
+}
+
+bool TApplication::RunPosted() {
+  std::vector<std::function<void()>> jobs;
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    jobs.swap(posted_);
+  }
+  for (const std::function<void()>& job : jobs) job();
+  return !jobs.empty();
+}
+
 void TApplication::ProcessMessages() {
   FreeReleasedForms();
   if (!platform::HasBackend()) return;
@@ -104,6 +122,7 @@ void TApplication::ProcessMessages() {
   // Only what is already due: the deadline is now, so the clock does not move.
   while (std::optional<platform::InputEvent> event = backend.WaitEvent(backend.Millis()))
     Dispatch(*event);
+  RunPosted();
   FireDueTimers();
   if (needsPaint_) PaintScreen();
 }
@@ -120,9 +139,10 @@ void TApplication::Turn(std::optional<int64_t> limitMs) {
   if (limitMs && (!deadline || *limitMs < *deadline)) deadline = limitMs;
   const std::optional<platform::InputEvent> event = platform::CurrentBackend().WaitEvent(deadline);
   if (event) Dispatch(*event);
+  const bool ranPosted = RunPosted();
   FireDueTimers();
   if (needsPaint_) PaintScreen();
-  if (!event)
+  if (!event && !ranPosted)
     if (TNotifyEvent handler = OnIdle) handler(this);
 }
 

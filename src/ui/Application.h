@@ -4,6 +4,8 @@
 // dispatches input to the top (modal) form, fires due timers and repaints what was
 // invalidated. There is no busy waiting: an idle program sleeps between timer ticks.
 
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +49,11 @@ class TApplication : public TComponent {
   void ShowException(const std::exception& e);
   // A modal message box; returns IDOK, IDCANCEL, IDYES or IDNO.
   int MessageBox(const std::string& text, const std::string& caption, int flags);
+
+  // Runs `job` on the event loop's thread at its next turn, after what is posted before it;
+  // any thread may call it (a worker handing its result back to the window), and the loop
+  // wakes for it. Jobs still waiting when the application goes are dropped unrun.
+  void Post(std::function<void()> job);
 
   // Handles every pending input event and due timer without waiting, then repaints.
   void ProcessMessages();
@@ -115,6 +122,8 @@ class TApplication : public TComponent {
   void DispatchText(const std::string& text);
   void DispatchMouse(const platform::InputEvent& event);
   void FreeReleasedForms();
+  // Runs the posted jobs; true when there was one.
+  bool RunPosted();
   std::optional<int64_t> NextDeadline() const;
   void FireDueTimers();
   std::vector<TTimer*> timers_;
@@ -122,6 +131,8 @@ class TApplication : public TComponent {
   TMouseButton captureButton_ = TMouseButton::mbLeft;
   int modalGeneration_ = 0;
   std::vector<TForm*> released_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   bool terminated_ = false;
   // Paints one damaged rectangle: the forms that meet it, from the topmost opaque form that
   // covers it wholly (or the black background where none does) upwards.

@@ -255,11 +255,11 @@ class CountingStore : public ResultsStore {
   std::vector<size_t> batches;
 };
 
-TEST(JsonlImport, StoresAThousandLinesToATransaction) {
+TEST(JsonlImport, StoresTenThousandLinesToATransaction) {
   const std::string dir = FreshFolder("import-batches");
   {
     std::ofstream out(dir + "/results.jsonl");
-    for (int i = 0; i < 2500; ++i)
+    for (int i = 0; i < 25000; ++i)
       out << R"({"startStamp":46000.5,"hostParam1":12,"hostParam2":)" << i << "}\n";
   }
   CountingStore store;
@@ -267,9 +267,9 @@ TEST(JsonlImport, StoresAThousandLinesToATransaction) {
   std::string error;
   ASSERT_TRUE(
       ImportResultsLines(dir + "/results.jsonl", "Quendilorovex", 46100.0, store, report, error));
-  EXPECT_EQ(report.stored, 2500);
+  EXPECT_EQ(report.stored, 25000);
   EXPECT_EQ(store.single, 0);
-  EXPECT_EQ(store.batches, (std::vector<size_t>{1000, 1000, 500}));
+  EXPECT_EQ(store.batches, (std::vector<size_t>{10000, 10000, 5000}));
   fs::remove_all(dir);
 }
 
