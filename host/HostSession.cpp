@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -666,6 +667,9 @@ int HostSession::RunWindow() {
   };
   Application->Run();
   const int code = initFailed_ ? 1 : 0;
+  // For measuring: how long the window went unanswered at worst (bench/window-stall.sh).
+  if (std::getenv("ANALOGIE_REPORT_LONGEST_STALL") != nullptr)
+    Report("the window's longest stall: " + std::to_string(Application->LongestBusyMs()) + " ms");
   StopModule();
   // Nothing from the worker reaches the window after this; the worker itself is waited for
   // once the window has gone (a server that does not answer costs the program's end, not the

@@ -89,6 +89,9 @@ class TApplication : public TComponent {
   // How many frames were painted and presented, and how many pixels of them were painted (a
   // pixel of overlapping damaged rectangles counts for each), since the start.
   int64_t PaintedFrames() const { return paintedFrames_; }
+  // The longest stretch (milliseconds of the backend's clock) in which the program did not
+  // wait for input, since the application was made: how long the screen could stand unanswered.
+  int64_t LongestBusyMs() const { return longestBusyMs_; }
   int64_t PaintedPixels() const { return paintedPixels_; }
 
   // Timers register themselves here.
@@ -117,6 +120,8 @@ class TApplication : public TComponent {
 
  private:
   void Turn(std::optional<int64_t> limitMs);
+  // The backend's WaitEvent, keeping LongestBusyMs.
+  std::optional<platform::InputEvent> Wait(std::optional<int64_t> deadlineMs);
   void Dispatch(const platform::InputEvent& event);
   void DispatchKey(const platform::InputEvent& event);
   void DispatchText(const std::string& text);
@@ -142,6 +147,8 @@ class TApplication : public TComponent {
   std::vector<TRect> damage_;
   std::vector<TRect> painting_;  // the rectangles of the paint under way, kept for their memory
   std::vector<platform::Rect> presented_;
+  int64_t busySince_ = 0;
+  int64_t longestBusyMs_ = 0;
   int64_t paintedFrames_ = 0;
   int64_t paintedPixels_ = 0;
   platform::Frame frame_;  // painted into when the backend lends no frame of its own

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +25,9 @@
 #include "store/Outbox.h"
 #include "store/PostgresResultsStore.h"
 #include "store/ServerAddress.h"
+#include "store/ServerLink.h"
+#include "support/TestKit.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -305,6 +309,123 @@ TEST_F(PostgresStore, PagesPutTheTrainingsThatStillWaitAmongTheServersOnes) {
   ASSERT_TRUE(reader->LastTraining(61, last, found, error)) << error;
   EXPECT_TRUE(found);
   EXPECT_EQ(last.visit, 59);
+}
+
+// A session holding the table locked (a long maintenance job, say) until the test lets go.
+class TableLock {
+ public:
+  explicit TableLock(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+    PQclear(PQexec(conn_, "BEGIN"));
+    PGresult* locked = PQexec(conn_, "LOCK TABLE trainings IN ACCESS EXCLUSIVE MODE");
+    held_ = PQresultStatus(locked) == PGRES_COMMAND_OK;
+    PQclear(locked);
+  }
+  ~TableLock() { Release(); }
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+  bool Held() const { return held_; }
+  void Release() {
+    if (conn_ == nullptr) return;
+    PQclear(PQexec(conn_, "ROLLBACK"));
+    PQfinish(conn_);
+    conn_ = nullptr;
+  }
+
+ private:
+  PGconn* conn_;
+  bool held_ = false;
+};
+
+// With the table locked, a run without a window is held only as long as the time limits say:
+// the training waits in the local file, and the next run sends it.
+TEST_F(PostgresStore, ALockedTableHoldsAHeadlessRunOnlyForTheTimeLimits) {
+  {
+    PostgresResultsStore owner(Uri());
+    std::string error;
+    ASSERT_TRUE(owner.Connect(error)) << error;
+  }
+  std::ofstream(dir_ + "/script.txt") << "wait 120000\nkey Esc\nkey Esc\n";
+  auto run = [&](const std::string& training) {
+    return RunProgram(HostProgram(),
+                      {"--headless", "--script", dir_ + "/script.txt", "--start-time",
+                       "2026-12-18 10:00:00", "--train", training, "--db", Uri()},
+                      {"XDG_DATA_HOME=" + dir_}, 90000);
+  };
+  TableLock lock(Uri());
+  ASSERT_TRUE(lock.Held());
+  const ProgramRun locked = run("5,1");
+  lock.Release();
+  EXPECT_EQ(locked.exitCode, 0) << locked.output;
+  EXPECT_NE(locked.output.find("statement timeout"), std::string::npos) << locked.output;
+  EXPECT_NE(locked.output.find("1 trening czeka na wysłanie do serwera"), std::string::npos)
+      << locked.output;
+  const ProgramRun next = run("5,2");
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_EQ(Query(Uri(), "SELECT visit FROM trainings ORDER BY visit"),
+            (std::vector<std::string>{"1", "2"}));
+}
+
+// The window's side: asking the worker to send returns while the server is still held, the
+// link says how long the server has been at it, and the answer comes through the event loop
+// once the server lets go.
+TEST_F(PostgresStore, TheWindowsLinkNeverWaitsForALockedServer) {
+  testkit::ScriptedToolkit kit;
+  std::string error;
+  {
+    PostgresResultsStore owner(Uri());
+    ASSERT_TRUE(owner.Connect(error)) << error;
+  }
+  const std::string file = dir_ + "/window.sqlite3";
+  auto local = SqliteResultsStore::Open(file, error);
+  auto workerFile = SqliteResultsStore::Open(file, error);
+  ASSERT_NE(workerFile, nullptr) << error;
+  ServerLink link(std::move(local),
+                  std::make_unique<Outbox>(std::move(workerFile),
+                                           std::make_unique<PostgresResultsStore>(Uri())),
+                  [](std::function<void()> job) { Application->Post(std::move(job)); });
+  StoredTraining t = Sample(9, 0);
+  ASSERT_TRUE(link.Store(t, error)) << error;
+  EXPECT_EQ(link.Waiting(), 1);
+
+  TableLock lock(Uri());
+  ASSERT_TRUE(lock.Held());
+  int answers = 0;
+  bool sent = false;
+  link.SendLater([&](bool ok, const std::string&) {
+    ++answers;
+    sent = ok;
+  });
+  link.SendLater([&](bool, const std::string&) { ++answers; });  // joins the one waiting
+  // Back at once, with the server still holding the table: nothing has been answered.
+  Application->ProcessMessages();
+  EXPECT_EQ(answers, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (link.BusyForMs() < 1000 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(link.BusyForMs(), 1000);
+  EXPECT_EQ(answers, 0);
+  EXPECT_EQ(SlowServerLine(static_cast<int>(link.BusyForMs() / 1000), link.Waiting())
+                .rfind("Serwer odpowiada powoli (od 1 s); 1 trening czeka", 0),
+            0u);
+  lock.Release();
+  while (answers == 0 && std::chrono::steady_clock::now() < until) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(answers, 2);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(link.Waiting(), 0);
+  EXPECT_EQ(link.BusyForMs(), 0);
+  // The history from the server, through the worker too.
+  bool read = false;
+  link.ReadHistoryPageLater(9, 0, 10, 0, [&](bool ok, HistoryPage& page, const std::string&) {
+    read = ok && page.total == 1 && !page.possiblyIncomplete;
+  });
+  for (int i = 0; i < 3000 && !read; ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(read);
 }
 
 // The host program with users the administrator gave too little: the message names what is

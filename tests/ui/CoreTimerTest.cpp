@@ -152,6 +152,8 @@ TEST_F(TimerTest, PeriodsMissedDuringASyncSoundComeAsOneTick) {
   ASSERT_EQ(kit.Backend().Sounds().size(), 1u);
   EXPECT_EQ(kit.Backend().Sounds()[0].durationMs, 3500);
   EXPECT_TRUE(kit.Backend().Sounds()[0].sync);
+  // The application saw the stretch in which it took no input.
+  EXPECT_EQ(Application->LongestBusyMs(), 3500);
 }
 
 }  // namespace
