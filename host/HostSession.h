@@ -109,6 +109,3 @@ class HostSession {
   // The panel's values after the module started (control name, value as --set takes it).
   std::vector<std::pair<std::string, std::string>> defaults_;
 };
-
-// The settings text of a results record ("name=value; name=value; ") as name/value pairs.
-std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::string& props);

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "store/PrivateFiles.h"
 #include "ui/DateTime.h"
@@ -79,7 +79,8 @@ std::string CsvTextField(const std::string& text) {
   // A spreadsheet takes a cell that begins with one of these for a formula (a tab or a carriage
   // return first hides one behind them); an apostrophe in front makes it text. A text that
   // begins with an apostrophe gets one more, so that the first always means just that.
-  if (!text.empty() && std::strchr("=+-@\t\r'", text[0]) != nullptr) return Quoted("'" + text);
+  if (!text.empty() && std::string_view("=+-@\t\r'").find(text[0]) != std::string_view::npos)
+    return Quoted("'" + text);
   return CsvField(text);
 }
 

@@ -78,13 +78,17 @@ std::vector<std::pair<size_t, size_t>> SecretSpans(const std::string& uri) {
   const size_t scheme = uri.find("://");
   if (scheme == std::string::npos) return spans;
   const size_t authority = scheme + 3;
-  const size_t authorityEnd = std::min(uri.find_first_of("/?", authority), uri.size());
-  const size_t at = uri.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
-  if (at != std::string::npos && at >= authority) {
+  // As libpq reads it: the user part ends at the first "@" before the first "/", whatever
+  // stands between ("?" and "#" included), and the password is what follows its first ":".
+  const size_t slash = std::min(uri.find('/', authority), uri.size());
+  const size_t at = uri.find('@', authority);
+  size_t hostStart = authority;
+  if (at != std::string::npos && at < slash) {
     const size_t colon = uri.find(':', authority);
     if (colon != std::string::npos && colon < at) spans.emplace_back(colon + 1, at);
+    hostStart = at + 1;
   }
-  for (size_t mark = uri.find('?', authority); mark != std::string::npos;) {
+  for (size_t mark = uri.find('?', hostStart); mark != std::string::npos;) {
     const size_t begin = mark + 1;
     const size_t end = std::min(uri.find('&', begin), uri.size());
     const DecodedText parameter = Decode(uri, begin, end);

@@ -507,6 +507,11 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
       {"postgresql://anna@db.poradnia.local/wyniki?dbname=host%3Ddb2%20password%3Dtajne-haslo",
        false},
       {"postgresql://anna@db.poradnia.local/wyniki?dbname=wyniki2", true},
+      // libpq ends the user part at the first "@" before a "/", a "?" or "#" on the way being
+      // part of the password.
+      {"postgresql://anna:tajne?haslo@db.poradnia.local/wyniki", false},
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=postgresql://anna:tajne-haslo?x@db2",
+       false},
       // The scheme in any letter case is still an address, never a file name.
       {"POSTGRESQL://anna:tajne-haslo@db.poradnia.local/wyniki", false},
       {"Postgres://anna@db.poradnia.local/wyniki", true},
