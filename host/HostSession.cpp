@@ -259,21 +259,27 @@ bool HostSession::StoreDelivered() {
         "the training " + std::to_string(training.patient) + "," + std::to_string(training.visit);
     std::string spoolError;
     if (!spoolPath_.empty() && SpoolTraining(spoolPath_, training, spoolError)) {
-      Report(which + " could not be stored in " + storeName_ + " now (" + error +
-             "); it waits in " + spoolPath_ + " and is stored by the next run that can");
-      if (!options_.headless)
-        ShowMessage(Utf8ToCp1250("Nie można teraz zapisać treningu w bazie " + storeName_ + " (" +
-                                 error + "). Trening nie przepadł: czeka w pliku " + spoolPath_ +
-                                 " i zostanie zapisany w bazie przy następnym uruchomieniu."));
+      ReportKept(which, error);
       continue;
     }
-    Report(which + " was not stored in " + storeName_ + ": " + error +
-           "; nor could it be kept in " + spoolPath_ + ": " + spoolError);
+    std::string lost = which;
+    lost.append(" was not stored in ").append(storeName_).append(": ").append(error);
+    lost.append("; nor could it be kept in ").append(spoolPath_).append(": ").append(spoolError);
+    Report(lost);
     if (!options_.headless)
       ShowMessage(Utf8ToCp1250("Nie można zapisać treningu w bazie " + storeName_ + ": " + error));
   }
   if (!delivered.empty()) SendWaiting();
   return ok;
+}
+
+void HostSession::ReportKept(const std::string& which, const std::string& why) {
+  Report(which + " could not be stored in " + storeName_ + " now (" + why + "); it waits in " +
+         spoolPath_ + " and is stored by the next run that can");
+  if (!options_.headless)
+    ShowMessage(Utf8ToCp1250("Nie można teraz zapisać treningu w bazie " + storeName_ + " (" + why +
+                             "). Trening nie przepadł: czeka w pliku " + spoolPath_ +
+                             " i zostanie zapisany w bazie przy następnym uruchomieniu."));
 }
 
 void HostSession::StoreSpooled() {
@@ -467,7 +473,11 @@ std::vector<std::pair<std::string, std::string>> HostSession::RestoreState(
 
 void HostSession::RestoreDefaults() {
   for (const auto& [name, why] : RestoreState(defaults_))
-    Report(name.empty() ? why : "the default of " + name + " was not restored: " + why);
+    Report(name.empty() ? why
+                        : std::string("the default of ")
+                              .append(name)
+                              .append(" was not restored: ")
+                              .append(why));
   SetNotice("");
 }
 

@@ -71,6 +71,8 @@ class HostSession {
   bool StoreDelivered();
   // Stores what waits in the spool, when the store is open and can be written.
   void StoreSpooled();
+  // Says that the training `which` waits in the spool, the store not taking it for `why`.
+  void ReportKept(const std::string& which, const std::string& why);
   // With a clinic server: sends what waits, says why when it could not (once for the same
   // reason) and shows how many trainings still wait. False when the server did not take all.
   // The window only asks the worker to send (and hears back in SendAnswered).

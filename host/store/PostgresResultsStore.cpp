@@ -170,7 +170,7 @@ bool PostgresResultsStore::CheckAddress(const std::string& uri, std::string& err
   return true;
 }
 
-PostgresResultsStore::PostgresResultsStore(std::string uri)
+PostgresResultsStore::PostgresResultsStore(const std::string& uri)
     : uri_(server_address::Normalised(uri)), shown_(Shown(uri_)) {}
 
 PostgresResultsStore::~PostgresResultsStore() { Disconnect(); }
@@ -448,6 +448,7 @@ bool PostgresResultsStore::Select(const std::string& sql, const std::vector<std:
     return false;
   }
   std::vector<const char*> values;
+  values.reserve(params.size());
   for (const std::string& param : params) values.push_back(param.c_str());
   Result read(ExecParams(sql.c_str(), static_cast<int>(values.size()), values.data()));
   if (!read.Is(PGRES_TUPLES_OK)) {

@@ -37,7 +37,7 @@ class PostgresResultsStore : public ServerResultsStore {
   static std::string Shown(const std::string& uri);
 
   // Keeps the address; connects only when asked.
-  explicit PostgresResultsStore(std::string uri);
+  explicit PostgresResultsStore(const std::string& uri);
   ~PostgresResultsStore() override;
   PostgresResultsStore(const PostgresResultsStore&) = delete;
   PostgresResultsStore& operator=(const PostgresResultsStore&) = delete;

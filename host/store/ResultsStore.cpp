@@ -50,7 +50,7 @@ bool ResultsStore::LastTraining(int32_t patient, StoredTraining& training, bool&
 }
 
 void ResultsStore::ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
-                                        HistoryPageDone done) {
+                                        const HistoryPageDone& done) {
   HistoryPage page;
   std::string error;
   const bool ok = ReadHistoryPage(patient, offset, limit, chartPoints, page, error);

@@ -93,7 +93,7 @@ class ResultsStore {
   // server. `done` is not called when the store goes first.
   using HistoryPageDone = std::function<void(bool ok, HistoryPage& page, const std::string& error)>;
   virtual void ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
-                                    HistoryPageDone done);
+                                    const HistoryPageDone& done);
 };
 
 // A fresh training key: 128 random bits as hexadecimal text.

@@ -58,8 +58,8 @@ bool ServerLink::ReadHistoryPage(int32_t patient, int64_t offset, int limit, int
 }
 
 void ServerLink::ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
-                                      HistoryPageDone done) {
-  Queue([this, patient, offset, limit, chartPoints, done = std::move(done)]() mutable {
+                                      const HistoryPageDone& done) {
+  Queue([this, patient, offset, limit, chartPoints, done = HistoryPageDone(done)]() mutable {
     auto page = std::make_shared<HistoryPage>();
     auto error = std::make_shared<std::string>();
     const bool ok = worker_->ReadHistoryPage(patient, offset, limit, chartPoints, *page, *error);

@@ -50,7 +50,7 @@ class ServerLink : public ResultsStore {
                        HistoryPage& page, std::string& error) override;
   // The server's page (with what waits here), read by the worker.
   void ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
-                            HistoryPageDone done) override;
+                            const HistoryPageDone& done) override;
 
   // Sends what waits, on the worker; `done` gets on the window's thread whether everything was
   // sent and why not. A send asked for while another one waits to begin is that one.

@@ -137,7 +137,7 @@ bool PrepareFile(const std::string& path, SqliteResultsStore::Access access, boo
         return true;
       }
       if (errno == EEXIST) continue;  // another host made it meanwhile
-      error = "cannot create the database " + path + ": " + cause;
+      error = std::string("cannot create the database ").append(path).append(": ").append(cause);
       return false;
     }
     struct stat target = entry;
