@@ -494,12 +494,18 @@ bool HostSession::RestoreSettings(int32_t patient) {
     // since, its settings go in instead.
     const int asked = ++restoreRequest_;
     const std::string localKey = found ? last.trainingKey : "";
+    // What the therapist has changed in the panel meanwhile is the therapist's: the server's
+    // settings go in only over a panel as the restore left it.
+    std::vector<std::pair<std::string, std::string>> restoredState;
+    if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, restoredState);
     link_->LastTrainingLater(
-        patient, [this, asked, patient, localKey](
+        patient, [this, asked, patient, localKey, restoredState](
                      bool ok, bool serverFound, const StoredTraining& newest, const std::string&) {
           if (asked != restoreRequest_ || !ok || !serverFound || newest.trainingKey == localKey)
             return;
-          RestoreSettingsFrom(patient, &newest);
+          std::vector<std::pair<std::string, std::string>> now;
+          if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, now);
+          if (now == restoredState) RestoreSettingsFrom(patient, &newest);
         });
   }
   return restored;
