@@ -32,7 +32,9 @@ class SqliteResultsStore : public ResultsStore {
   void SetDurable(bool durable);
   // True for a file opened for reading only: storing into it fails.
   bool ReadOnly() const { return readOnly_; }
-  // How long a write waits for another host's (milliseconds), for the stores opened after.
+  // How long a write waits for another host's (milliseconds), for the stores opened after; by
+  // default kBusyTimeoutMs.
+  static constexpr int kBusyTimeoutMs = 10000;
   static void SetBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
   ~SqliteResultsStore() override;
   SqliteResultsStore(const SqliteResultsStore&) = delete;
@@ -76,7 +78,7 @@ class SqliteResultsStore : public ResultsStore {
               std::string& error);
 
   // Several hosts on one file wait for each other this long before a write gives up.
-  static inline int busyTimeoutMs_ = 10000;
+  static inline int busyTimeoutMs_ = kBusyTimeoutMs;
 
   struct CachedStatements;
 

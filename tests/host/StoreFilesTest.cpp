@@ -234,6 +234,8 @@ TEST(Spool, KeepsEveryTrainingUntilTheStoreTakesIt) {
   SpoolReport again;
   ASSERT_TRUE(DrainSpool(spool, *store, again, error)) << error;
   EXPECT_EQ(again.stored, 0);
+  store.reset();
+  SqliteResultsStore::SetBusyTimeout(SqliteResultsStore::kBusyTimeoutMs);
   fs::remove_all(dir);
 }
 
@@ -323,7 +325,10 @@ TEST(StoreFiles, ADatabaseOnAMediumThatCannotBeWrittenIsStillExported) {
         return run.exitCode;
       },
       code);
-  if (!mounted) GTEST_SKIP() << "this system lets the test mount nothing read-only";
+  if (!mounted) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "this system lets the test mount nothing read-only";
+  }
   EXPECT_EQ(code, 0);
   const std::string csv = ReadFile(dir + "/out.csv");
   size_t lines = 0;
