@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,37 @@ void CollectValues(TWinControl* parent, std::vector<std::pair<std::string, std::
 
 }  // namespace
 
+// The note in the store that says the old results file was dealt with.
+constexpr const char* kImportedNote = "results-jsonl-imported";
+
+// Imports the old results file `file` into `store` and reports it; the note says it is done
+// once every line is stored. `stop` (may be null) ends the import between two batches.
+void ImportInto(SqliteResultsStore& store, const std::string& file, const std::string& module,
+                double now, const std::atomic<bool>* stop) {
+  JsonlImportReport report;
+  std::string error;
+  // The import may be stored again whole should the machine fail in the middle (its lines'
+  // keys store nothing twice, and the note comes last): it need not wait for the disk at every
+  // transaction.
+  store.SetDurable(false);
+  const bool imported = ImportResultsLines(file, module, now, store, report, error, stop);
+  store.SetDurable(true);
+  if (!imported) {
+    Report("the results file " + file + " was not imported: " + error);
+    return;
+  }
+  for (const std::string& skipped : report.skipped)
+    Report("the results file " + file + ", " + std::string(skipped).append(": skipped"));
+  if (report.stored > 0 || !report.skipped.empty())
+    Report("imported " + std::to_string(report.stored) + " trainings from " + file + " into " +
+           store.Path() +
+           (report.skipped.empty()
+                ? std::string()
+                : ", " + std::to_string(report.skipped.size()) + " lines skipped"));
+  if (!store.SetNote(kImportedNote, FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error))
+    Report(error);
+}
+
 // Lets the server's worker hand answers to the event loop while the window is there.
 class PostGate {
  public:
@@ -156,6 +188,8 @@ HostSession::HostSession(HostOptions options) : options_(std::move(options)) {
 }
 
 HostSession::~HostSession() {
+  stopImport_ = true;
+  if (importThread_.joinable()) importThread_.join();
   StopModule();
   if (runningSession == this) runningSession = nullptr;
 }
@@ -391,42 +425,42 @@ void HostSession::ImportOldResults(bool import) {
   // each line once. A headless run stores its trainings in the database and appends them to
   // the results file as well: a database it opened first is marked as having the file already,
   // or a later import would keep every such training twice.
-  constexpr const char* kImported = "results-jsonl-imported";
   std::string when;
-  if (local_->ReadOnly() || local_->Note(kImported, when)) return;
+  if (local_->ReadOnly() || local_->Note(kImportedNote, when)) return;
   std::string error;
   const double now = WallClockNow();
   if (!import) {
-    if (!local_->SetNote(kImported, "not imported, " + FormatDateTime("yyyy-mm-dd hh:nn:ss", now),
-                         error))
+    if (!local_->SetNote(kImportedNote,
+                         "not imported, " + FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error))
       Report(error);
     return;
   }
   const std::string file =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
-  JsonlImportReport report;
-  // The import may be stored again whole should the machine fail in the middle (its lines'
-  // keys store nothing twice, and the note comes last): it need not wait for the disk at every
-  // transaction.
-  local_->SetDurable(false);
-  const bool imported = ImportResultsLines(
-      file, moduleName_.empty() ? "Quendilorovex" : moduleName_, now, *local_, report, error);
-  local_->SetDurable(true);
-  if (!imported) {
-    Report("the results file " + file + " was not imported: " + error);
+  const std::string module = moduleName_.empty() ? "Quendilorovex" : moduleName_;
+  if (!windowRun_) {
+    ImportInto(*local_, file, module, now, nullptr);
     return;
   }
-  for (const std::string& skipped : report.skipped)
-    Report("the results file " + file + ", " + std::string(skipped).append(": skipped"));
-  if (report.stored > 0 || !report.skipped.empty())
-    Report("imported " + std::to_string(report.stored) + " trainings from " + file + " into " +
-           local_->Path() +
-           (report.skipped.empty()
-                ? std::string()
-                : ", " + std::to_string(report.skipped.size()) + " lines skipped"));
-  if (!local_->SetNote(kImported, FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error)) Report(error);
+  // A big file takes a while (a million lines, half a minute): the window does not wait for
+  // it. The import stores into the same file over a connection of its own, and the history is
+  // read again when it is done.
+  if (form_ != nullptr) form_->SetResultsText(Utf8ToCp1250("Wczytywanie wyników z " + file + "…"));
+  importThread_ = std::thread([this, path = local_->Path(), file, module, now, gate = postGate_] {
+    std::string why;
+    std::unique_ptr<SqliteResultsStore> store = SqliteResultsStore::Open(path, why);
+    if (store == nullptr) {
+      Report("the results file " + file + " was not imported: " + why);
+    } else {
+      ImportInto(*store, file, module, now, &stopImport_);
+    }
+    gate->Post([this] {
+      if (form_ == nullptr) return;
+      form_->SetResultsText("");
+      form_->ShowPatientHistory(form_->HistoryView()->Patient());
+    });
+  });
 }
-
 void HostSession::KeepDefaults() {
   defaults_.clear();
   if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, defaults_);
@@ -677,6 +711,9 @@ int HostSession::RunWindow() {
   postGate_->Close();
   FinalizeToolkit();
   platform::ReleaseBackend();
+  // An import still under way ends after its batch; the next start goes on with the rest.
+  stopImport_ = true;
+  if (importThread_.joinable()) importThread_.join();
   link_ = nullptr;
   store_.reset();
   return code;

@@ -4,9 +4,11 @@
 // embeds the settings panel in its own window and keeps every results record it is given in
 // the results store, from which a patient's next training takes its settings.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,6 +107,9 @@ class HostSession {
   std::shared_ptr<PostGate> postGate_;
   // Counts the restores asked for; a server's answer to an older one is dropped.
   int restoreRequest_ = 0;
+  // The window's import of the old results file, off the window's thread, and its stop.
+  std::thread importThread_;
+  std::atomic<bool> stopImport_{false};
   std::string storeName_;  // the store as messages name it
   std::string spoolPath_;  // where trainings wait that the store could not take
   std::string lastSendError_;

@@ -104,7 +104,8 @@ class LineReader {
 }  // namespace
 
 bool ImportResultsLines(const std::string& path, const std::string& moduleName, double storedAt,
-                        ResultsStore& store, JsonlImportReport& report, std::string& error) {
+                        ResultsStore& store, JsonlImportReport& report, std::string& error,
+                        const std::atomic<bool>* stop) {
   // Only a regular file is read: a FIFO would hold the program in the open, or in the read,
   // for as long as nobody writes to it.
   std::string cause;
@@ -156,6 +157,10 @@ bool ImportResultsLines(const std::string& path, const std::string& moduleName, 
     training.storedAt = storedAt;
     batch.push_back(std::move(training));
     if (batch.size() >= kImportBatch && !flush()) return false;
+    if (stop != nullptr && *stop) {
+      error = "stopped at line " + std::to_string(number) + "; the next start goes on";
+      return false;
+    }
   }
   if (ferror(in.get()) != 0) {
     error = "cannot read " + path + ": " + std::strerror(errno);

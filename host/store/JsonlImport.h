@@ -2,6 +2,7 @@
 // The results file of earlier hosts (one JSON object per line, as ResultsToJson writes it)
 // brought into the results store.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,8 @@ struct JsonlImportReport {
 // transaction. A missing file imports nothing; anything but a regular file is refused. False
 // with `error` set only when the store failed or the file could not be read: the batches
 // stored before stay, and importing again stores only the rest.
+// When `stop` (may be null) becomes true, the import ends at the next line, false with `error`
+// saying so: the batches stored so far stay, and importing again goes on with the rest.
 bool ImportResultsLines(const std::string& path, const std::string& moduleName, double storedAt,
-                        ResultsStore& store, JsonlImportReport& report, std::string& error);
+                        ResultsStore& store, JsonlImportReport& report, std::string& error,
+                        const std::atomic<bool>* stop = nullptr);
