@@ -88,6 +88,11 @@ std::vector<std::pair<size_t, size_t>> SecretSpans(const std::string& uri) {
     if (colon != std::string::npos && colon < at) spans.emplace_back(colon + 1, at);
     hostStart = at + 1;
   }
+  // The database's name in the path is read as one too.
+  const size_t query = std::min(uri.find('?', hostStart), uri.size());
+  if (const size_t path = uri.find('/', hostStart); path < query) {
+    if (NameHoldsPassword(Decode(uri, path + 1, query).plain)) spans.emplace_back(path + 1, query);
+  }
   for (size_t mark = uri.find('?', hostStart); mark != std::string::npos;) {
     const size_t begin = mark + 1;
     const size_t end = std::min(uri.find('&', begin), uri.size());

@@ -507,6 +507,7 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
       {"postgresql://anna@db.poradnia.local/wyniki?dbname=host%3Ddb2%20password%3Dtajne-haslo",
        false},
       {"postgresql://anna@db.poradnia.local/wyniki?dbname=wyniki2", true},
+      {"postgresql://anna@db.poradnia.local/host=db2%20password=tajne-haslo", false},
       // libpq ends the user part at the first "@" before a "/", a "?" or "#" on the way being
       // part of the password.
       {"postgresql://anna:tajne?haslo@db.poradnia.local/wyniki", false},
