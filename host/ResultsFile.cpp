@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/Files.h"
+#include "store/PrivateFiles.h"
 
 namespace {
 
@@ -34,15 +35,15 @@ class LockedFile {
 }  // namespace
 
 bool AppendResultsLine(const std::string& path, const std::string& line, std::string& error) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty() && !private_files::CreateFolders(folder, error)) return false;
   std::string cause;
   std::optional<LockedFile> opened;
   // The file may be replaced whole while this writer waits for its lock (a patient's lines
   // taken out of it): the lock is then on the old file, and the record goes to the new one.
+  // The results are the user's alone, as the database is.
   for (;;) {
-    opened.emplace(platform::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, cause));
+    opened.emplace(platform::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, cause, 0600));
     if (opened->Fd() < 0) {
       error = path;
       error.append(": ").append(cause);

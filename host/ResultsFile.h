@@ -10,8 +10,8 @@
 // Appends `line` and its line feed as one write under O_APPEND, holding an advisory lock
 // (flock) that every writer of the file takes, so that no two records interleave. On a short
 // write or an error the file is cut back to its length before the write. False with `error`
-// set (the path and the cause) when the record did not reach the file; the folder is created
-// when missing. Only a regular file is appended to.
+// set (the path and the cause) when the record did not reach the file. The folder is created
+// when missing (mode 0700) and the file with mode 0600. Only a regular file is appended to.
 bool AppendResultsLine(const std::string& path, const std::string& line, std::string& error);
 
 // Every line in order; false at the first that could not be written (the earlier ones stay).

@@ -16,6 +16,14 @@ std::string NewTrainingKey() {
   return key;
 }
 
+ChartPoint ChartPointOf(const StoredTraining& t) {
+  return {t.startStamp,     t.storedAt,
+          t.score,          t.levelStart,
+          t.levelStop,      t.correct,
+          t.incorrect,      t.category,
+          t.materialLevels, t.propsText.find(kOwnLevelsSetting) != std::string::npos};
+}
+
 std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>& rows) {
   std::map<int32_t, PatientSummary> byPatient;
   for (const StoredTraining& t : rows) {
@@ -47,4 +55,44 @@ bool ResultsStore::ErasePatient(int32_t /*patient*/, int& erased, std::string& e
   erased = 0;
   error = "this store cannot erase trainings";
   return false;
+}
+
+bool ResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::string& error) {
+  for (StoredTraining& training : trainings)
+    if (!Store(training, error)) return false;
+  return true;
+}
+
+bool ResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                                   HistoryPage& page, std::string& error) {
+  std::vector<StoredTraining> all;
+  page = {};
+  if (!History(patient, all, error)) return false;
+  page.possiblyIncomplete = LastReadPossiblyIncomplete();
+  page.total = static_cast<int64_t>(all.size());
+  // Oldest first as History gives them: the newest are at the back.
+  const auto count = static_cast<int64_t>(all.size());
+  for (int64_t i = count - 1 - offset; i >= 0 && i > count - 1 - offset - limit; --i)
+    page.rows.push_back(all[static_cast<size_t>(i)]);
+  for (int64_t i = std::max<int64_t>(0, count - chartPoints); i < count; ++i)
+    page.chart.push_back(ChartPointOf(all[static_cast<size_t>(i)]));
+  return true;
+}
+
+bool ResultsStore::LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                                std::string& error) {
+  HistoryPage page;
+  found = false;
+  if (!ReadHistoryPage(patient, 0, 1, 0, page, error)) return false;
+  found = !page.rows.empty();
+  if (found) training = std::move(page.rows.front());
+  return true;
+}
+
+void ResultsStore::ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
+                                        const HistoryPageDone& done) {
+  HistoryPage page;
+  std::string error;
+  const bool ok = ReadHistoryPage(patient, offset, limit, chartPoints, page, error);
+  done(ok, page, error);
 }

@@ -4,6 +4,7 @@
 // Another database can stand behind the same interface.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,39 @@ struct PatientSummary {
   int32_t highestVisit = 0;  // the highest visit number stored
 };
 
+// What the progress chart shows of one training: the share of right answers (from its two
+// counts), the score, and the level reached on its category's line.
+struct ChartPoint {
+  double startStamp = 0.0;
+  double storedAt = 0.0;  // where it stands among trainings stored on other workstations
+  float score = 0.0f;
+  int32_t levelStart = 0;
+  int32_t levelStop = 0;
+  int32_t correct = 0;
+  int32_t incorrect = 0;
+  std::string category;        // as StoredTraining's
+  int32_t materialLevels = 0;  // as StoredTraining's
+  // The training ran on its material's own levels (the settings text says kOwnLevelsSetting),
+  // not on the collective levels that put the four-pairs levels after the four-options ones.
+  bool ownLevels = false;
+};
+
+// The settings text's entry that chooses the material's own levels.
+constexpr const char* kOwnLevelsSetting = "CkPoziomMaterial=1;";
+
+// The chart's point of a training.
+ChartPoint ChartPointOf(const StoredTraining& training);
+
+// One page of a patient's history and what the chart needs, so that a patient with a million
+// trainings is entered without reading them all.
+struct HistoryPage {
+  int64_t total = 0;                 // the patient's trainings in all
+  std::vector<StoredTraining> rows;  // newest first, from the page's offset
+  std::vector<ChartPoint> chart;     // the newest trainings asked for, oldest first
+  // The rows came from this workstation's own copy because the clinic's server did not answer.
+  bool possiblyIncomplete = false;
+};
+
 class ResultsStore {
  public:
   virtual ~ResultsStore() = default;
@@ -73,6 +107,9 @@ class ResultsStore {
   // already is not stored again: `id` is then the stored one's. False with `error` set when it
   // could not be stored; nothing of it is then kept.
   virtual bool Store(StoredTraining& training, std::string& error) = 0;
+  // Stores the trainings as Store does, all of them in one transaction where the store has
+  // transactions: either every one is kept or none. This one stores them one by one.
+  virtual bool StoreBatch(std::vector<StoredTraining>& trainings, std::string& error);
   // A patient's trainings in the order they were stored (oldest first).
   virtual bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) = 0;
   // Every training of every patient, oldest first.
@@ -83,8 +120,24 @@ class ResultsStore {
   // clinic's server did not answer: trainings stored on other workstations may be missing.
   virtual bool LastReadPossiblyIncomplete() const { return false; }
 
+  // At most `limit` of the patient's trainings, newest first, from the `offset`-th newest on;
+  // how many the patient has; and the chart points of the newest `chartPoints`. This one reads
+  // the whole history; a store with queries of its own reads only what is asked for.
+  virtual bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                               HistoryPage& page, std::string& error);
+  // The patient's newest training (`found` false when there is none).
+  virtual bool LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                            std::string& error);
+
+  // ReadHistoryPage for a caller that must not wait (the window): `done` gets the answer on
+  // the caller's thread, at once for a store on this machine, later for one that waits for a
+  // server. `done` is not called when the store goes first.
+  using HistoryPageDone = std::function<void(bool ok, HistoryPage& page, const std::string& error)>;
+  virtual void ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
+                                    const HistoryPageDone& done);
+
   // Every patient with trainings, the one trained most recently first. This reads every
-  // training; a store that can count in its database does so instead.
+  // training; the stores of this program count in their databases instead.
   virtual bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error);
   // Deletes every training of the patient in one transaction and says how many went. False
   // with `error` set when nothing was deleted (the error names a missing right).

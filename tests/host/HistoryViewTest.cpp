@@ -282,18 +282,22 @@ TEST_F(HistoryViewTest, SelectionShowsThatTrainingAndPatientsSwitch) {
             "Historia treningów pacjenta 7: nie można odczytać (baza zajęta)");
 }
 
-TEST_F(HistoryViewTest, LongHistoryChartsTheNewestThatFitAndScrolls) {
+TEST_F(HistoryViewTest, LongHistoryIsReadAPageAtATimeAndChartsTheNewestThatFit) {
   for (int i = 0; i < 400; ++i) {
     StoredTraining t =
         Training(7, 6 + i % 20, kVisits[static_cast<size_t>(i) % kVisits.size()], "");
     store.Store(t, error);
   }
   form->ShowPatientHistory(7);
-  EXPECT_EQ(Table()->RowCount(), 406);
+  // Entering the patient reads one page of the table and the chart's points, not the history.
+  EXPECT_EQ(History()->TotalCount(), 406);
+  EXPECT_EQ(Table()->RowCount(), THistoryView::kPageSize);
+  EXPECT_NE(Cp1250ToUtf8(History()->TitleLabel()->Caption()).find("(406)"), std::string::npos);
   EXPECT_TRUE(Table()->ScrollBar()->Visible());
   EXPECT_GT(History()->ChartedCount(), 50);
   EXPECT_LT(History()->ChartedCount(), 406);
   EXPECT_NE(Cp1250ToUtf8(History()->Chart()->BottomTitle()).find("ostatnie"), std::string::npos);
+  EXPECT_NE(Cp1250ToUtf8(History()->Chart()->BottomTitle()).find(" z 406)"), std::string::npos);
   // The wheel scrolls the table and the record view under the pointer, the selection stays.
   const TPoint table = Table()->ClientToScreen({Table()->Width() / 2, Table()->Height() / 2});
   kit.Backend().Wheel(table.x, table.y, -2);
@@ -305,8 +309,17 @@ TEST_F(HistoryViewTest, LongHistoryChartsTheNewestThatFitAndScrolls) {
   EXPECT_EQ(Table()->ItemIndex(), 0);
   EXPECT_EQ(lines->TopRow(), std::min(3, lines->RowCount() - lines->VisibleRows()));
   EXPECT_GT(lines->TopRow(), 0);
+  // Going to the end of the table reads on, a page at a time, to the oldest training.
+  Table()->SetFocus();
+  for (int i = 0; i < 10 && Table()->RowCount() < 406; ++i) {
+    kit.Backend().Key(vk::End);
+    kit.RunFor(20);
+  }
+  EXPECT_EQ(Table()->RowCount(), 406);
   kit.Backend().Key(vk::End);
   kit.RunFor(20);
+  ASSERT_NE(History()->Selected(), nullptr);
+  EXPECT_EQ(History()->Selected()->visit, 1);  // the first training of all
   ExpectEverythingFits();
 }
 
