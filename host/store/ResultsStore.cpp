@@ -16,14 +16,6 @@ std::string NewTrainingKey() {
   return key;
 }
 
-ChartPoint ChartPointOf(const StoredTraining& t) {
-  return {t.startStamp,     t.storedAt,
-          t.score,          t.levelStart,
-          t.levelStop,      t.correct,
-          t.incorrect,      t.category,
-          t.materialLevels, t.propsText.find(kOwnLevelsSetting) != std::string::npos};
-}
-
 std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>& rows) {
   std::map<int32_t, PatientSummary> byPatient;
   for (const StoredTraining& t : rows) {

@@ -86,8 +86,14 @@ struct ChartPoint {
 // The settings text's entry that chooses the material's own levels.
 constexpr const char* kOwnLevelsSetting = "CkPoziomMaterial=1;";
 
-// The chart's point of a training.
-ChartPoint ChartPointOf(const StoredTraining& training);
+// The chart's point of a training. (Inline: the report's library uses it without the stores.)
+inline ChartPoint ChartPointOf(const StoredTraining& t) {
+  return {t.startStamp,     t.storedAt,
+          t.score,          t.levelStart,
+          t.levelStop,      t.correct,
+          t.incorrect,      t.category,
+          t.materialLevels, t.propsText.find(kOwnLevelsSetting) != std::string::npos};
+}
 
 // One page of a patient's history and what the chart needs, so that a patient with a million
 // trainings is entered without reading them all.
