@@ -104,11 +104,25 @@ class HostSession {
   bool RunPatientRequests();
   // Everything of the patient as --export-patient writes it; false with `error` set.
   bool ExportPatient(int32_t patient, const std::string& file, std::string& error);
-  // The patient's trainings erased after naming them: in the window a question first (false
-  // and nothing done when the therapist says no), headless a line on the output after.
+  // The patient's trainings erased after naming them, those waiting in the spool too: in the
+  // window a question first (false and nothing done when the therapist says no), headless a
+  // line on the output after.
   bool ErasePatient(int32_t patient, std::string& error);
   // The window's button: the question, the erasure, and the window shown again without them.
+  // With a clinic server the worker counts and erases, and the window asks in between.
   void ErasePatientFromWindow(int32_t patient);
+  // The steps of an erasure. What goes: the patient among `patients` with the spool's trainings
+  // added (none when nothing is there); false when the patients came without the server.
+  bool ErasureTakes(int32_t patient, const std::vector<PatientSummary>& patients,
+                    bool possiblyIncomplete, std::optional<PatientSummary>& what,
+                    std::string& error);
+  // Says that nothing is there, or asks the therapist in the window; true to go on.
+  bool ConfirmErasure(int32_t patient, const std::optional<PatientSummary>& what);
+  // The patient's lines taken out of the spool, and put back when the store refused.
+  bool TakeSpooled(int32_t patient, std::vector<std::string>& lines, std::string& error);
+  void ReturnSpooledLines(const std::vector<std::string>& lines);
+  // Once the store has erased: the results file's lines, and what is said about it.
+  bool FinishErasure(int32_t patient, const PatientSummary& what, int erased, std::string& error);
 
   static void ResultsCallback(TRN_RESULTS& results);
   // Adds what the record does not hold: the task set and the category the training used.

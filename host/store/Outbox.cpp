@@ -118,9 +118,7 @@ bool Outbox::RecentPatients(std::vector<PatientSummary>& patients, std::string& 
       patients.push_back(w);
       continue;
     }
-    it->trainings += w.trainings;
-    it->lastStart = std::max(it->lastStart, w.lastStart);
-    it->highestVisit = std::max(it->highestVisit, w.highestVisit);
+    AddToSummary(*it, w);
   }
   // In the server's order: the newest training first, then by number.
   std::sort(patients.begin(), patients.end(), [](const PatientSummary& a, const PatientSummary& b) {

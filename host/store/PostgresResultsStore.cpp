@@ -632,15 +632,16 @@ bool PostgresResultsStore::RecentPatients(std::vector<PatientSummary>& patients,
     return false;
   }
   Result read(
-      Exec("SELECT patient, count(*), max(start_stamp), max(visit) FROM trainings"
-           " GROUP BY patient ORDER BY max(start_stamp) DESC, patient"));
+      Exec("SELECT patient, count(*), max(start_stamp), max(visit), min(start_stamp), min(visit)"
+           " FROM trainings GROUP BY patient ORDER BY max(start_stamp) DESC, patient"));
   if (!read.Is(PGRES_TUPLES_OK)) {
     error = Failure(*read, "read the patients", "SELECT on the table trainings");
     return false;
   }
   for (int r = 0; r < PQntuples(*read); ++r)
     patients.push_back({static_cast<int32_t>(read.Int(r, 0)), static_cast<int32_t>(read.Int(r, 1)),
-                        read.Real(r, 2), static_cast<int32_t>(read.Int(r, 3))});
+                        read.Real(r, 2), static_cast<int32_t>(read.Int(r, 3)), read.Real(r, 4),
+                        static_cast<int32_t>(read.Int(r, 5))});
   return true;
 }
 

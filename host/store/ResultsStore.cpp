@@ -16,12 +16,27 @@ std::string NewTrainingKey() {
   return key;
 }
 
+void AddToSummary(PatientSummary& into, const PatientSummary& more) {
+  if (more.trainings == 0) return;
+  if (into.trainings == 0) {
+    into = more;
+    return;
+  }
+  into.trainings += more.trainings;
+  into.lastStart = std::max(into.lastStart, more.lastStart);
+  into.highestVisit = std::max(into.highestVisit, more.highestVisit);
+  into.firstStart = std::min(into.firstStart, more.firstStart);
+  into.lowestVisit = std::min(into.lowestVisit, more.lowestVisit);
+}
+
 std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>& rows) {
   std::map<int32_t, PatientSummary> byPatient;
   for (const StoredTraining& t : rows) {
     PatientSummary& p = byPatient[t.patient];
     if (p.trainings == 0 || t.startStamp > p.lastStart) p.lastStart = t.startStamp;
     if (p.trainings == 0 || t.visit > p.highestVisit) p.highestVisit = t.visit;
+    if (p.trainings == 0 || t.startStamp < p.firstStart) p.firstStart = t.startStamp;
+    if (p.trainings == 0 || t.visit < p.lowestVisit) p.lowestVisit = t.visit;
     p.patient = t.patient;
     ++p.trainings;
   }
@@ -87,4 +102,24 @@ void ResultsStore::ReadHistoryPageLater(int32_t patient, int64_t offset, int lim
   std::string error;
   const bool ok = ReadHistoryPage(patient, offset, limit, chartPoints, page, error);
   done(ok, page, error);
+}
+
+void ResultsStore::RecentPatientsLater(const PatientsDone& done) {
+  std::vector<PatientSummary> patients;
+  std::string error;
+  const bool ok = RecentPatients(patients, error);
+  done(ok, patients, LastReadPossiblyIncomplete(), error);
+}
+
+void ResultsStore::ErasePatientLater(int32_t patient, const EraseDone& done) {
+  int erased = 0;
+  std::string error;
+  const bool ok = ErasePatient(patient, erased, error);
+  done(ok, erased, error);
+}
+
+const PatientSummary* FindPatient(const std::vector<PatientSummary>& patients, int32_t patient) {
+  const auto it = std::find_if(patients.begin(), patients.end(),
+                               [patient](const PatientSummary& p) { return p.patient == patient; });
+  return it == patients.end() ? nullptr : &*it;
 }

@@ -58,12 +58,14 @@ constexpr const char* kSetMain = "main";
 constexpr const char* kSetParallel = "parallel";
 constexpr const char* kSetOther = "other";
 
-// One patient as the list of recent patients shows it.
+// One patient as the list of recent patients shows it, and as an erasure names what goes.
 struct PatientSummary {
   int32_t patient = 0;
   int32_t trainings = 0;     // how many are stored
   double lastStart = 0.0;    // the newest training's start
   int32_t highestVisit = 0;  // the highest visit number stored
+  double firstStart = 0.0;   // the oldest training's start
+  int32_t lowestVisit = 0;   // the lowest visit number stored
 };
 
 // What the progress chart shows of one training: the share of right answers (from its two
@@ -148,7 +150,22 @@ class ResultsStore {
   // Deletes every training of the patient in one transaction and says how many went. False
   // with `error` set when nothing was deleted (the error names a missing right).
   virtual bool ErasePatient(int32_t patient, int& erased, std::string& error);
+
+  // RecentPatients and ErasePatient for a caller that must not wait, as ReadHistoryPageLater:
+  // at once here, later from a store behind a server. `possiblyIncomplete` says that the
+  // patients came from this workstation alone.
+  using PatientsDone = std::function<void(bool ok, std::vector<PatientSummary>& patients,
+                                          bool possiblyIncomplete, const std::string& error)>;
+  virtual void RecentPatientsLater(const PatientsDone& done);
+  using EraseDone = std::function<void(bool ok, int erased, const std::string& error)>;
+  virtual void ErasePatientLater(int32_t patient, const EraseDone& done);
 };
+
+// The summary of `patient` among `patients`, or null.
+const PatientSummary* FindPatient(const std::vector<PatientSummary>& patients, int32_t patient);
+
+// Counts `more` of the same patient into `into`.
+void AddToSummary(PatientSummary& into, const PatientSummary& more);
 
 // The summaries of `rows`, the patient trained most recently first.
 std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>& rows);

@@ -71,6 +71,27 @@ void ServerLink::ReadHistoryPageLater(int32_t patient, int64_t offset, int limit
   });
 }
 
+void ServerLink::RecentPatientsLater(const PatientsDone& done) {
+  Queue([this, done = PatientsDone(done)]() mutable {
+    auto patients = std::make_shared<std::vector<PatientSummary>>();
+    auto error = std::make_shared<std::string>();
+    const bool ok = worker_->RecentPatients(*patients, *error);
+    const bool incomplete = worker_->LastReadPossiblyIncomplete();
+    Answer([done = std::move(done), ok, patients, incomplete, error] {
+      done(ok, *patients, incomplete, *error);
+    });
+  });
+}
+
+void ServerLink::ErasePatientLater(int32_t patient, const EraseDone& done) {
+  Queue([this, patient, done = EraseDone(done)]() mutable {
+    auto error = std::make_shared<std::string>();
+    int erased = 0;
+    const bool ok = worker_->ErasePatient(patient, erased, *error);
+    Answer([done = std::move(done), ok, erased, error] { done(ok, erased, *error); });
+  });
+}
+
 void ServerLink::SendLater(SendDone done) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);

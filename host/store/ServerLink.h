@@ -48,10 +48,16 @@ class ServerLink : public ResultsStore {
   bool LastReadPossiblyIncomplete() const override { return true; }
   bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
                        HistoryPage& page, std::string& error) override;
+  // This workstation's patients, counted in the local file.
   bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
   // The server's page (with what waits here), read by the worker.
   void ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
                             const HistoryPageDone& done) override;
+  // The server's patients (with what waits here), counted by the worker.
+  void RecentPatientsLater(const PatientsDone& done) override;
+  // The patient erased by the worker: on the server, then in the local file (Outbox). The jobs
+  // run in turn, so a send asked for before goes first and what it sends is erased too.
+  void ErasePatientLater(int32_t patient, const EraseDone& done) override;
 
   // Sends what waits, on the worker; `done` gets on the window's thread whether everything was
   // sent and why not. A send asked for while another one waits to begin is that one.

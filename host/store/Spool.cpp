@@ -32,15 +32,10 @@ int32_t Whole(const json& j, const char* name) {
   return static_cast<int32_t>(value.get<int64_t>());
 }
 
-// The descriptor of the spool, open and locked until the end of the scope.
+// The descriptor of the spool, open and locked (OpenLocked) until the end of the scope.
 class LockedSpool {
  public:
-  explicit LockedSpool(int fd) : fd_(fd) {
-    if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
+  explicit LockedSpool(int fd) : fd_(fd) {}
   ~LockedSpool() {
     if (fd_ >= 0) close(fd_);
   }
@@ -51,6 +46,13 @@ class LockedSpool {
  private:
   int fd_;
 };
+
+// Whether the spool's line is a training of `patient`.
+bool OfPatient(const std::string& line, int32_t patient) {
+  StoredTraining training;
+  std::string why;
+  return FromSpoolLine(line, training, why) && training.patient == patient;
+}
 
 bool ReadAll(int fd, std::string& bytes) {
   bytes.clear();
@@ -158,10 +160,11 @@ bool SpoolTraining(const std::string& spoolPath, const StoredTraining& training,
 bool DrainSpool(const std::string& spoolPath, ResultsStore& store, SpoolReport& report,
                 std::string& error) {
   std::string cause;
-  const LockedSpool spool(platform::OpenRegularFile(spoolPath, O_RDWR, cause));
+  // A spool that had a patient's lines taken out while this waited is the new file.
+  const LockedSpool spool(OpenLocked(spoolPath, O_RDWR, cause));
   if (spool.Fd() < 0) {
     if (errno == ENOENT) return true;
-    error = "cannot read " + spoolPath + ": " + cause;
+    error = "cannot read " + cause;
     return false;
   }
   std::string bytes;
@@ -205,4 +208,32 @@ int SpooledCount(const std::string& spoolPath) {
   int lines = 0;
   for (const char ch : bytes) lines += ch == '\n' ? 1 : 0;
   return lines;
+}
+
+std::vector<StoredTraining> SpooledOf(const std::string& spoolPath, int32_t patient) {
+  std::vector<StoredTraining> trainings;
+  std::string bytes;
+  if (!platform::ReadWholeFile(spoolPath, bytes)) return trainings;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = std::min(bytes.find('\n', start), bytes.size());
+    StoredTraining training;
+    std::string why;
+    if (FromSpoolLine(bytes.substr(start, end - start), training, why) &&
+        training.patient == patient)
+      trainings.push_back(std::move(training));
+    start = end + 1;
+  }
+  return trainings;
+}
+
+bool TakeSpooledPatient(const std::string& spoolPath, int32_t patient,
+                        std::vector<std::string>& lines, std::string& error) {
+  return RemoveLines(
+      spoolPath, [patient](const std::string& line) { return OfPatient(line, patient); }, lines,
+      error);
+}
+
+bool ReturnSpooled(const std::string& spoolPath, const std::vector<std::string>& lines,
+                   std::string& error) {
+  return AppendResultsLines(spoolPath, lines, error);
 }

@@ -5,6 +5,7 @@
 // the results file's lock. The next run that can open the database stores them (and, with a
 // clinic server, sends them on from there); a training's key makes storing it twice harmless.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ struct SpoolReport {
 // read.
 bool DrainSpool(const std::string& spoolPath, ResultsStore& store, SpoolReport& report,
                 std::string& error);
+
+// The trainings of `patient` that wait in the spool, in their order.
+std::vector<StoredTraining> SpooledOf(const std::string& spoolPath, int32_t patient);
+
+// Takes the lines of `patient`'s trainings out of the spool, under its lock, and gives them
+// back in `lines`; every other line stays as it was (RemoveLines). False with `error` set when
+// the spool could not be rewritten (it is then as it was).
+bool TakeSpooledPatient(const std::string& spoolPath, int32_t patient,
+                        std::vector<std::string>& lines, std::string& error);
+// Puts lines TakeSpooledPatient took back into the spool, at its end.
+bool ReturnSpooled(const std::string& spoolPath, const std::vector<std::string>& lines,
+                   std::string& error);
 
 // How many trainings wait in the spool (its lines); 0 when there is none.
 int SpooledCount(const std::string& spoolPath);

@@ -598,11 +598,13 @@ bool SqliteResultsStore::MarkSent(const std::string& trainingKey, std::string& e
 bool SqliteResultsStore::RecentPatients(std::vector<PatientSummary>& patients, std::string& error) {
   patients.clear();
   Statement select(db_,
-                   "SELECT patient, count(*), max(start_stamp), max(visit) FROM trainings"
+                   "SELECT patient, count(*), max(start_stamp), max(visit), min(start_stamp),"
+                   " min(visit) FROM trainings"
                    " GROUP BY patient ORDER BY max(start_stamp) DESC, patient");
   int step = select.Ok() ? SQLITE_ROW : SQLITE_ERROR;
   while (select.Ok() && (step = sqlite3_step(*select)) == SQLITE_ROW)
-    patients.push_back({select.Int(0), select.Int(1), select.Real(2), select.Int(3)});
+    patients.push_back({select.Int(0), select.Int(1), select.Real(2), select.Int(3), select.Real(4),
+                        select.Int(5)});
   if (step != SQLITE_DONE) {
     error = Message(db_, "cannot read the patients");
     patients.clear();

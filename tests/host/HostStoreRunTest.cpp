@@ -13,6 +13,7 @@
 #include "HostTestSupport.h"
 #include "SampleTrainings.h"
 #include "export/CsvExport.h"
+#include "store/Spool.h"
 #include "store/SqliteResultsStore.h"
 #include "ui/DateTime.h"
 
@@ -194,6 +195,42 @@ TEST(HostStore, ATrainingTheDatabaseCannotTakeWaitsAndTheNextRunStoresIt) {
   EXPECT_EQ(rows[0].visit, 1);
   EXPECT_EQ(rows[1].visit, 2);
   EXPECT_EQ(ReadFile(db + "-waiting.jsonl"), "");
+  std::filesystem::remove_all(dir);
+}
+
+// A patient erased while some of their trainings still wait in the spool: the run stores what
+// waits first, so those go with the rest and are named with them (counted in the database, the
+// visits and dates from its summary), and the other patients' waiting trainings stay stored.
+TEST(HostStore, ErasingAPatientTakesTheirWaitingTrainingsToo) {
+  const std::string dir = FreshFolder("host-erase-spool");
+  const std::string db = dir + "/results.sqlite3";
+  std::string error;
+  {
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    ASSERT_TRUE(store->SetNote("results-jsonl-imported", "2026-12-01 10:00:00", error)) << error;
+    for (const auto& [patient, visit] : {std::pair{5, 1}, std::pair{5, 2}, std::pair{6, 1}}) {
+      StoredTraining t = Sample(patient, visit);
+      t.visit = visit;
+      ASSERT_TRUE(store->Store(t, error)) << error;
+    }
+  }
+  for (const auto& [patient, visit] : {std::pair{5, 3}, std::pair{6, 2}}) {
+    StoredTraining t = Sample(patient, visit);
+    t.visit = visit;
+    t.trainingKey = "waiting-" + std::to_string(patient);
+    ASSERT_TRUE(SpoolTraining(SpoolPath(db), t, error)) << error;
+  }
+  const ProgramRun erasure =
+      RunProgram(HostProgram(), {"--db", db, "--erase-patient", "5"}, DataHome(dir));
+  ASSERT_EQ(erasure.exitCode, 0) << erasure.output;
+  EXPECT_NE(erasure.output.find("patient 5 erased from " + db +
+                                ": 3 trainings; they were 3 trainings (visits 1-3)"),
+            std::string::npos)
+      << erasure.output;
+  EXPECT_EQ(SpooledCount(SpoolPath(db)), 0);
+  EXPECT_TRUE(History(db, 5).empty());
+  EXPECT_EQ(History(db, 6).size(), 2u);
   std::filesystem::remove_all(dir);
 }
 

@@ -279,7 +279,7 @@ TEST_F(PostgresStore, PagesPutTheTrainingsThatStillWaitAmongTheServersOnes) {
   std::vector<int> expected;                  // visits, newest first
   for (int n = 29; n >= 0; --n) expected.push_back(2 * n + 1);
   for (int n = 0; n < 30; ++n) {
-    StoredTraining t = Sample(61, n);  // stored on day n
+    StoredTraining t = ChartSample(61, n);  // stored on day n
     // Three of them stored on the reading workstation and not sent yet; the rest by the other.
     if (n == 5 || n == 17 || n == 29) {
       ASSERT_TRUE(reader->Store(t, error)) << error;
@@ -302,8 +302,9 @@ TEST_F(PostgresStore, PagesPutTheTrainingsThatStillWaitAmongTheServersOnes) {
   HistoryPage chart;
   ASSERT_TRUE(reader->ReadHistoryPage(61, 0, 0, 5, chart, error)) << error;
   ASSERT_EQ(chart.chart.size(), 5u);
-  EXPECT_DOUBLE_EQ(chart.chart.back().storedAt, Sample(61, 29).storedAt);  // a waiting one
-  EXPECT_DOUBLE_EQ(chart.chart.front().storedAt, Sample(61, 25).storedAt);
+  // The newest five, oldest first, the waiting one (29) among them, with what the chart draws.
+  for (int n = 25; n < 30; ++n)
+    ExpectSamePoint(chart.chart[static_cast<size_t>(n - 25)], ChartSample(61, n));
   StoredTraining last;
   bool found = false;
   ASSERT_TRUE(reader->LastTraining(61, last, found, error)) << error;
@@ -426,6 +427,81 @@ TEST_F(PostgresStore, TheWindowsLinkNeverWaitsForALockedServer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(read);
+}
+
+// The window's link counts the patients and erases one on its worker: the server's counts with
+// what waits here added (a training whose reply was lost, so that the server has it and its
+// mark stays here, counted once), and the erasure takes the server's rows and this
+// workstation's, the waiting one included, leaving the other patient as it was.
+TEST_F(PostgresStore, TheWindowsLinkCountsAndErasesPatientsOnItsWorker) {
+  testkit::ScriptedToolkit kit;
+  std::string error;
+  PostgresResultsStore owner(Uri());
+  ASSERT_TRUE(owner.Connect(error)) << error;
+  for (const auto& [patient, n] : {std::pair{5, 0}, std::pair{5, 1}, std::pair{6, 0}}) {
+    StoredTraining t = Sample(patient, n);
+    ASSERT_TRUE(owner.Store(t, error)) << error;
+  }
+  const std::string file = dir_ + "/window.sqlite3";
+  auto local = SqliteResultsStore::Open(file, error);
+  auto workerFile = SqliteResultsStore::Open(file, error);
+  ASSERT_NE(workerFile, nullptr) << error;
+  ServerLink link(std::move(local),
+                  std::make_unique<Outbox>(std::move(workerFile),
+                                           std::make_unique<PostgresResultsStore>(Uri())),
+                  [](std::function<void()> job) { Application->Post(std::move(job)); });
+  auto waitFor = [](const bool& answered) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!answered && std::chrono::steady_clock::now() < until) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return answered;
+  };
+  bool sent = false;
+  link.SendLater([&](bool, const std::string&) { sent = true; });
+  ASSERT_TRUE(waitFor(sent));
+  StoredTraining waiting = Sample(5, 7);
+  ASSERT_TRUE(link.Store(waiting, error)) << error;
+  StoredTraining lost = Sample(6, 8);
+  lost.trainingKey = "reply-lost";
+  StoredTraining onServer = lost;
+  ASSERT_TRUE(owner.Store(onServer, error)) << error;
+  ASSERT_TRUE(link.Local().StoreUnsent(lost, error)) << error;
+
+  bool counted = false;
+  std::vector<PatientSummary> patients;
+  bool incomplete = true;
+  link.RecentPatientsLater(
+      [&](bool ok, std::vector<PatientSummary>& read, bool possiblyIncomplete, const std::string&) {
+        counted = ok;
+        patients = read;
+        incomplete = possiblyIncomplete;
+      });
+  ASSERT_TRUE(waitFor(counted));
+  EXPECT_FALSE(incomplete);
+  ASSERT_NE(FindPatient(patients, 5), nullptr);
+  EXPECT_EQ(FindPatient(patients, 5)->trainings, 3);
+  ASSERT_NE(FindPatient(patients, 6), nullptr);
+  EXPECT_EQ(FindPatient(patients, 6)->trainings, 2);
+
+  bool erasedOk = false;
+  bool answered = false;
+  int erased = 0;
+  link.ErasePatientLater(5, [&](bool ok, int count, const std::string& why) {
+    erasedOk = ok;
+    erased = count;
+    error = why;
+    answered = true;
+  });
+  ASSERT_TRUE(waitFor(answered));
+  ASSERT_TRUE(erasedOk) << error;
+  EXPECT_EQ(erased, 3);
+  EXPECT_TRUE(Query(Uri(), "SELECT id FROM trainings WHERE patient = 5").empty());
+  EXPECT_EQ(Query(Uri(), "SELECT id FROM trainings WHERE patient = 6").size(), 2u);
+  std::vector<StoredTraining> kept;
+  ASSERT_TRUE(link.Local().History(5, kept, error)) << error;
+  EXPECT_TRUE(kept.empty());
 }
 
 // The host program with users the administrator gave too little: the message names what is

@@ -146,7 +146,7 @@ TEST(SqliteResultsStore, ReadsAPatientsHistoryByPagesAsTheWholeHistoryHasIt) {
   std::string error;
   std::vector<StoredTraining> batch;
   for (int n = 0; n < 250; ++n) {
-    batch.push_back(Sample(n % 5 == 4 ? 8 : 3, n));  // patient 8's in between
+    batch.push_back(ChartSample(n % 5 == 4 ? 8 : 3, n));  // patient 8's in between
     batch.back().score = static_cast<float>(n);
   }
   ASSERT_TRUE(store->StoreBatch(batch, error)) << error;
@@ -172,10 +172,9 @@ TEST(SqliteResultsStore, ReadsAPatientsHistoryByPagesAsTheWholeHistoryHasIt) {
       ExpectSame(page.rows[i], whole[whole.size() - 1 - static_cast<size_t>(c.offset) - i]);
     ASSERT_EQ(page.chart.size(), c.points) << c.offset;
     for (size_t i = 0; i < page.chart.size(); ++i) {
-      const StoredTraining& t = whole[whole.size() - page.chart.size() + i];  // oldest first
-      EXPECT_EQ(page.chart[i].score, t.score);
-      EXPECT_EQ(page.chart[i].startStamp, t.startStamp);
-      EXPECT_EQ(page.chart[i].levelStop, t.levelStop);
+      // Oldest first, with everything the chart draws: the counts of the right percentage, the
+      // category and the levels' scale.
+      ExpectSamePoint(page.chart[i], whole[whole.size() - page.chart.size() + i]);
     }
   }
   StoredTraining last;

@@ -12,11 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostTestSupport.h"
@@ -256,6 +260,75 @@ class CountingStore : public ResultsStore {
   int single = 0;
   std::vector<size_t> batches;
 };
+
+// A store that keeps the keys of what it is given, from any thread.
+class KeyStore : public ResultsStore {
+ public:
+  bool Store(StoredTraining& training, std::string&) override {
+    const std::lock_guard<std::mutex> lock(mutex);
+    keys.insert(training.trainingKey);
+    return true;
+  }
+  bool History(int32_t, std::vector<StoredTraining>&, std::string&) override { return true; }
+  bool All(std::vector<StoredTraining>&, std::string&) override { return true; }
+  bool Patients(std::vector<int32_t>&, std::string&) override { return true; }
+  std::mutex mutex;
+  std::set<std::string> keys;
+};
+
+// A patient's trainings taken out of the spool (an erasure) while another run stores what
+// waits there: the spool is replaced whole, and a run that waited for its lock meanwhile reads
+// the new file, never the old one. So no training is both taken out and stored, every other
+// one is stored, and lines appended meanwhile land in the file that has the name.
+TEST(Spool, APatientsTrainingsTakenOutWhileAnotherRunStoresTheRestAreNeverStored) {
+  const std::string dir = FreshFolder("spool-erase");
+  const std::string spool = SpoolPath(dir + "/results.sqlite3");
+  auto add = [&spool](int32_t patient, int n) {
+    StoredTraining t = Sample(patient, n);
+    t.trainingKey = std::to_string(patient) + "-" + std::to_string(n);
+    std::string error;
+    EXPECT_TRUE(SpoolTraining(spool, t, error)) << error;
+  };
+  KeyStore store;
+  std::atomic<bool> done{false};
+  std::thread drainer([&] {
+    while (!done) {
+      SpoolReport report;
+      std::string error;
+      EXPECT_TRUE(DrainSpool(spool, store, report, error)) << error;
+    }
+  });
+  std::set<std::string> taken;
+  constexpr int kRounds = 300;
+  for (int n = 0; n < kRounds; ++n) {
+    add(5, n);
+    add(6, n);
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(TakeSpooledPatient(spool, 5, lines, error)) << error;
+    for (const std::string& line : lines) {
+      StoredTraining t;
+      ASSERT_TRUE(FromSpoolLine(line, t, error)) << error;
+      EXPECT_EQ(t.patient, 5);
+      taken.insert(t.trainingKey);
+    }
+  }
+  done = true;
+  drainer.join();
+  SpoolReport report;
+  std::string error;
+  ASSERT_TRUE(DrainSpool(spool, store, report, error)) << error;
+  EXPECT_EQ(SpooledCount(spool), 0);
+  for (int n = 0; n < kRounds; ++n) {
+    const std::string five = "5-" + std::to_string(n);
+    // Each of patient 5's trainings was either stored before it was taken out, or taken out.
+    EXPECT_NE(taken.count(five) == 1, store.keys.count(five) == 1) << five;
+    EXPECT_EQ(store.keys.count("6-" + std::to_string(n)), 1u) << n;
+  }
+  EXPECT_FALSE(taken.empty());
+  EXPECT_EQ(ModeOf(spool), 0600u);
+  fs::remove_all(dir);
+}
 
 TEST(JsonlImport, StoresTenThousandLinesToATransaction) {
   const std::string dir = FreshFolder("import-batches");
