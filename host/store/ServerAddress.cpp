@@ -69,6 +69,31 @@ bool NameHoldsPassword(const std::string& name) {
   return false;
 }
 
+// Where libpq's list of hosts (and their ports) that begins at `hostStart` ends: the "/" before
+// the database's name, the "?" before the parameters, or the end. A host in brackets (an IPv6
+// address) runs to its "]" whatever it holds, "/" and "?" included. npos for a list libpq cannot
+// read (a "[" never closed, an empty one, something else after its "]"), which it refuses.
+size_t HostListEnd(const std::string& uri, size_t hostStart) {
+  auto ends = [](char c) { return c == '/' || c == '?' || c == ','; };
+  size_t p = hostStart;
+  for (;;) {
+    if (p < uri.size() && uri[p] == '[') {
+      const size_t close = uri.find(']', p + 1);
+      if (close == std::string::npos || close == p + 1) return std::string::npos;
+      p = close + 1;
+      if (p < uri.size() && uri[p] != ':' && !ends(uri[p])) return std::string::npos;
+    } else {
+      while (p < uri.size() && uri[p] != ':' && !ends(uri[p])) ++p;
+    }
+    if (p < uri.size() && uri[p] == ':') {
+      ++p;
+      while (p < uri.size() && !ends(uri[p])) ++p;
+    }
+    if (p >= uri.size() || uri[p] != ',') return p;
+    ++p;
+  }
+}
+
 // Where the password of an address would be: the part after "user:" before "@" in the
 // authority, the value of each "password" query parameter (its name, its "=" or both may be
 // percent-encoded: libpq decodes them, and quotes a parameter it cannot read whole), and a
@@ -88,12 +113,17 @@ std::vector<std::pair<size_t, size_t>> SecretSpans(const std::string& uri) {
     if (colon != std::string::npos && colon < at) spans.emplace_back(colon + 1, at);
     hostStart = at + 1;
   }
-  // The database's name in the path is read as one too.
-  const size_t query = std::min(uri.find('?', hostStart), uri.size());
-  if (const size_t path = uri.find('/', hostStart); path < query) {
-    if (NameHoldsPassword(Decode(uri, path + 1, query).plain)) spans.emplace_back(path + 1, query);
+  // The database's name in the path is read as one too. The path begins where the hosts end;
+  // for a list libpq cannot read (it refuses the address, quoting it), at the first "/".
+  size_t hostsEnd = HostListEnd(uri, hostStart);
+  if (hostsEnd == std::string::npos)
+    hostsEnd = std::min(uri.find_first_of("/?", hostStart), uri.size());
+  const size_t query = std::min(uri.find('?', hostsEnd), uri.size());
+  if (hostsEnd < uri.size() && uri[hostsEnd] == '/') {
+    if (NameHoldsPassword(Decode(uri, hostsEnd + 1, query).plain))
+      spans.emplace_back(hostsEnd + 1, query);
   }
-  for (size_t mark = uri.find('?', hostStart); mark != std::string::npos;) {
+  for (size_t mark = query < uri.size() ? query : std::string::npos; mark != std::string::npos;) {
     const size_t begin = mark + 1;
     const size_t end = std::min(uri.find('&', begin), uri.size());
     const DecodedText parameter = Decode(uri, begin, end);

@@ -671,6 +671,10 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
       {"postgresql://anna:tajne?haslo@db.poradnia.local/wyniki", false},
       {"postgresql://anna@db.poradnia.local/wyniki?dbname=postgresql://anna:tajne-haslo?x@db2",
        false},
+      // A host in brackets runs to its "]", a "/" in it included: the path, and the second
+      // address in it, come after it (the address fuzzer's third finding).
+      {"postgresql://anna@[::1/x]:5433/postgresql://anna:tajne-haslo@db2/w", false},
+      {"postgresql://anna@[::1?password=x]:5433,db2:5434/wyniki", true},
       // The scheme in any letter case is still an address, never a file name.
       {"POSTGRESQL://anna:tajne-haslo@db.poradnia.local/wyniki", false},
       {"Postgres://anna@db.poradnia.local/wyniki", true},
