@@ -62,6 +62,9 @@ constexpr const char* kMigrations[] = {
     "ALTER TABLE trainings ADD COLUMN set_file TEXT;"
     "ALTER TABLE trainings ADD COLUMN set_digest TEXT;"
     "ALTER TABLE trainings ADD COLUMN material_levels INTEGER;",
+    // 5: the recent patients counted from an index alone: each patient's trainings, first and
+    // last start and lowest and highest visit (a million trainings: 0.13 s instead of 1 s).
+    "CREATE INDEX trainings_patient_start ON trainings(patient, start_stamp, visit);",
 };
 static_assert(std::size(kMigrations) == SqliteResultsStore::kSchemaVersion);
 

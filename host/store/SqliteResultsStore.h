@@ -14,7 +14,7 @@ struct sqlite3;
 class SqliteResultsStore : public ResultsStore {
  public:
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
   // Whether a file that can only be read (on a read-only medium, without the right to write)
   // is opened for reading instead of refused.

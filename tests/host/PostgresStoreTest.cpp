@@ -558,8 +558,9 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
   EXPECT_EQ(waiting(), 1);
 }
 
-// A server of the schema before the category and the task set were kept: the owner's first
-// connection brings it up to date, the old row reads back with them unknown.
+// A server of the schema before the category and the task set were kept (and before the index of
+// the history's pages): the owner's first connection brings it up to date, the old row reads
+// back with them unknown.
 TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   std::string error;
   {
@@ -569,6 +570,7 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   Query(Uri(),
         "ALTER TABLE trainings DROP COLUMN category, DROP COLUMN set_kind, DROP COLUMN set_file,"
         " DROP COLUMN set_digest, DROP COLUMN material_levels");
+  Query(Uri(), "DROP INDEX trainings_patient_stored");
   Query(Uri(), "UPDATE schema_version SET version = 3");
   Query(Uri(),
         "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time, pause_time,"
