@@ -182,11 +182,13 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
   // opened waits there too.
   spoolPath_ = path.empty() ? "" : SpoolPath(path);
   storeName_ = path;
-  // An export only reads: a database on a medium that cannot be written is still exported.
+  // An export only reads: a database on a medium that cannot be written is still exported. An
+  // erasure writes, and is refused at the opening when it cannot.
+  const bool onlyReads = options_.Exporting() && !options_.erasePatient;
   std::unique_ptr<SqliteResultsStore> local =
       SqliteResultsStore::Open(path, error,
-                               options_.Exporting() ? SqliteResultsStore::Access::ReadWriteOrRead
-                                                    : SqliteResultsStore::Access::ReadWrite);
+                               onlyReads ? SqliteResultsStore::Access::ReadWriteOrRead
+                                         : SqliteResultsStore::Access::ReadWrite);
   if (local == nullptr) return false;
   local_ = local.get();
   if (server && windowRun_) {

@@ -373,6 +373,7 @@ bool InReadOnlyMount(const std::string& folder, const std::function<int()>& body
   return code != 200;
 }
 
+// (An erasure on it is refused with the cause, for it must write.)
 TEST(StoreFiles, ADatabaseOnAMediumThatCannotBeWrittenIsStillExported) {
   const std::string dir = FreshFolder("store-readonly");
   const std::string medium = dir + "/medium";
@@ -395,7 +396,15 @@ TEST(StoreFiles, ADatabaseOnAMediumThatCannotBeWrittenIsStillExported) {
                                            dir + "/out.csv", "--patient", "8"},
                                           {"XDG_DATA_HOME=" + dir});
         if (run.exitCode != 0) std::fprintf(stderr, "%s\n", run.output.c_str());
-        return run.exitCode;
+        // An erasure must write: it is refused at the opening, naming why.
+        const ProgramRun erase =
+            RunProgram(HostProgram(), {"--db", medium + "/results.sqlite3", "--erase-patient", "8"},
+                       {"XDG_DATA_HOME=" + dir});
+        const bool refused =
+            erase.exitCode == 1 &&
+            erase.output.find("for writing: Read-only file system") != std::string::npos;
+        if (!refused) std::fprintf(stderr, "the erasure: %s\n", erase.output.c_str());
+        return run.exitCode != 0 ? run.exitCode : refused ? 0 : 1;
       },
       code);
   if (!mounted) {
