@@ -70,6 +70,9 @@ void ImportInto(SqliteResultsStore& store, const std::string& file, const std::s
 bool HostSession::StoreDelivered() {
   std::vector<StoredTraining> delivered;
   delivered.swap(delivered_);
+  // The panel now holds what the trainings left there, their settings and the level reached,
+  // whether or not the database could take them: that is not a change by hand.
+  if (!delivered.empty()) KeepRestored();
   if (store_ == nullptr && spoolPath_.empty()) return true;
   // What waits from before goes first, so that the trainings keep their order.
   StoreSpooled();
@@ -78,9 +81,7 @@ bool HostSession::StoreDelivered() {
     training.storedAt = WallClockNow();
     std::string error = "the database could not be opened";
     if (store_ != nullptr && store_->Store(training, error)) {
-      // The panel now holds what this training left there: its settings and the level reached.
       SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
-      KeepRestored();
       continue;
     }
     ok = false;
