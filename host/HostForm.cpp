@@ -116,6 +116,7 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   patientList_->SetName("PPacjenci");
   patientList_->SetColor(kHostColour);
   patientList_->SetParent(this);
+  patientList_->OnRead = [this]() { PatientsRead(); };
   patientList_->OnPick = [this](int32_t patient) {
     patientEdit_->SetText(IntToStr(patient));
     EnterPatient();
@@ -163,10 +164,18 @@ void THostForm::SetResultsStore(ResultsStore* store) {
   PatientChanged();
 }
 
-void THostForm::RefreshPatients() {
-  patientList_->Refresh();
+void THostForm::RefreshPatients() { patientList_->Refresh(); }
+
+void THostForm::PatientsRead() {
   patientList_->Mark(enteredPatient_);
-  eraseButton_->SetEnabled(enteredPatient_ && patientList_->Find(*enteredPatient_) != nullptr);
+  const PatientSummary* known = enteredPatient_ ? patientList_->Find(*enteredPatient_) : nullptr;
+  eraseButton_->SetEnabled(known != nullptr);
+  // A list that comes after the patient was entered (from a server) may know more visits: the
+  // number the window filled in follows it, one the therapist typed stays.
+  if (enteredPatient_ && visitEdit_->Text() == filledVisit_) {
+    filledVisit_ = IntToStr(known != nullptr ? known->highestVisit + 1 : 1);
+    visitEdit_->SetText(filledVisit_);
+  }
 }
 
 void THostForm::ShowPatientHistory(int32_t patient) { historyView_->ShowPatient(patient); }
@@ -275,7 +284,8 @@ bool THostForm::EnterPatient() {
     enteredPatient_ = patient;
     // The next visit follows the highest one stored; a patient without trainings starts at 1.
     const PatientSummary* known = patientList_->Find(patient);
-    visitEdit_->SetText(IntToStr(known != nullptr ? known->highestVisit + 1 : 1));
+    filledVisit_ = IntToStr(known != nullptr ? known->highestVisit + 1 : 1);
+    visitEdit_->SetText(filledVisit_);
     patientList_->Mark(patient);
     eraseButton_->SetEnabled(known != nullptr);
     if (OnPatientEntered) OnPatientEntered(patient);

@@ -94,6 +94,9 @@ class THostForm : public TForm {
   void LayOut();
   void ClockTick();
   void PatientChanged();
+  // The recent patients have been read: the entered one marked, the erase button and the visit
+  // number the window filled in brought up to date.
+  void PatientsRead();
 
   TLabel* titleLabel_ = nullptr;
   TPanel* settingsArea_ = nullptr;
@@ -112,6 +115,8 @@ class THostForm : public TForm {
   TLabel* waitingLabel_ = nullptr;
   TTimer* sendTimer_ = nullptr;
   std::optional<int32_t> enteredPatient_;
+  // The visit number the window filled in for the entered patient (Windows-1250).
+  std::string filledVisit_;
   // The time of day in the top right corner, checked every second; the label repaints only
   // when the minute changes.
   TLabel* clockLabel_ = nullptr;

@@ -1,9 +1,9 @@
 #include "HostSession.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,28 +11,23 @@
 #include <utility>
 
 #include "OptionalParts.h"
+#include "PostGate.h"
 #include "ResultsFile.h"
 #include "ResultsText.h"
 #include "SoundsLog.h"
 #include "TaskSet.h"
-#include "TypedSetting.h"
 #include "base/Cp1250.h"
-#include "export/CsvExport.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scripting/DialogAnswers.h"
-#include "store/JsonlImport.h"
-#include "store/ServerAddress.h"
 #include "ui/Application.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"
 #include "ui/Panel.h"
-#include "ui/RadioButton.h"
 #include "ui/SysUtils.h"
+#include "ui/Timer.h"
 #include "ui/UpDown.h"
 #include "views/HistoryView.h"
 #include "views/ReadableRecord.h"
@@ -42,7 +37,6 @@ namespace {
 // The callback has no room for a context pointer; the one running session receives it.
 HostSession* runningSession = nullptr;
 
-constexpr const char* kPanelPrefix = "Quendilorovex";
 // The module's resource archive, as the module names it.
 constexpr const char* kArchiveName = "yvk_Quendilorovex.dat";
 
@@ -110,58 +104,15 @@ StoredTraining ToStored(const TRN_RESULTS& r, const std::string& moduleName) {
   return t;
 }
 
-// What a control holds, in the form --set takes it (UTF-8); false for a control --set cannot
-// change.
-bool ValueOf(TControl* control, std::string& value) {
-  if (auto* edit = dynamic_cast<TEdit*>(control)) {
-    value = Cp1250ToUtf8(edit->Text());
-  } else if (auto* check = dynamic_cast<TCheckBox*>(control)) {
-    value = check->Checked() ? "1" : "0";
-  } else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
-    value = radio->Checked() ? "1" : "0";
-  } else if (auto* combo = dynamic_cast<TComboBox*>(control)) {
-    value = std::to_string(combo->ItemIndex());
-  } else if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
-    value = std::to_string(upDown->Position());
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void CollectValues(TWinControl* parent, std::vector<std::pair<std::string, std::string>>& values) {
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    TControl* child = parent->Controls(i);
-    std::string value;
-    if (!child->Name().empty() && ValueOf(child, value)) values.emplace_back(child->Name(), value);
-    if (auto* container = dynamic_cast<TWinControl*>(child)) CollectValues(container, values);
-  }
-}
-
 }  // namespace
-
-std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::string& props) {
-  // The module writes "name=value; " for every control and escapes nothing; a value with "; "
-  // in it cannot be told from the next entry, and no control of the panel holds one.
-  std::vector<std::pair<std::string, std::string>> pairs;
-  size_t at = 0;
-  while (at < props.size()) {
-    size_t end = props.find("; ", at);
-    if (end == std::string::npos) end = props.size();
-    const std::string entry = props.substr(at, end - at);
-    const size_t eq = entry.find('=');
-    if (eq != std::string::npos && eq > 0)
-      pairs.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
-    at = end + 2;
-  }
-  return pairs;
-}
 
 HostSession::HostSession(HostOptions options) : options_(std::move(options)) {
   runningSession = this;
 }
 
 HostSession::~HostSession() {
+  stopImport_ = true;
+  if (importThread_.joinable()) importThread_.join();
   StopModule();
   if (runningSession == this) runningSession = nullptr;
 }
@@ -240,6 +191,8 @@ bool HostSession::StartModule(std::string& error) {
 
 bool HostSession::Train(int32_t patient, int32_t visit) {
   const size_t before = resultsJson_.size();
+  // A server's late answer about the settings must not change them once a training began.
+  ++restoreRequest_;
   // The patient trains on the whole display, unless the therapist wants the window; the
   // host's window comes back as it was. (The scripted backend has one screen size only.)
   const bool wholeDisplay = !options_.headless && !options_.windowed;
@@ -267,191 +220,6 @@ bool HostSession::Train(int32_t patient, int32_t visit) {
   return stored;
 }
 
-bool HostSession::StoreDelivered() {
-  std::vector<StoredTraining> delivered;
-  delivered.swap(delivered_);
-  if (store_ == nullptr) return true;
-  bool ok = true;
-  for (StoredTraining& training : delivered) {
-    training.storedAt = WallClockNow();
-    std::string error;
-    if (!store_->Store(training, error)) {
-      Report("the training " + std::to_string(training.patient) + "," +
-             std::to_string(training.visit) + " was not stored in " + storeName_ + ": " + error);
-      if (!options_.headless)
-        ShowMessage(
-            Utf8ToCp1250("Nie można zapisać treningu w bazie " + storeName_ + ": " + error));
-      ok = false;
-      continue;
-    }
-    // The panel now holds what this training left there: its settings and the level reached.
-    SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
-    KeepRestored();
-  }
-  if (!delivered.empty()) SendWaiting();
-  return ok;
-}
-
-bool HostSession::SendWaiting() {
-  if (outbox_ == nullptr) return true;
-  std::string error;
-  const bool sent = outbox_->Send(error);
-  // The same reason every minute would fill the log: it is said again only when it changes.
-  const int waiting = outbox_->Waiting();
-  if (!sent && error != lastSendError_)
-    Report(waiting > 0 ? error + "; the trainings wait in " + local_->Path() + " and are sent later"
-                       : error);
-  lastSendError_ = sent ? "" : error;
-  const std::string line = WaitingLine(waiting);
-  if (form_ != nullptr) form_->SetWaitingText(Utf8ToCp1250(line));
-  if (options_.headless && !line.empty()) std::printf("analogie: %s\n", line.c_str());
-  return sent;
-}
-
-bool HostSession::OpenStore(bool importOld, std::string& error) {
-  const std::string& database = options_.databaseFile;
-  const bool server = server_address::IsAddress(database);
-  std::unique_ptr<ServerResultsStore> remote;
-  if (server && (remote = OpenServerStore(database, error)) == nullptr) return false;
-  // With a server the workstation's own file is the outbox: every training is kept there
-  // first.
-  const std::string path = database.empty() || server ? DefaultDatabaseFile() : database;
-  std::unique_ptr<SqliteResultsStore> local = SqliteResultsStore::Open(path, error);
-  if (local == nullptr) return false;
-  local_ = local.get();
-  if (server) {
-    auto outbox = std::make_unique<Outbox>(std::move(local), std::move(remote));
-    outbox_ = outbox.get();
-    storeName_ = "the server " + outbox_->Server().Address() + " (kept first in " + path + ")";
-    store_ = std::move(outbox);
-  } else {
-    storeName_ = path;
-    store_ = std::move(local);
-  }
-  ImportOldResults(importOld);
-  SendWaiting();
-  return true;
-}
-
-void HostSession::ImportOldResults(bool import) {
-  // The results file earlier hosts appended to goes into the store once; the note in the store
-  // says it is done. Its lines carry keys of their own, so two hosts importing at once store
-  // each line once. A headless run stores its trainings in the database and appends them to
-  // the results file as well: a database it opened first is marked as having the file already,
-  // or a later import would keep every such training twice.
-  constexpr const char* kImported = "results-jsonl-imported";
-  std::string when;
-  if (local_->Note(kImported, when)) return;
-  std::string error;
-  const double now = WallClockNow();
-  if (!import) {
-    if (!local_->SetNote(kImported, "not imported, " + FormatDateTime("yyyy-mm-dd hh:nn:ss", now),
-                         error))
-      Report(error);
-    return;
-  }
-  const std::string file =
-      options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
-  JsonlImportReport report;
-  if (!ImportResultsLines(file, moduleName_.empty() ? "Quendilorovex" : moduleName_, now, *local_,
-                          report, error)) {
-    Report("the results file " + file + " was not imported: " + error);
-    return;
-  }
-  for (const std::string& skipped : report.skipped)
-    Report("the results file " + file + ", " + std::string(skipped).append(": skipped"));
-  if (report.stored > 0 || !report.skipped.empty())
-    Report("imported " + std::to_string(report.stored) + " trainings from " + file + " into " +
-           local_->Path() +
-           (report.skipped.empty()
-                ? std::string()
-                : ", " + std::to_string(report.skipped.size()) + " lines skipped"));
-  if (!local_->SetNote(kImported, FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error)) Report(error);
-}
-
-void HostSession::KeepDefaults() {
-  defaults_.clear();
-  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, defaults_);
-}
-
-void HostSession::SetNotice(const std::string& utf8) {
-  if (form_ != nullptr) form_->SetSettingsNotice(Utf8ToCp1250(utf8));
-}
-
-bool HostSession::RestoreSetting(const std::string& name, const std::string& utf8Value,
-                                 std::string& error) {
-  // A read-only edit shows what the other controls hold (the current threshold band, the
-  // chosen set); it is nothing to type into, and it follows when they are restored.
-  TPanel* panel = module_.GetPanelAddress();
-  TControl* control = panel == nullptr ? nullptr : FindControl(panel, kPanelPrefix + name);
-  if (control == nullptr && panel != nullptr) control = FindControl(panel, name);
-  if (const auto* edit = dynamic_cast<TEdit*>(control); edit != nullptr && edit->ReadOnly())
-    return true;
-  return ApplySetting(name, utf8Value, error);
-}
-
-void HostSession::RestoreDefaults() {
-  std::string error;
-  for (const auto& [name, value] : defaults_)
-    if (!RestoreSetting(name, value, error))
-      Report(std::string("the default of ").append(name).append(": ").append(error));
-  SetNotice("");
-}
-
-bool HostSession::RestoreSettings(int32_t patient) {
-  std::vector<StoredTraining> history;
-  std::string error;
-  if (store_ != nullptr && !store_->History(patient, history, error))
-    Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
-  // Settings the therapist changed by hand since they were last restored are not replaced
-  // without asking: the therapist may have set them for this very patient.
-  if (Interactive() && form_ != nullptr && ChangedByHand()) {
-    const std::string source =
-        history.empty() ? "ustawieniami domyślnymi (pacjent " + std::to_string(patient) +
-                              " nie ma jeszcze treningów)"
-                        : "ustawieniami pacjenta " + std::to_string(patient) + " z treningu " +
-                              FormatDateTime("yyyy-mm-dd hh:nn", history.back().startStamp);
-    const std::string question =
-        "Ustawienia w panelu zostały zmienione ręcznie. Zastąpić je " + source + "?";
-    if (MessageDlg(Utf8ToCp1250(question), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
-      SetNotice("Ustawienia zmienione ręcznie (nie zastąpiono ustawieniami pacjenta)");
-      return true;
-    }
-  }
-  // Every value first goes back to its default, so that a control the last training's text
-  // does not name (an older module's) does not keep the previous patient's value.
-  RestoreDefaults();
-  if (!history.empty()) {
-    const StoredTraining& last = history.back();
-    for (const auto& [name, value] : ParsePropsText(last.propsText))
-      if (!RestoreSetting(name, value, error))
-        Report(std::string("the setting ")
-                   .append(name)
-                   .append(" of the last training was not restored: ")
-                   .append(error));
-    const std::string notice =
-        "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", last.startStamp);
-    SetNotice(notice);
-    // A headless run says it on its output, where the window shows it.
-    if (options_.headless) std::printf("analogie: patient %d: %s\n", patient, notice.c_str());
-  }
-  const bool applied = ApplyCommandSettings();
-  KeepRestored();
-  return applied;
-}
-
-bool HostSession::ApplyCommandSettings() {
-  bool ok = true;
-  std::string error;
-  for (const auto& [name, value] : options_.settings) {
-    if (!ApplySetting(name, value, error)) {
-      Report(std::string("--set ").append(name).append(": ").append(error));
-      ok = false;
-    }
-  }
-  return ok;
-}
-
 void HostSession::StopModule() {
   if (initialised_) {
     // The module's panel lives on the host's window; finalising destroys it with the
@@ -462,76 +230,6 @@ void HostSession::StopModule() {
   module_.Unload();
   if (!options_.archiveFile.empty()) platform::SetProgramFile(kArchiveName, "");
   FreeAndNil(form_);
-}
-
-bool HostSession::ApplySetting(const std::string& name, const std::string& utf8Value,
-                               std::string& error) {
-  TPanel* panel = module_.GetPanelAddress();
-  if (panel == nullptr) {
-    error = "there is no settings panel";
-    return false;
-  }
-  TControl* control = FindControl(panel, kPanelPrefix + name);
-  if (control == nullptr) control = FindControl(panel, name);
-  if (control == nullptr) {
-    error = "the settings panel has no control " + name;
-    return false;
-  }
-  const std::string value = Utf8ToCp1250(utf8Value);
-  if (auto* edit = dynamic_cast<TEdit*>(control)) {
-    // Exactly as typing: what the panel would refuse when the edit loses the focus is refused
-    // here with its message, and never reaches the settings or the log.
-    std::string refusal;
-    if (!CheckTypedSetting(*edit, value, refusal)) {
-      error = Cp1250ToUtf8(refusal);
-      for (char& c : error) {
-        if (c == '\n') c = ' ';
-      }
-      return false;
-    }
-    TypeSetting(*edit, value);
-    return true;
-  }
-  const bool isFlag = value == "0" || value == "1";
-  if (auto* check = dynamic_cast<TCheckBox*>(control)) {
-    if (!isFlag) {
-      error = name + " is a check box: give 0 or 1";
-      return false;
-    }
-    check->SetChecked(value == "1");
-    return true;
-  }
-  if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
-    if (!isFlag) {
-      error = name + " is a radio button: give 0 or 1";
-      return false;
-    }
-    radio->SetChecked(value == "1");
-    return true;
-  }
-  if (auto* combo = dynamic_cast<TComboBox*>(control)) {
-    // An item index, or an item's caption as the results record's settings text names it.
-    int index = 0;
-    if (!TryStrToInt(value, index)) index = combo->Items()->IndexOf(value);
-    if (index < -1 || index >= combo->Items()->Count() || (index == -1 && value != "-1")) {
-      error = name + " is a drop-down list of " + std::to_string(combo->Items()->Count()) +
-              " items: give an item index";
-      return false;
-    }
-    combo->SetItemIndex(index);
-    return true;
-  }
-  if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
-    int position = 0;
-    if (!TryStrToInt(value, position)) {
-      error = name + " is an up-down: give a whole number";
-      return false;
-    }
-    upDown->SetPosition(position);
-    return true;
-  }
-  error = name + " is a " + control->ClassName() + ", which --set cannot change";
-  return false;
 }
 
 bool HostSession::SaveScreenshot(const std::string& name) {
@@ -589,6 +287,10 @@ int HostSession::RunWindow() {
     platform::ReleaseBackend();
     return 1;
   }
+  // The worker of a clinic server hands its answers back through the event loop, while the
+  // loop is there to take them.
+  windowRun_ = true;
+  postGate_ = std::make_shared<PostGate>();
   if (!OpenStore(true, error)) {
     // The trainings still run and still go to the results file; only the history is missing.
     Report(error);
@@ -600,6 +302,7 @@ int HostSession::RunWindow() {
     Report(kNoHome);
     MessageDlg(Utf8ToCp1250(kNoHome), TMsgDlgType::mtError, mbOK);
     StopModule();
+    postGate_->Close();
     FinalizeToolkit();
     platform::ReleaseBackend();
     return 1;
@@ -607,9 +310,21 @@ int HostSession::RunWindow() {
   WireWindow(resultsFile);
   Application->Run();
   const int code = initFailed_ ? 1 : 0;
+  // For measuring: how long the window went unanswered at worst (bench/window-stall.sh).
+  if (std::getenv("ANALOGIE_REPORT_LONGEST_STALL") != nullptr)
+    Report("the window's longest stall: " + std::to_string(Application->LongestBusyMs()) + " ms");
   StopModule();
+  // Nothing from the worker reaches the window after this; the worker itself is waited for
+  // once the window has gone (a server that does not answer costs the program's end, not the
+  // user's screen).
+  postGate_->Close();
   FinalizeToolkit();
   platform::ReleaseBackend();
+  // An import still under way ends after its batch; the next start goes on with the rest.
+  stopImport_ = true;
+  if (importThread_.joinable()) importThread_.join();
+  link_ = nullptr;
+  store_.reset();
   return code;
 }
 
@@ -617,18 +332,23 @@ bool HostSession::WireWindow(const std::string& resultsFile) {
   form_->SetResultsStore(store_.get());
   form_->OnPatientEntered = [this](int32_t patient) { RestoreSettings(patient); };
   form_->OnRestoreDefaults = [this]() {
+    ++restoreRequest_;
     RestoreDefaults();
     KeepRestored();
   };
   form_->OnErasePatient = [this](int32_t patient) { ErasePatientFromWindow(patient); };
+  // Once a minute: what waits in the spool, then what waits for the server (SendAnswered reads
+  // a history again that was read without the server).
   form_->OnSendTimer = [this]() {
-    // A history read from the local file while the server was away is read again once the
-    // server answers.
-    const bool stale = store_ != nullptr && store_->LastReadPossiblyIncomplete();
+    StoreSpooled();
     SendWaiting();
-    if (stale && outbox_->Server().Connected() && form_->HistoryView()->HasPatient())
-      form_->ShowPatientHistory(form_->HistoryView()->Patient());
   };
+  if (link_ != nullptr) {
+    // Whether the server is slow is looked at every second while it has work.
+    auto* serverState = new TTimer(form_);
+    serverState->SetInterval(1000);
+    serverState->OnTimer = [this](TObject*) { ShowServerState(); };
+  }
   form_->OnStartTraining = [this, resultsFile](int32_t patient, int32_t visit) {
     const size_t before = resultsJson_.size();
     if (!Train(patient, visit)) trainingFailed_ = true;
@@ -644,17 +364,6 @@ bool HostSession::WireWindow(const std::string& resultsFile) {
   const bool applied = ApplyCommandSettings();
   KeepRestored();
   return applied;
-}
-
-void HostSession::KeepRestored() {
-  restored_.clear();
-  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, restored_);
-}
-
-bool HostSession::ChangedByHand() {
-  std::vector<std::pair<std::string, std::string>> now;
-  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, now);
-  return now != restored_;
 }
 
 int HostSession::RunHeadless() {
@@ -793,47 +502,5 @@ int HostSession::RunHeadless() {
       ok = false;
     }
   }
-  return ok ? 0 : 1;
-}
-
-int HostSession::RunExport() {
-  std::string error;
-  // The old results file is taken in first, so that an export on a machine that has only
-  // that file already holds its trainings.
-  if (!OpenStore(true, error)) {
-    Report(error);
-    return 1;
-  }
-  bool ok = true;
-  // A file written while the clinic's server is away would lack the other workstations'
-  // trainings and not say so: none is written then.
-  auto complete = [this](std::string& why) {
-    if (!store_->LastReadPossiblyIncomplete()) return true;
-    why = "the server did not answer (" + lastSendError_ +
-          "): an export now would hold only this workstation's trainings";
-    return false;
-  };
-  if (!options_.exportCsv.empty()) {
-    std::vector<StoredTraining> rows;
-    const bool read = options_.patient ? store_->History(*options_.patient, rows, error)
-                                       : store_->All(rows, error);
-    if (!read || !complete(error) ||
-        !WriteWholeFile(options_.exportCsv, TrainingsCsv(rows), error)) {
-      Report(error);
-      ok = false;
-    }
-  }
-  if (!options_.reportFile.empty()) {
-    std::vector<StoredTraining> rows;
-    if (!store_->History(*options_.patient, rows, error) || !complete(error) ||
-        !WriteReport(
-            options_.reportFile, *options_.patient, rows,
-            rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
-            error)) {
-      Report(error);
-      ok = false;
-    }
-  }
-  ok = RunPatientRequests() && ok;
   return ok ? 0 : 1;
 }

@@ -4,10 +4,12 @@
 // embeds the settings panel in its own window and keeps every results record it is given in
 // the results store, from which a patient's next training takes its settings.
 
+#include <atomic>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,7 +19,10 @@
 #include "ModuleLoader.h"
 #include "TaskSet.h"
 #include "store/Outbox.h"
+#include "store/ServerLink.h"
 #include "store/SqliteResultsStore.h"
+
+class PostGate;
 
 class HostSession {
  public:
@@ -44,11 +49,14 @@ class HostSession {
   // One training; false when ShowExerForm failed or no results came back.
   bool Train(int32_t patient, int32_t visit);
   void StopModule();
-  // Sets the panel control NAME (with or without the "Quendilorovex" prefix).
+  // Sets the panel control NAME (with or without the "Quendilorovex" prefix) as the therapist
+  // would, under the panel's own rules (the module's extension); false with the panel's reason.
   bool ApplySetting(const std::string& name, const std::string& utf8Value, std::string& error);
-  // As ApplySetting, for a value the host restores (a default, a stored training's setting):
-  // read-only edits, which only show what other controls hold, are passed over.
-  bool RestoreSetting(const std::string& name, const std::string& utf8Value, std::string& error);
+  // Brings a whole settings state back (the defaults, a stored training's settings) under the
+  // panel's rules; returns the refused settings with the reasons (UTF-8). Read-only edits,
+  // which only show what other controls hold, are passed over.
+  std::vector<std::pair<std::string, std::string>> RestoreState(
+      const std::vector<std::pair<std::string, std::string>>& values);
   bool SaveScreenshot(const std::string& name);
   // --frames-log: opens the file into `log` and writes a line to it after every frame the
   // window shows; false when the file cannot be written.
@@ -75,21 +83,46 @@ class HostSession {
   // Whether a therapist (or a script in their place) works the window: questions are asked.
   bool Interactive() const { return !options_.headless || options_.driveWindow; }
   void SetNotice(const std::string& utf8);
-  // Hands the delivered records to the store; false when one could not be stored.
+  // Hands the delivered records to the store; false when one could not be stored. One that
+  // the store cannot take now waits in the spool beside the database.
   bool StoreDelivered();
+  // Stores what waits in the spool, when the store is open and can be written.
+  void StoreSpooled();
+  // Says that the training `which` waits in the spool, the store not taking it for `why`.
+  void ReportKept(const std::string& which, const std::string& why);
   // With a clinic server: sends what waits, says why when it could not (once for the same
   // reason) and shows how many trainings still wait. False when the server did not take all.
+  // The window only asks the worker to send (and hears back in SendAnswered).
   bool SendWaiting();
+  void SendAnswered(bool sent, const std::string& error);
+  // The line about the server under the start button: what waits, or that it is slow.
+  void ShowServerState();
+  // RestoreSettings with the training found (null: none).
+  bool RestoreSettingsFrom(int32_t patient, const StoredTraining* last);
 
   // --export-patient and --erase-patient (PatientRequests.cpp); false when one failed.
   bool RunPatientRequests();
   // Everything of the patient as --export-patient writes it; false with `error` set.
   bool ExportPatient(int32_t patient, const std::string& file, std::string& error);
-  // The patient's trainings erased after naming them: in the window a question first (false
-  // and nothing done when the therapist says no), headless a line on the output after.
+  // The patient's trainings erased after naming them, those waiting in the spool too: in the
+  // window a question first (false and nothing done when the therapist says no), headless a
+  // line on the output after.
   bool ErasePatient(int32_t patient, std::string& error);
   // The window's button: the question, the erasure, and the window shown again without them.
+  // With a clinic server the worker counts and erases, and the window asks in between.
   void ErasePatientFromWindow(int32_t patient);
+  // The steps of an erasure. What goes: the patient among `patients` with the spool's trainings
+  // added (none when nothing is there); false when the patients came without the server.
+  bool ErasureTakes(int32_t patient, const std::vector<PatientSummary>& patients,
+                    bool possiblyIncomplete, std::optional<PatientSummary>& what,
+                    std::string& error);
+  // Says that nothing is there, or asks the therapist in the window; true to go on.
+  bool ConfirmErasure(int32_t patient, const std::optional<PatientSummary>& what);
+  // The patient's lines taken out of the spool, and put back when the store refused.
+  bool TakeSpooled(int32_t patient, std::vector<std::string>& lines, std::string& error);
+  void ReturnSpooledLines(const std::vector<std::string>& lines);
+  // Once the store has erased: the results file's lines, and what is said about it.
+  bool FinishErasure(int32_t patient, const PatientSummary& what, int erased, std::string& error);
 
   static void ResultsCallback(TRN_RESULTS& results);
   // Adds what the record does not hold: the task set and the category the training used.
@@ -112,8 +145,17 @@ class HostSession {
   // The results store: the SQLite file, or the outbox in front of the clinic's server.
   std::unique_ptr<ResultsStore> store_;
   SqliteResultsStore* local_ = nullptr;  // the SQLite file (store_ itself, or the outbox's)
-  Outbox* outbox_ = nullptr;             // with a clinic server only
-  std::string storeName_;                // the store as messages name it
+  Outbox* outbox_ = nullptr;             // with a clinic server, without a window
+  ServerLink* link_ = nullptr;           // with a clinic server, in the window
+  bool windowRun_ = false;
+  std::shared_ptr<PostGate> postGate_;
+  // Counts the restores asked for; a server's answer to an older one is dropped.
+  int restoreRequest_ = 0;
+  // The window's import of the old results file, off the window's thread, and its stop.
+  std::thread importThread_;
+  std::atomic<bool> stopImport_{false};
+  std::string storeName_;  // the store as messages name it
+  std::string spoolPath_;  // where trainings wait that the store could not take
   std::string lastSendError_;
   // The panel's values after the module started (control name, value as --set takes it).
   std::vector<std::pair<std::string, std::string>> defaults_;
@@ -121,6 +163,3 @@ class HostSession {
   std::vector<std::pair<std::string, std::string>> restored_;
   bool trainingFailed_ = false;
 };
-
-// The settings text of a results record ("name=value; name=value; ") as name/value pairs.
-std::vector<std::pair<std::string, std::string>> ParsePropsText(const std::string& props);

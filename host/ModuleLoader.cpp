@@ -29,6 +29,10 @@ bool LoadedModule::Load(const std::string& path, std::string& error) {
     Unload();
     return false;
   }
+  SetSetting = reinterpret_cast<module_extension::SetSettingFn>(
+      dlsym(handle_, module_extension::kSetSetting));
+  RestoreSettings = reinterpret_cast<module_extension::RestoreSettingsFn>(
+      dlsym(handle_, module_extension::kRestoreSettings));
   return true;
 }
 
@@ -40,4 +44,6 @@ void LoadedModule::Unload() {
   if (handle_ != nullptr) dlclose(handle_);
   handle_ = nullptr;
   static_cast<module_exports::EntryPoints&>(*this) = {};
+  SetSetting = nullptr;
+  RestoreSettings = nullptr;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Loads the exercise module with dlopen and resolves its eight entry points by their
-// decorated names.
+// decorated names, and the optional extension of module/SettingsExtension.h when it has one.
 
 #include <string>
 
 #include "module/Exports.h"
+#include "module/SettingsExtension.h"
 
 // The entry points (null until loaded) are those of module_exports::EntryPoints.
 class LoadedModule : public module_exports::EntryPoints {
@@ -21,6 +22,10 @@ class LoadedModule : public module_exports::EntryPoints {
   bool Loaded() const { return handle_ != nullptr; }
   // The address the loaded module exports under `name`, or null (also when none is loaded).
   void* Symbol(const char* name) const;
+
+  // The extension's entry points; null for a module without them.
+  module_extension::SetSettingFn SetSetting = nullptr;
+  module_extension::RestoreSettingsFn RestoreSettings = nullptr;
 
  private:
   void* handle_ = nullptr;

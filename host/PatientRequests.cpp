@@ -1,8 +1,9 @@
 // A patient's data on request: everything the workstation holds about one patient in one JSON
 // file, and all of it erased, from the command line or from the window.
 
-#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "HostForm.h"
@@ -12,6 +13,7 @@
 #include "export/CsvExport.h"
 #include "export/PatientExport.h"
 #include "store/Outbox.h"
+#include "store/Spool.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 
@@ -21,31 +23,22 @@ void Report(const std::string& text) { std::fprintf(stderr, "analogie: %s\n", te
 
 // What is about to go: "6 treningów (wizyty 1–6), od 2026-12-01 do 2026-12-06" for the window,
 // "6 trainings (visits 1-6) from 2026-12-01 to 2026-12-06" for the output of a command.
-std::string WhatGoes(const std::vector<StoredTraining>& rows, bool polish) {
-  const size_t n = rows.size();
-  const size_t lastTwo = n % 100;
-  const size_t last = n % 10;
+std::string WhatGoes(const PatientSummary& p, bool polish) {
+  const int n = p.trainings;
+  const int lastTwo = n % 100;
+  const int last = n % 10;
   const char* noun = !polish  ? (n == 1 ? "training" : "trainings")
                      : n == 1 ? "trening"
                      : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? "treningi"
                                                                                 : "treningów";
-  double first = rows.front().startStamp;
-  double newest = first;
-  int32_t lowVisit = rows.front().visit;
-  int32_t highVisit = lowVisit;
-  for (const StoredTraining& t : rows) {
-    first = std::min(first, t.startStamp);
-    newest = std::max(newest, t.startStamp);
-    lowVisit = std::min(lowVisit, t.visit);
-    highVisit = std::max(highVisit, t.visit);
-  }
-  std::string visits = std::to_string(lowVisit);
-  if (highVisit != lowVisit) visits += (polish ? "–" : "-") + std::to_string(highVisit);
-  const std::string visitWord = polish ? (highVisit == lowVisit ? "wizyta " : "wizyty ")
-                                       : (highVisit == lowVisit ? "visit " : "visits ");
+  std::string visits = std::to_string(p.lowestVisit);
+  if (p.highestVisit != p.lowestVisit)
+    visits += (polish ? "–" : "-") + std::to_string(p.highestVisit);
+  const std::string visitWord = polish ? (p.highestVisit == p.lowestVisit ? "wizyta " : "wizyty ")
+                                       : (p.highestVisit == p.lowestVisit ? "visit " : "visits ");
   return std::to_string(n) + " " + noun + " (" + visitWord + visits +
-         (polish ? "), od " : ") from ") + FormatDateTime("yyyy-mm-dd", first) +
-         (polish ? " do " : " to ") + FormatDateTime("yyyy-mm-dd", newest);
+         (polish ? "), od " : ") from ") + FormatDateTime("yyyy-mm-dd", p.firstStart) +
+         (polish ? " do " : " to ") + FormatDateTime("yyyy-mm-dd", p.lastStart);
 }
 
 }  // namespace
@@ -83,42 +76,61 @@ bool HostSession::ExportPatient(int32_t patient, const std::string& file, std::s
   return true;
 }
 
-bool HostSession::ErasePatient(int32_t patient, std::string& error) {
-  if (store_ == nullptr) {
-    error = "there is no results database to erase from";
-    return false;
-  }
-  std::vector<StoredTraining> rows;
-  if (!store_->History(patient, rows, error)) return false;
-  if (store_->LastReadPossiblyIncomplete()) {
+bool HostSession::ErasureTakes(int32_t patient, const std::vector<PatientSummary>& patients,
+                               bool possiblyIncomplete, std::optional<PatientSummary>& what,
+                               std::string& error) {
+  what.reset();
+  if (possiblyIncomplete) {
     error = "the server did not answer (" + lastSendError_ + "): the trainings of patient " +
             std::to_string(patient) + " cannot be erased now";
     return false;
   }
+  PatientSummary all;
+  if (const PatientSummary* stored = FindPatient(patients, patient)) all = *stored;
+  // The trainings that wait in the spool for the database are the patient's too.
+  if (!spoolPath_.empty())
+    for (const PatientSummary& waiting : SummarisePatients(SpooledOf(spoolPath_, patient)))
+      AddToSummary(all, waiting);
+  if (all.trainings > 0) what = all;
+  return true;
+}
+
+bool HostSession::ConfirmErasure(int32_t patient, const std::optional<PatientSummary>& what) {
   // The window asks first, also when a script works it in a therapist's place.
   const bool window = Interactive() && form_ != nullptr;
-  if (rows.empty()) {
-    const std::string none = "patient " + std::to_string(patient) + " has no trainings in " +
-                             storeName_ + ": nothing to erase";
+  if (!what) {
     if (window) {
       ShowMessage(Utf8ToCp1250("Pacjent " + std::to_string(patient) + " nie ma treningów."));
     } else {
-      std::printf("analogie: %s\n", none.c_str());
+      std::printf("analogie: patient %d has no trainings in %s: nothing to erase\n", patient,
+                  storeName_.c_str());
     }
-    return true;
+    return false;
   }
-  const std::string what = WhatGoes(rows, true);
-  if (window) {
-    const std::string question = "Usunąć wszystkie dane pacjenta " + std::to_string(patient) +
-                                 "?\n\nZostaną usunięte " + what + ", z bazy " + storeName_ +
-                                 ". Tego nie można cofnąć.";
-    if (MessageDlg(Utf8ToCp1250(question), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
-      error.clear();
-      return false;
-    }
-  }
-  int erased = 0;
-  if (!store_->ErasePatient(patient, erased, error)) return false;
+  if (!window) return true;
+  const std::string question = "Usunąć wszystkie dane pacjenta " + std::to_string(patient) +
+                               "?\n\nZostaną usunięte " + WhatGoes(*what, true) + ", z bazy " +
+                               storeName_ + ". Tego nie można cofnąć.";
+  return MessageDlg(Utf8ToCp1250(question), TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
+bool HostSession::TakeSpooled(int32_t patient, std::vector<std::string>& lines,
+                              std::string& error) {
+  lines.clear();
+  // Taken out before the store's rows go, so that nothing stores them again meanwhile.
+  if (spoolPath_.empty() || TakeSpooledPatient(spoolPath_, patient, lines, error)) return true;
+  error = "the trainings of patient " + std::to_string(patient) + " were not erased: " + error;
+  return false;
+}
+
+void HostSession::ReturnSpooledLines(const std::vector<std::string>& lines) {
+  std::string error;
+  if (!lines.empty() && !ReturnSpooled(spoolPath_, lines, error))
+    Report("the trainings that waited in " + spoolPath_ + " could not be put back: " + error);
+}
+
+bool HostSession::FinishErasure(int32_t patient, const PatientSummary& what, int erased,
+                                std::string& error) {
   // Every training is appended to the results file as well: the patient's lines go there too.
   const std::string resultsFile =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
@@ -128,12 +140,12 @@ bool HostSession::ErasePatient(int32_t patient, std::string& error) {
             storeName_ + ", but not from the results file: " + error;
     return false;
   }
-  if (window) {
+  if (Interactive() && form_ != nullptr) {
     ShowMessage(Utf8ToCp1250("Usunięto dane pacjenta " + std::to_string(patient) + ": " +
-                             WhatGoes(rows, true) + "."));
+                             WhatGoes(what, true) + "."));
   } else {
     std::printf("analogie: patient %d erased from %s: %d trainings; they were %s\n", patient,
-                storeName_.c_str(), erased, WhatGoes(rows, false).c_str());
+                storeName_.c_str(), erased, WhatGoes(what, false).c_str());
     if (lines > 0)
       std::printf("analogie: patient %d: %d records taken out of %s\n", patient, lines,
                   resultsFile.c_str());
@@ -141,14 +153,73 @@ bool HostSession::ErasePatient(int32_t patient, std::string& error) {
   return true;
 }
 
+bool HostSession::ErasePatient(int32_t patient, std::string& error) {
+  error.clear();
+  if (store_ == nullptr) {
+    error = "there is no results database to erase from";
+    return false;
+  }
+  // What goes is named from the store's count of the patient, never by reading every training.
+  std::vector<PatientSummary> patients;
+  std::optional<PatientSummary> what;
+  if (!store_->RecentPatients(patients, error) ||
+      !ErasureTakes(patient, patients, store_->LastReadPossiblyIncomplete(), what, error))
+    return false;
+  // Nothing to erase is no failure; a therapist's "no" erases nothing and says nothing more.
+  if (!ConfirmErasure(patient, what)) return !what;
+  std::vector<std::string> spooled;
+  if (!TakeSpooled(patient, spooled, error)) return false;
+  int erased = 0;
+  if (!store_->ErasePatient(patient, erased, error)) {
+    ReturnSpooledLines(spooled);
+    return false;
+  }
+  return FinishErasure(patient, *what, erased + static_cast<int>(spooled.size()), error);
+}
+
 void HostSession::ErasePatientFromWindow(int32_t patient) {
-  std::string error;
-  if (!ErasePatient(patient, error) && !error.empty()) {
+  auto failed = [patient](const std::string& error) {
+    if (error.empty()) return;
     Report(error);
     ShowMessage(
         Utf8ToCp1250("Nie można usunąć danych pacjenta " + std::to_string(patient) + ": " + error));
-  }
+  };
   // The window shows what is left: no history for the patient, the list without them.
-  form_->ShowPatientHistory(patient);
-  form_->RefreshPatients();
+  auto shown = [this, patient] {
+    form_->ShowPatientHistory(patient);
+    form_->RefreshPatients();
+  };
+  if (link_ == nullptr) {
+    std::string error;
+    if (!ErasePatient(patient, error)) failed(error);
+    shown();
+    return;
+  }
+  // With a clinic server the worker counts the patient and erases, the window asking between.
+  link_->RecentPatientsLater(
+      [this, patient, failed, shown](bool ok, std::vector<PatientSummary>& patients,
+                                     bool possiblyIncomplete, const std::string& readError) {
+        std::string error = readError;
+        std::optional<PatientSummary> what;
+        if (!ok || !ErasureTakes(patient, patients, possiblyIncomplete, what, error)) {
+          failed(error);
+          return;
+        }
+        if (!ConfirmErasure(patient, what)) return;
+        auto spooled = std::make_shared<std::vector<std::string>>();
+        if (!TakeSpooled(patient, *spooled, error)) {
+          failed(error);
+          return;
+        }
+        link_->ErasePatientLater(
+            patient, [this, patient, what, spooled, failed, shown](bool erasedOk, int erased,
+                                                                   const std::string& eraseError) {
+              std::string why = eraseError;
+              if (!erasedOk) ReturnSpooledLines(*spooled);
+              if (!erasedOk ||
+                  !FinishErasure(patient, *what, erased + static_cast<int>(spooled->size()), why))
+                failed(why);
+              shown();
+            });
+      });
 }

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "platform/Files.h"
+#include "store/PrivateFiles.h"
 
 namespace {
 
@@ -33,34 +33,43 @@ class LockedFile {
 
 }  // namespace
 
-bool AppendResultsLine(const std::string& path, const std::string& line, std::string& error) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+int OpenLocked(const std::string& path, int flags, std::string& error) {
   std::string cause;
-  std::optional<LockedFile> opened;
-  // The file may be replaced whole while this writer waits for its lock (a patient's lines
-  // taken out of it): the lock is then on the old file, and the record goes to the new one.
+  // The file may be replaced whole while this waits for its lock (a patient's lines taken out
+  // of it): the lock is then on the old file, and it is the new one that must be opened.
   for (;;) {
-    opened.emplace(platform::OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, cause));
-    if (opened->Fd() < 0) {
+    // What this creates is the user's alone, as the database is. (errno is cleared first: a
+    // path that is no regular file leaves it as it was.)
+    errno = 0;
+    const int fd = platform::OpenRegularFile(path, flags, cause, 0600);
+    if (fd < 0) {
+      const int openErrno = errno;
       error = path;
       error.append(": ").append(cause);
-      return false;
+      errno = openErrno;
+      return -1;
     }
-    while (flock(opened->Fd(), LOCK_EX) != 0) {
+    while (flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) {
         error = path + ": cannot lock: " + std::strerror(errno);
-        return false;
+        close(fd);
+        return -1;
       }
     }
     struct stat locked {};
     struct stat named {};
-    if (fstat(opened->Fd(), &locked) == 0 && stat(path.c_str(), &named) == 0 &&
+    if (fstat(fd, &locked) == 0 && stat(path.c_str(), &named) == 0 &&
         locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
-      break;
+      return fd;
+    close(fd);
   }
-  const LockedFile& file = *opened;
+}
+
+bool AppendResultsLine(const std::string& path, const std::string& line, std::string& error) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty() && !private_files::CreateFolders(folder, error)) return false;
+  const LockedFile file(OpenLocked(path, O_WRONLY | O_APPEND | O_CREAT, error));
+  if (file.Fd() < 0) return false;
   // Under the lock no other writer moves the end, so this is where the record begins.
   struct stat before {};
   if (fstat(file.Fd(), &before) != 0) {
@@ -124,22 +133,17 @@ bool ReadResultsFile(const std::string& path, ResultsFileContents& contents, std
   return true;
 }
 
-bool RemovePatientLines(const std::string& path, int32_t patient, int& removed,
-                        std::string& error) {
-  removed = 0;
-  std::string cause;
-  const LockedFile file(platform::OpenRegularFile(path, O_RDONLY, cause));
+bool RemoveLines(const std::string& path, const std::function<bool(const std::string&)>& goes,
+                 std::vector<std::string>& removed, std::string& error) {
+  removed.clear();
+  const LockedFile file(OpenLocked(path, O_RDONLY, error));
   if (file.Fd() < 0) {
-    // No results file holds nobody's lines.
-    if (!std::filesystem::exists(path)) return true;
-    error = path + ": " + cause;
-    return false;
-  }
-  while (flock(file.Fd(), LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      error = path + ": cannot lock: " + std::strerror(errno);
-      return false;
+    // No file holds nobody's lines.
+    if (errno == ENOENT) {
+      error.clear();
+      return true;
     }
+    return false;
   }
   struct stat info {};
   if (fstat(file.Fd(), &info) != 0) {
@@ -156,46 +160,60 @@ bool RemovePatientLines(const std::string& path, int32_t patient, int& removed,
     }
     done += static_cast<size_t>(n);
   }
-  // Every line as it is, but the records of the patient; what cannot be read as a record is
-  // not the patient's to take.
+  // Every other line as it is, its line feed (or the lack of one at the end) included.
   std::string kept;
   kept.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
     end = end == std::string::npos ? text.size() : end + 1;
-    const std::string line = text.substr(at, end - at);
+    std::string line = text.substr(at, end - at);
     at = end;
-    const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
-    const bool patients = value.is_object() && value.contains("hostParam1") &&
-                          value["hostParam1"].is_number_integer() &&
-                          value["hostParam1"].get<int64_t>() == patient;
-    if (patients) {
-      ++removed;
+    const std::string bare =
+        !line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+    if (goes(bare)) {
+      removed.push_back(bare);
     } else {
       kept += line;
     }
   }
-  if (removed == 0) return true;
+  if (removed.empty()) return true;
   // The rest goes into a new file that takes the old one's name whole, under the old one's
-  // lock: a writer waiting for it finds the new file when it gets the lock.
-  const std::string temporary = path + ".erase-" + std::to_string(getpid());
-  const int out =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
-  bool ok = out >= 0;
-  for (size_t done = 0; ok && done < kept.size();) {
-    const ssize_t n = write(out, kept.data() + done, kept.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
+  // lock: a writer waiting for it finds the new file when it gets the lock. The new file is
+  // made where no one else can guess or plant its name, and keeps the old one's mode.
+  std::string temporary;
+  std::string cause;
+  const int out = private_files::CreateTemporaryBeside(path, temporary, cause);
+  if (out < 0 || fchmod(out, info.st_mode & 0777) != 0 ||
+      !private_files::WriteAll(out, kept, cause)) {
+    if (cause.empty()) cause = std::strerror(errno);
+    if (out >= 0) {
+      close(out);
+      unlink(temporary.c_str());
+    }
+    error = path + ": the lines could not be taken out: " + cause;
+    removed.clear();
+    return false;
   }
-  ok = ok && fsync(out) == 0;
-  if (out >= 0 && close(out) != 0) ok = false;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    error = path + ": the patient's records could not be taken out: " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    removed = 0;
+  if (!private_files::MoveIntoPlace(out, temporary, path, error)) {
+    removed.clear();
     return false;
   }
   return true;
+}
+
+bool RemovePatientLines(const std::string& path, int32_t patient, int& removed,
+                        std::string& error) {
+  std::vector<std::string> lines;
+  // What cannot be read as a record is not the patient's to take.
+  const bool ok = RemoveLines(
+      path,
+      [patient](const std::string& line) {
+        const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+        return value.is_object() && value.contains("hostParam1") &&
+               value["hostParam1"].is_number_integer() &&
+               value["hostParam1"].get<int64_t>() == patient;
+      },
+      lines, error);
+  removed = static_cast<int>(lines.size());
+  return ok;
 }

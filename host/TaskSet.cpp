@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "ArchiveDirectory.h"
-#include "HostSession.h"
+#include "PropsText.h"
 #include "platform/Files.h"
 #include "store/ResultsStore.h"
 #include "ui/SysUtils.h"

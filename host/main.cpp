@@ -1,6 +1,8 @@
 // The reference host: a therapist's program that loads the exercise module, shows its
 // settings and runs trainings in a real window, or drives it from a script without a display.
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +13,10 @@
 #include "platform/Files.h"
 
 int main(int argc, char** argv) {
+  // What the program keeps (results, the database, exports, the day logs, screenshots) is
+  // about patients: whatever it and the libraries it loads create is its user's alone,
+  // whatever umask it was started with.
+  umask(umask(0) | 077);
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string error;

@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
+#include <string_view>
 
+#include "store/PrivateFiles.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
 
@@ -50,6 +50,16 @@ constexpr const char* kHeader[] = {
 
 std::string Seconds(double days) { return DecimalComma(days * 86400.0, 1); }
 
+// In double quotes, inner ones doubled.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 std::string DecimalComma(double value, int decimals) {
@@ -69,27 +79,34 @@ std::string DecimalComma(double value, int decimals) {
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char ch : text) {
-    if (ch == '"') quoted += '"';
-    quoted += ch;
-  }
-  return quoted + "\"";
+  return Quoted(text);
+}
+
+std::string CsvTextField(const std::string& text) {
+  // A spreadsheet takes a cell that begins with one of these for a formula (a tab or a carriage
+  // return first hides one behind them); an apostrophe in front makes it text. A text that
+  // begins with an apostrophe gets one more, so that the first always means just that.
+  if (!text.empty() && std::string_view("=+-@\t\r'").find(text[0]) != std::string_view::npos)
+    return Quoted("'" + text);
+  return CsvField(text);
 }
 
 std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
   std::string csv = kBom;
   csv.reserve(trainings.size() * 640 + 512);
-  auto line = [&csv](const auto& fields) {
+  // The cells come encoded: numbers and dates as they are, texts neutralised.
+  auto line = [&csv](const auto& cells) {
     bool first = true;
-    for (const auto& field : fields) {
+    for (const auto& cell : cells) {
       if (!first) csv += ';';
       first = false;
-      csv += CsvField(field);
+      csv += cell;
     }
     csv += "\r\n";
   };
-  line(kHeader);
+  std::vector<std::string> header;
+  for (const char* caption : kHeader) header.push_back(CsvField(caption));
+  line(header);
   std::vector<std::string> fields;
   for (const StoredTraining& t : trainings) {
     const std::optional<double> percent = TrainingPercent(t);
@@ -100,42 +117,32 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
               std::to_string(t.soundRepeats), std::to_string(t.retries), DecimalComma(t.score, 1),
               percent ? DecimalComma(*percent, 1) : std::string(), Seconds(t.workTime),
               Seconds(t.pauseTime), DecimalComma(t.reactionMin, 2), DecimalComma(t.reactionMax, 2),
-              DecimalComma(t.reactionAvg, 2), t.userBreak ? "tak" : "nie", t.moduleName,
-              t.propsText, t.scriptText, FormatDateTime("yyyy-mm-dd hh:nn:ss", t.storedAt),
+              DecimalComma(t.reactionAvg, 2), t.userBreak ? "tak" : "nie",
+              CsvTextField(t.moduleName), CsvTextField(t.propsText), CsvTextField(t.scriptText),
+              FormatDateTime("yyyy-mm-dd hh:nn:ss", t.storedAt),
               // The record's percent field is 99 exactly when the minimum was reached.
               t.percent > 0.0 ? "tak" : "nie",
-              t.category.empty() ? std::string() : TrainingCategoryText(t),
-              t.setKind.empty() ? std::string() : TrainingSetText(t), t.setFile, t.setDigest};
+              CsvTextField(t.category.empty() ? std::string() : TrainingCategoryText(t)),
+              CsvTextField(t.setKind.empty() ? std::string() : TrainingSetText(t)),
+              CsvTextField(t.setFile), CsvTextField(t.setDigest)};
     line(fields);
   }
   return csv;
 }
 
-std::string TemporaryBeside(const std::string& path) {
-  return path + ".tmp-" + std::to_string(::getpid());
-}
-
-bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& error) {
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (!ec) return true;
-  error = "cannot write " + path + ": " + ec.message();
-  std::filesystem::remove(temporary, ec);
-  return false;
-}
-
 bool WriteWholeFile(const std::string& path, const std::string& content, std::string& error) {
-  const std::string temporary = TemporaryBeside(path);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + path;
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
+  std::string temporary;
+  std::string cause;
+  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + cause;
+    return false;
   }
-  return MoveIntoPlace(temporary, path, error);
+  if (!private_files::WriteAll(fd, content, cause)) {
+    error = "cannot write " + path + ": " + cause;
+    close(fd);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return private_files::MoveIntoPlace(fd, temporary, path, error);
 }

@@ -15,14 +15,15 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings);
 // separator, a quote or a line break, otherwise as it is.
 std::string CsvField(const std::string& text);
 
+// A text cell: as CsvField, except that a text a spreadsheet would evaluate (beginning with
+// "=", "+", "-", "@", a tab or a carriage return) or beginning with an apostrophe is written
+// behind an apostrophe, in double quotes.
+std::string CsvTextField(const std::string& text);
+
 // A number with `decimals` places and a decimal comma ("-12,50"), whatever the locale.
 std::string DecimalComma(double value, int decimals);
 
-// Writes `content` to `path` through a temporary file beside it, so that the file is either
-// whole or not there. False with `error` set when it could not be written.
+// Writes `content` to `path` through a temporary file of its own beside it (mode 0600, under a
+// name no one else can guess, never through a link), so that the file is either whole or not
+// there. False with `error` set when it could not be written.
 bool WriteWholeFile(const std::string& path, const std::string& content, std::string& error);
-
-// The name of a temporary file beside `path`, of this process alone.
-std::string TemporaryBeside(const std::string& path);
-// Gives the whole `temporary` file the name `path`; on failure removes it and sets `error`.
-bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string& error);

@@ -1,20 +1,33 @@
 #include "store/JsonlImport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_set>
+
+#include "platform/Files.h"
 
 namespace {
 
 // FNV-1a over the line: a stable key for a line that has none of its own.
-std::string LineKey(const std::string& line) {
+uint64_t LineHash(const std::string& line) {
   uint64_t hash = 14695981039346656037ull;
   for (const char ch : line) {
     hash ^= static_cast<unsigned char>(ch);
     hash *= 1099511628211ull;
   }
+  return hash;
+}
+
+std::string LineKey(uint64_t hash) {
   char text[32];
   std::snprintf(text, sizeof text, "jsonl-%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -62,14 +75,66 @@ StoredTraining FromJson(const nlohmann::json& j) {
   return t;
 }
 
+// How many lines go into one transaction.
+constexpr size_t kImportBatch = 10000;
+
+// Reads `in` a line at a time (getline's buffer grows to the longest line and is freed once).
+class LineReader {
+ public:
+  explicit LineReader(FILE* in) : in_(in) {}
+  ~LineReader() { std::free(buffer_); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line without its line feed; false at the end or on a read error.
+  bool Next(std::string& line) {
+    const ssize_t length = ::getline(&buffer_, &capacity_, in_);
+    if (length < 0) return false;
+    line.assign(buffer_, static_cast<size_t>(length));
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return true;
+  }
+
+ private:
+  FILE* in_;
+  char* buffer_ = nullptr;
+  size_t capacity_ = 0;
+};
+
 }  // namespace
 
 bool ImportResultsLines(const std::string& path, const std::string& moduleName, double storedAt,
-                        ResultsStore& store, JsonlImportReport& report, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;  // nothing was ever written there
+                        ResultsStore& store, JsonlImportReport& report, std::string& error,
+                        const std::atomic<bool>* stop) {
+  // Only a regular file is read: a FIFO would hold the program in the open, or in the read,
+  // for as long as nobody writes to it.
+  std::string cause;
+  const int fd = platform::OpenRegularFile(path, O_RDONLY, cause);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;  // nothing was ever written there
+    error = "cannot read " + path + ": " + cause;
+    return false;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> in(fdopen(fd, "rb"), fclose);
+  if (in == nullptr) {
+    close(fd);
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // Each batch is one transaction: committing line by line costs a disk sync per line.
+  std::vector<StoredTraining> batch;
+  batch.reserve(kImportBatch);
+  auto flush = [&] {
+    if (batch.empty()) return true;
+    if (!store.StoreBatch(batch, error)) return false;
+    report.stored += static_cast<int>(batch.size());
+    batch.clear();
+    return true;
+  };
+  std::unordered_set<uint64_t> keys;
   int number = 0;
-  for (std::string line; std::getline(in, line);) {
+  LineReader reader(in.get());
+  for (std::string line; reader.Next(line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
@@ -80,15 +145,26 @@ bool ImportResultsLines(const std::string& path, const std::string& moduleName, 
       report.skipped.push_back("line " + std::to_string(number) + ": " + e.what());
       continue;
     }
-    training.trainingKey = LineKey(line);
+    const uint64_t hash = LineHash(line);
+    training.trainingKey = LineKey(hash);
+    // The same line twice is the same training (a copy of the file appended to itself): it is
+    // stored once and counted once.
+    if (!keys.insert(hash).second) {
+      ++report.repeated;
+      continue;
+    }
     training.moduleName = moduleName;
     training.storedAt = storedAt;
-    if (!store.Store(training, error)) return false;
-    ++report.stored;
+    batch.push_back(std::move(training));
+    if (batch.size() >= kImportBatch && !flush()) return false;
+    if (stop != nullptr && *stop) {
+      error = "stopped at line " + std::to_string(number) + "; the next start goes on";
+      return false;
+    }
   }
-  if (in.bad()) {
-    error = "cannot read " + path;
+  if (ferror(in.get()) != 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  return true;
+  return flush();
 }

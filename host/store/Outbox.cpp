@@ -1,6 +1,7 @@
 #include "store/Outbox.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -82,50 +83,140 @@ bool Outbox::Patients(std::vector<int32_t>& patients, std::string& error) {
   return true;
 }
 
+bool Outbox::WaitingNotOnServer(std::optional<int32_t> patient,
+                                std::vector<StoredTraining>& waiting, std::string& error) {
+  std::vector<StoredTraining> all;
+  waiting.clear();
+  if (!local_->Unsent(all, error)) return false;
+  std::vector<std::string> keys;
+  for (StoredTraining& t : all) {
+    if (patient && t.patient != *patient) continue;
+    keys.push_back(t.trainingKey);
+    waiting.push_back(std::move(t));
+  }
+  std::set<std::string> known;
+  if (!server_->KnownKeys(keys, known, error)) return false;
+  waiting.erase(
+      std::remove_if(waiting.begin(), waiting.end(),
+                     [&](const StoredTraining& t) { return known.count(t.trainingKey) > 0; }),
+      waiting.end());
+  return true;
+}
+
 bool Outbox::RecentPatients(std::vector<PatientSummary>& patients, std::string& error) {
   std::string serverError;
-  possiblyIncomplete_ = !(server_->Connected() && server_->RecentPatients(patients, serverError));
-  if (possiblyIncomplete_) return local_->RecentPatients(patients, error);
   std::vector<StoredTraining> waiting;
-  if (!local_->Unsent(waiting, error)) return false;
+  possiblyIncomplete_ = !(server_->Connected() && server_->RecentPatients(patients, serverError) &&
+                          WaitingNotOnServer(std::nullopt, waiting, serverError));
+  if (possiblyIncomplete_) return local_->RecentPatients(patients, error);
   if (waiting.empty()) return true;
   // The waiting trainings are not on the server yet: each adds one to its patient.
-  std::vector<PatientSummary> merged = patients;
   for (const PatientSummary& w : SummarisePatients(waiting)) {
-    auto it = std::find_if(merged.begin(), merged.end(),
+    auto it = std::find_if(patients.begin(), patients.end(),
                            [&](const PatientSummary& p) { return p.patient == w.patient; });
-    if (it == merged.end()) {
-      merged.push_back(w);
+    if (it == patients.end()) {
+      patients.push_back(w);
       continue;
     }
-    it->trainings += w.trainings;
-    it->lastStart = std::max(it->lastStart, w.lastStart);
-    it->highestVisit = std::max(it->highestVisit, w.highestVisit);
+    AddToSummary(*it, w);
   }
-  std::stable_sort(
-      merged.begin(), merged.end(),
-      [](const PatientSummary& a, const PatientSummary& b) { return a.lastStart > b.lastStart; });
-  patients = std::move(merged);
+  // In the server's order: the newest training first, then by number.
+  std::sort(patients.begin(), patients.end(), [](const PatientSummary& a, const PatientSummary& b) {
+    return a.lastStart != b.lastStart ? a.lastStart > b.lastStart : a.patient < b.patient;
+  });
   return true;
 }
 
 bool Outbox::ErasePatient(int32_t patient, int& erased, std::string& error) {
   erased = 0;
   if (!server_->Connect(error)) return false;
+  // The trainings still waiting here that the server does not have count as erased too.
+  std::vector<StoredTraining> waiting;
+  if (!WaitingNotOnServer(patient, waiting, error)) return false;
   int onServer = 0;
   if (!server_->ErasePatient(patient, onServer, error)) return false;
-  // The trainings still waiting here were never on the server: they count as erased too.
   int here = 0;
-  std::vector<StoredTraining> waiting;
-  int waitingOfPatient = 0;
-  if (local_->Unsent(waiting, error))
-    for (const StoredTraining& t : waiting) waitingOfPatient += t.patient == patient ? 1 : 0;
   if (!local_->ErasePatient(patient, here, error)) {
     error = "the server's trainings of patient " + std::to_string(patient) +
             " were erased, but not this workstation's copy: " + error;
     return false;
   }
-  erased = onServer + waitingOfPatient;
+  erased = onServer + static_cast<int>(waiting.size());
+  return true;
+}
+
+bool Outbox::ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                             HistoryPage& page, std::string& error) {
+  // Only a connection that Send made is used: a read never waits for an absent server.
+  std::string serverError;
+  if (server_->Connected() && ServerPage(patient, offset, limit, chartPoints, page, serverError)) {
+    possiblyIncomplete_ = false;
+    return true;
+  }
+  possiblyIncomplete_ = true;
+  if (!local_->ReadHistoryPage(patient, offset, limit, chartPoints, page, error)) return false;
+  page.possiblyIncomplete = true;
+  return true;
+}
+
+bool Outbox::ServerPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                        HistoryPage& page, std::string& error) {
+  // This patient's trainings that wait here and that the server does not have yet (a reply
+  // lost after the server stored one leaves its mark here), newest first.
+  std::vector<StoredTraining> mine;
+  if (!WaitingNotOnServer(patient, mine, error)) return false;
+  std::stable_sort(mine.begin(), mine.end(), [](const StoredTraining& a, const StoredTraining& b) {
+    return a.storedAt > b.storedAt;
+  });
+  const auto waitingCount = static_cast<int64_t>(mine.size());
+  if (waitingCount == 0)
+    return server_->ReadHistoryPage(patient, offset, limit, chartPoints, page, error);
+
+  // The server's trainings that can fall on the page: each waiting one newer than them moves
+  // them down by one, so from `waitingCount` before the page's start on.
+  const int64_t from = std::max<int64_t>(0, offset - waitingCount);
+  HistoryPage server;
+  if (!server_->ReadHistoryPage(patient, from, limit + static_cast<int>(offset - from), chartPoints,
+                                server, error))
+    return false;
+  // Where each falls in the merged history, newest first: a waiting training after the
+  // server's stored later than it and the waiting ones newer than it; a server's training
+  // after the waiting ones stored at the same time or later.
+  std::vector<std::pair<int64_t, const StoredTraining*>> placed;
+  for (size_t j = 0; j < server.rows.size(); ++j) {
+    const StoredTraining& row = server.rows[j];
+    const auto newer = std::count_if(mine.begin(), mine.end(), [&](const StoredTraining& u) {
+      return u.storedAt >= row.storedAt;
+    });
+    placed.emplace_back(from + static_cast<int64_t>(j) + newer, &row);
+  }
+  for (size_t i = 0; i < mine.size(); ++i) {
+    const StoredTraining& u = mine[i];
+    int64_t after = 0;
+    if (from == 0) {
+      after = std::count_if(server.rows.begin(), server.rows.end(),
+                            [&](const StoredTraining& r) { return r.storedAt > u.storedAt; });
+      // Older than everything read: it lies past the page.
+      if (after == static_cast<int64_t>(server.rows.size()) && after < server.total) continue;
+    } else if (!server_->CountStoredAfter(patient, u.storedAt, after, error)) {
+      return false;
+    }
+    placed.emplace_back(after + static_cast<int64_t>(i), &u);
+  }
+  std::sort(placed.begin(), placed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  page = {};
+  page.total = server.total + waitingCount;
+  for (const auto& [position, training] : placed)
+    if (position >= offset && position < offset + limit) page.rows.push_back(*training);
+  // The chart: the newest points of both, oldest first.
+  std::vector<ChartPoint> points = std::move(server.chart);
+  for (const StoredTraining& u : mine) points.push_back(ChartPointOf(u));
+  std::stable_sort(points.begin(), points.end(), [](const ChartPoint& a, const ChartPoint& b) {
+    return a.storedAt < b.storedAt;
+  });
+  const size_t keep = std::min(points.size(), static_cast<size_t>(std::max(0, chartPoints)));
+  page.chart.assign(points.end() - static_cast<std::ptrdiff_t>(keep), points.end());
   return true;
 }
 
@@ -140,4 +231,10 @@ std::string WaitingLine(int waiting) {
   if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
     return n + " treningi czekają na wysłanie do serwera";
   return n + " treningów czeka na wysłanie do serwera";
+}
+
+std::string SlowServerLine(int seconds, int waiting) {
+  std::string line = "Serwer odpowiada powoli (od " + std::to_string(seconds) + " s)";
+  if (waiting > 0) line += "; " + WaitingLine(waiting);
+  return line;
 }

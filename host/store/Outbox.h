@@ -7,6 +7,7 @@
 // does not, from the local file, and the read says it may be incomplete.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ class Outbox : public ResultsStore {
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   bool LastReadPossiblyIncomplete() const override { return possiblyIncomplete_; }
-  // The server's patients with the trainings that still wait here counted in.
+  // The server's page with this patient's trainings that still wait here put where they fall
+  // among the server's; the local file's page when the server does not answer.
+  bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                       HistoryPage& page, std::string& error) override;
+  // The server's patients with the trainings that still wait here counted in; the local
+  // file's when the server does not answer.
   bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
   // On the server first, then here: the local copy and the marks of what waits go only once the
   // server has erased its rows, so that an erasure the server refused is not half done, and
@@ -49,6 +55,13 @@ class Outbox : public ResultsStore {
   bool Read(std::vector<StoredTraining>& rows, std::string& error, ServerRead read, LocalRead local,
             Keep keep);
 
+  // The trainings that wait here (of `patient` alone, when given) and that the server does
+  // not have: a reply lost after the server stored one leaves its mark here.
+  bool WaitingNotOnServer(std::optional<int32_t> patient, std::vector<StoredTraining>& waiting,
+                          std::string& error);
+  bool ServerPage(int32_t patient, int64_t offset, int limit, int chartPoints, HistoryPage& page,
+                  std::string& error);
+
   std::unique_ptr<SqliteResultsStore> local_;
   std::unique_ptr<ServerResultsStore> server_;
   bool possiblyIncomplete_ = false;
@@ -57,3 +70,5 @@ class Outbox : public ResultsStore {
 // The window's line about the trainings still waiting, in Polish with the right plural form
 // (UTF-8); empty when none waits.
 std::string WaitingLine(int waiting);
+// The same line while the server has not answered for `seconds`.
+std::string SlowServerLine(int seconds, int waiting);

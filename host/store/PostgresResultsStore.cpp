@@ -1,9 +1,12 @@
 #include "store/PostgresResultsStore.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -58,6 +61,10 @@ constexpr const char* kMigrations[] = {
     // 4: what each training ran on: the task category and the task set. Older rows keep NULL.
     "ALTER TABLE trainings ADD COLUMN category TEXT, ADD COLUMN set_kind TEXT,"
     " ADD COLUMN set_file TEXT, ADD COLUMN set_digest TEXT, ADD COLUMN material_levels INTEGER;",
+    // 5: a patient's history in the order it is read, newest stored first, by pages: the page
+    // and the chart's points come from the index instead of sorting all the patient's rows
+    // (a patient with a million trainings: 0.11 s instead of 0.87 s).
+    "CREATE INDEX trainings_patient_stored ON trainings(patient, stored_at, id);",
 };
 static_assert(std::size(kMigrations) == PostgresResultsStore::kSchemaVersion);
 
@@ -148,8 +155,11 @@ std::string PostgresResultsStore::Shown(const std::string& uri) {
 }
 
 bool PostgresResultsStore::CheckAddress(const std::string& uri, std::string& error) {
+  // Our own reading first: it also finds a password that libpq would only quote in its
+  // complaint about the address, or take for a database's name.
+  if (!server_address::CheckAddress(uri, error)) return false;
   char* message = nullptr;
-  PQconninfoOption* options = PQconninfoParse(uri.c_str(), &message);
+  PQconninfoOption* options = PQconninfoParse(server_address::Normalised(uri).c_str(), &message);
   if (options == nullptr) {
     error = "the server address " + Shown(uri) + " cannot be read: " +
             WithoutSecrets(Trimmed(message != nullptr ? message : "out of memory"), uri);
@@ -169,8 +179,8 @@ bool PostgresResultsStore::CheckAddress(const std::string& uri, std::string& err
   return true;
 }
 
-PostgresResultsStore::PostgresResultsStore(std::string uri)
-    : uri_(std::move(uri)), shown_(Shown(uri_)) {}
+PostgresResultsStore::PostgresResultsStore(const std::string& uri)
+    : uri_(server_address::Normalised(uri)), shown_(Shown(uri_)) {}
 
 PostgresResultsStore::~PostgresResultsStore() { Disconnect(); }
 
@@ -184,6 +194,7 @@ std::string PostgresResultsStore::Failure(const pg_result* result, const std::st
   const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   std::string message = Trimmed(result != nullptr ? PQresultErrorMessage(result) : nullptr);
   if (message.empty() && conn_ != nullptr) message = Trimmed(PQerrorMessage(conn_));
+  if (message.empty()) message = lastError_;
   std::string text;
   // 42501: insufficient_privilege.
   if (state != nullptr && std::strcmp(state, "42501") == 0 && conn_ != nullptr) {
@@ -196,16 +207,73 @@ std::string PostgresResultsStore::Failure(const pg_result* result, const std::st
   return WithoutSecrets(text, uri_);
 }
 
+PGresult* PostgresResultsStore::Answer(bool sent) {
+  lastError_.clear();
+  if (conn_ == nullptr) {
+    lastError_ = "not connected";
+    return nullptr;
+  }
+  if (!sent) return nullptr;  // PQerrorMessage says why
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(kAnswerTimeoutSeconds);
+  PGresult* kept = nullptr;
+  for (;;) {
+    while (PQisBusy(conn_) != 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        // A server that took the request and gives no answer: the connection goes (the server
+        // ends the statement when it finds it gone), and the caller hears why.
+        PQclear(kept);
+        lastError_ = "no answer within " + std::to_string(kAnswerTimeoutSeconds) + " s";
+        Disconnect();
+        return nullptr;
+      }
+      pollfd ready{PQsocket(conn_), POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+      if (PQconsumeInput(conn_) == 0) break;  // the connection broke: PQgetResult says so
+    }
+    PGresult* next = PQgetResult(conn_);
+    if (next == nullptr) break;
+    // As PQexec: the last result, or the first that failed (the rest did not run).
+    const ExecStatusType status = kept != nullptr ? PQresultStatus(kept) : PGRES_COMMAND_OK;
+    if (kept == nullptr || status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      PQclear(kept);
+      kept = next;
+    } else {
+      PQclear(next);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) break;
+  }
+  return kept;
+}
+
+PGresult* PostgresResultsStore::Exec(const char* sql) {
+  return Answer(conn_ != nullptr && PQsendQuery(conn_, sql) == 1);
+}
+
+PGresult* PostgresResultsStore::ExecParams(const char* sql, int count, const char* const* params) {
+  return Answer(conn_ != nullptr &&
+                PQsendQueryParams(conn_, sql, count, nullptr, params, nullptr, nullptr, 0) == 1);
+}
+
 bool PostgresResultsStore::Connect(std::string& error) {
   if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) return true;
   Disconnect();
   if (!CheckAddress(uri_, error)) return false;
   // The address is expanded where dbname stands: what it says wins over the defaults before
   // it, and the client encoding after it is always UTF-8, the store's own.
+  // Keepalives find a server that went away while the connection idles between sends, and the
+  // user timeout one that stopped acknowledging what was sent; an address may say otherwise.
   const std::string timeout = std::to_string(kConnectTimeoutSeconds);
-  const char* keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding",
-                            nullptr};
-  const char* values[] = {timeout.c_str(), "analogie-host", uri_.c_str(), "UTF8", nullptr};
+  const std::string userTimeout = std::to_string(kAnswerTimeoutSeconds * 1000);
+  const char* keywords[] = {"connect_timeout",  "keepalives",
+                            "keepalives_idle",  "keepalives_interval",
+                            "keepalives_count", "tcp_user_timeout",
+                            "application_name", "dbname",
+                            "client_encoding",  nullptr};
+  const char* values[] = {timeout.c_str(), "1",          "30",   "10",   "3", userTimeout.c_str(),
+                          "analogie-host", uri_.c_str(), "UTF8", nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
   if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
     error = WithoutSecrets("cannot connect to the server " + shown_ + ": " +
@@ -217,12 +285,26 @@ bool PostgresResultsStore::Connect(std::string& error) {
   // The server's notices (a table already there, ...) are not the user's business.
   PQsetNoticeProcessor(
       conn_, [](void*, const char*) {}, nullptr);
+  // A statement waiting on another session's lock, or a transaction of ours left open, is
+  // ended by the server itself; the wait for any answer is bounded here too (Answer).
+  {
+    const std::string limits =
+        "SET statement_timeout = " + std::to_string(kStatementTimeoutSeconds * 1000) +
+        "; SET idle_in_transaction_session_timeout = " +
+        std::to_string(kIdleInTransactionSeconds * 1000);
+    Result set(Exec(limits.c_str()));
+    if (!set.Is(PGRES_COMMAND_OK)) {
+      error = Failure(*set, "set the time limits", "");
+      Disconnect();
+      return false;
+    }
+  }
   if (!migrated_ && !Migrate(error)) {
     Disconnect();
     return false;
   }
   migrated_ = true;
-  Result prepared(PQprepare(conn_, "insert_training", kInsert, kInsertParams, nullptr));
+  Result prepared(Answer(PQsendPrepare(conn_, "insert_training", kInsert, kInsertParams, nullptr)));
   if (!prepared.Is(PGRES_COMMAND_OK)) {
     error = Failure(*prepared, "prepare storing a training", "");
     Disconnect();
@@ -232,14 +314,14 @@ bool PostgresResultsStore::Connect(std::string& error) {
 }
 
 bool PostgresResultsStore::ReadVersion(int& version, std::string& error) {
-  Result exists(PQexec(conn_, "SELECT to_regclass('schema_version') IS NOT NULL"));
+  Result exists(Exec("SELECT to_regclass('schema_version') IS NOT NULL"));
   if (!exists.Is(PGRES_TUPLES_OK) || PQntuples(*exists) != 1) {
     error = Failure(*exists, "read the schema version", "");
     return false;
   }
   version = 0;
   if (exists.Text(0, 0) != "t") return true;
-  Result read(PQexec(conn_, "SELECT version FROM schema_version"));
+  Result read(Exec("SELECT version FROM schema_version"));
   if (!read.Is(PGRES_TUPLES_OK) || PQntuples(*read) != 1) {
     error = Failure(*read, "read the schema version", "SELECT on the table schema_version");
     return false;
@@ -260,20 +342,20 @@ bool PostgresResultsStore::Migrate(std::string& error) {
                    : "ownership of the results tables; an administrator can run the host once "
                      "as their owner instead, see the README";
   {
-    Result lock(PQexec(conn_, kSchemaLock));
+    Result lock(Exec(kSchemaLock));
     if (!lock.Is(PGRES_TUPLES_OK)) {
       error = Failure(*lock, doing, needs);
       return false;
     }
   }
   const bool ok = MigrateLocked(doing, needs, error);
-  if (conn_ != nullptr) PQclear(PQexec(conn_, kSchemaUnlock));
+  if (conn_ != nullptr) PQclear(Exec(kSchemaUnlock));
   return ok;
 }
 
 bool PostgresResultsStore::MigrateLocked(const std::string& doing, const std::string& needs,
                                          std::string& error) {
-  auto run = [this](const char* sql) { return Result(PQexec(conn_, sql)); };
+  auto run = [this](const char* sql) { return Result(Exec(sql)); };
   {
     Result begin = run("BEGIN");
     if (!begin.Is(PGRES_COMMAND_OK)) {
@@ -300,15 +382,14 @@ bool PostgresResultsStore::MigrateLocked(const std::string& doing, const std::st
     }
     const std::string next = std::to_string(step + 1);
     const char* params[] = {next.c_str()};
-    Result bumped(PQexecParams(conn_, "UPDATE schema_version SET version = $1", 1, nullptr, params,
-                               nullptr, nullptr, 0));
+    Result bumped(ExecParams("UPDATE schema_version SET version = $1", 1, params));
     if (!bumped.Is(PGRES_COMMAND_OK)) {
       error = Failure(*bumped, doing, needs);
       ok = false;
     }
   }
   if (conn_ == nullptr) return false;
-  Result end(PQexec(conn_, ok ? "COMMIT" : "ROLLBACK"));
+  Result end(Exec(ok ? "COMMIT" : "ROLLBACK"));
   if (ok && !end.Is(PGRES_COMMAND_OK)) {
     error = Failure(*end, doing, needs);
     return false;
@@ -343,8 +424,8 @@ bool PostgresResultsStore::Store(StoredTraining& t, std::string& error) {
   std::array<const char*, kInsertParams> params{};
   for (size_t i = 0; i < params.size(); ++i) params[i] = text[i].c_str();
   // One statement, so one transaction: the row is there whole or not at all.
-  Result inserted(
-      PQexecPrepared(conn_, "insert_training", kInsertParams, params.data(), nullptr, nullptr, 0));
+  Result inserted(Answer(PQsendQueryPrepared(conn_, "insert_training", kInsertParams, params.data(),
+                                             nullptr, nullptr, 0)));
   if (!inserted.Is(PGRES_TUPLES_OK)) {
     error = Failure(*inserted, "add trainings", "INSERT on the table trainings");
     return false;
@@ -355,8 +436,7 @@ bool PostgresResultsStore::Store(StoredTraining& t, std::string& error) {
   }
   // Stored before under the same key (a retry after a lost reply): the stored row's key.
   const char* key[] = {t.trainingKey.c_str()};
-  Result existing(PQexecParams(conn_, "SELECT id FROM trainings WHERE training_key = $1", 1,
-                               nullptr, key, nullptr, nullptr, 0));
+  Result existing(ExecParams("SELECT id FROM trainings WHERE training_key = $1", 1, key));
   if (!existing.Is(PGRES_TUPLES_OK) || PQntuples(*existing) != 1) {
     error = Failure(*existing, "read the trainings", "SELECT on the table trainings");
     return false;
@@ -367,15 +447,22 @@ bool PostgresResultsStore::Store(StoredTraining& t, std::string& error) {
 
 bool PostgresResultsStore::Select(const std::string& sql, const int32_t* patient,
                                   std::vector<StoredTraining>& rows, std::string& error) {
+  std::vector<std::string> params;
+  if (patient != nullptr) params.push_back(std::to_string(*patient));
+  return Select(sql, params, rows, error);
+}
+
+bool PostgresResultsStore::Select(const std::string& sql, const std::vector<std::string>& params,
+                                  std::vector<StoredTraining>& rows, std::string& error) {
   rows.clear();
   if (conn_ == nullptr) {
     error = "not connected to the server " + shown_;
     return false;
   }
-  const std::string number = patient != nullptr ? std::to_string(*patient) : "";
-  const char* params[] = {number.c_str()};
-  Result read(PQexecParams(conn_, sql.c_str(), patient != nullptr ? 1 : 0, nullptr, params, nullptr,
-                           nullptr, 0));
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const std::string& param : params) values.push_back(param.c_str());
+  Result read(ExecParams(sql.c_str(), static_cast<int>(values.size()), values.data()));
   if (!read.Is(PGRES_TUPLES_OK)) {
     error = Failure(*read, "read the trainings", "SELECT on the table trainings");
     return false;
@@ -407,6 +494,111 @@ bool PostgresResultsStore::Select(const std::string& sql, const int32_t* patient
   return true;
 }
 
+bool PostgresResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit,
+                                           int chartPoints, HistoryPage& page, std::string& error) {
+  page = {};
+  if (conn_ == nullptr) {
+    error = "not connected to the server " + shown_;
+    return false;
+  }
+  const std::string number = std::to_string(patient);
+  // One snapshot for the count, the page and the chart.
+  {
+    Result begin(Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    if (!begin.Is(PGRES_COMMAND_OK)) {
+      error = Failure(*begin, "read the trainings", "");
+      return false;
+    }
+  }
+  bool ok = true;
+  {
+    const char* params[] = {number.c_str()};
+    Result count(ExecParams("SELECT count(*) FROM trainings WHERE patient = $1", 1, params));
+    ok = count.Is(PGRES_TUPLES_OK) && PQntuples(*count) == 1;
+    if (ok) page.total = count.Int(0, 0);
+    if (!ok) error = Failure(*count, "read the trainings", "SELECT on the table trainings");
+  }
+  if (ok && limit > 0) {
+    static const std::string sql = std::string("SELECT ") + kColumns +
+                                   " FROM trainings WHERE patient = $1"
+                                   " ORDER BY stored_at DESC, id DESC LIMIT $2 OFFSET $3";
+    ok = Select(sql, {number, std::to_string(limit), std::to_string(offset)}, page.rows, error);
+  }
+  if (ok && chartPoints > 0) {
+    const std::string points = std::to_string(chartPoints);
+    // The settings text stays on the server: only whether it chose the material's own levels
+    // comes over.
+    const char* params[] = {number.c_str(), points.c_str(), kOwnLevelsSetting};
+    Result chart(
+        ExecParams("SELECT start_stamp, stored_at, score, level_start, level_stop,"
+                   " correct, incorrect, coalesce(category, ''),"
+                   " coalesce(material_levels, 0), strpos(props_text, $3) > 0"
+                   " FROM trainings WHERE patient = $1"
+                   " ORDER BY stored_at DESC, id DESC LIMIT $2",
+                   3, params));
+    ok = chart.Is(PGRES_TUPLES_OK);
+    if (!ok) error = Failure(*chart, "read the trainings", "SELECT on the table trainings");
+    for (int r = PQntuples(*chart) - 1; ok && r >= 0; --r) {
+      auto whole = [&chart, r](int column) { return static_cast<int32_t>(chart.Int(r, column)); };
+      page.chart.push_back({chart.Real(r, 0), chart.Real(r, 1),
+                            static_cast<float>(chart.Real(r, 2)), whole(3), whole(4), whole(5),
+                            whole(6), chart.Text(r, 7), whole(8), chart.Text(r, 9) == "t"});
+    }
+  }
+  if (conn_ != nullptr) PQclear(Exec(ok ? "COMMIT" : "ROLLBACK"));
+  if (!ok) page = {};
+  return ok;
+}
+
+bool PostgresResultsStore::CountStoredAfter(int32_t patient, double storedAt, int64_t& count,
+                                            std::string& error) {
+  if (conn_ == nullptr) {
+    error = "not connected to the server " + shown_;
+    return false;
+  }
+  const std::string number = std::to_string(patient);
+  const std::string after = Number(storedAt);
+  const char* params[] = {number.c_str(), after.c_str()};
+  Result read(ExecParams("SELECT count(*) FROM trainings WHERE patient = $1 AND stored_at > $2", 2,
+                         params));
+  if (!read.Is(PGRES_TUPLES_OK) || PQntuples(*read) != 1) {
+    error = Failure(*read, "read the trainings", "SELECT on the table trainings");
+    return false;
+  }
+  count = read.Int(0, 0);
+  return true;
+}
+
+bool PostgresResultsStore::KnownKeys(const std::vector<std::string>& keys,
+                                     std::set<std::string>& known, std::string& error) {
+  known.clear();
+  if (keys.empty()) return true;
+  if (conn_ == nullptr) {
+    error = "not connected to the server " + shown_;
+    return false;
+  }
+  // One array parameter in PostgreSQL's text form, every element quoted.
+  std::string array = "{";
+  for (const std::string& key : keys) {
+    array += array.size() > 1 ? ",\"" : "\"";
+    for (const char c : key) {
+      if (c == '"' || c == '\\') array += '\\';
+      array += c;
+    }
+    array += '"';
+  }
+  array += "}";
+  const char* params[] = {array.c_str()};
+  Result read(ExecParams("SELECT training_key FROM trainings WHERE training_key = ANY($1::text[])",
+                         1, params));
+  if (!read.Is(PGRES_TUPLES_OK)) {
+    error = Failure(*read, "read the trainings", "SELECT on the table trainings");
+    return false;
+  }
+  for (int r = 0; r < PQntuples(*read); ++r) known.insert(read.Text(r, 0));
+  return true;
+}
+
 bool PostgresResultsStore::History(int32_t patient, std::vector<StoredTraining>& rows,
                                    std::string& error) {
   static const std::string sql = std::string("SELECT ") + kColumns +
@@ -426,7 +618,7 @@ bool PostgresResultsStore::Patients(std::vector<int32_t>& patients, std::string&
     error = "not connected to the server " + shown_;
     return false;
   }
-  Result read(PQexec(conn_, "SELECT DISTINCT patient FROM trainings ORDER BY patient"));
+  Result read(Exec("SELECT DISTINCT patient FROM trainings ORDER BY patient"));
   if (!read.Is(PGRES_TUPLES_OK)) {
     error = Failure(*read, "read the patients", "SELECT on the table trainings");
     return false;
@@ -443,16 +635,17 @@ bool PostgresResultsStore::RecentPatients(std::vector<PatientSummary>& patients,
     error = "not connected to the server " + shown_;
     return false;
   }
-  Result read(PQexec(conn_,
-                     "SELECT patient, count(*), max(start_stamp), max(visit) FROM trainings"
-                     " GROUP BY patient ORDER BY max(start_stamp) DESC, patient"));
+  Result read(
+      Exec("SELECT patient, count(*), max(start_stamp), max(visit), min(start_stamp), min(visit)"
+           " FROM trainings GROUP BY patient ORDER BY max(start_stamp) DESC, patient"));
   if (!read.Is(PGRES_TUPLES_OK)) {
     error = Failure(*read, "read the patients", "SELECT on the table trainings");
     return false;
   }
   for (int r = 0; r < PQntuples(*read); ++r)
     patients.push_back({static_cast<int32_t>(read.Int(r, 0)), static_cast<int32_t>(read.Int(r, 1)),
-                        read.Real(r, 2), static_cast<int32_t>(read.Int(r, 3))});
+                        read.Real(r, 2), static_cast<int32_t>(read.Int(r, 3)), read.Real(r, 4),
+                        static_cast<int32_t>(read.Int(r, 5))});
   return true;
 }
 
@@ -465,8 +658,7 @@ bool PostgresResultsStore::ErasePatient(int32_t patient, int& erased, std::strin
   const std::string number = std::to_string(patient);
   const char* params[] = {number.c_str()};
   // One statement, so one transaction: the patient's rows go all together or not at all.
-  Result deleted(PQexecParams(conn_, "DELETE FROM trainings WHERE patient = $1", 1, nullptr, params,
-                              nullptr, nullptr, 0));
+  Result deleted(ExecParams("DELETE FROM trainings WHERE patient = $1", 1, params));
   if (!deleted.Is(PGRES_COMMAND_OK)) {
     error = Failure(*deleted, "erase trainings", "DELETE on the table trainings");
     return false;

@@ -19,9 +19,14 @@ class PostgresResultsStore : public ServerResultsStore {
  public:
   // The schema version this program writes: the SQLite file's, step for step.
   static constexpr int kSchemaVersion = SqliteResultsStore::kSchemaVersion;
-  // How long a connection attempt may take when the address does not say (seconds): the
-  // window waits for it.
+  // How long a connection attempt may take when the address does not say (seconds).
   static constexpr int kConnectTimeoutSeconds = 5;
+  // How long the server lets one of our statements run, waits for a lock included (seconds),
+  // and keeps a transaction of ours open while we send nothing.
+  static constexpr int kStatementTimeoutSeconds = 10;
+  static constexpr int kIdleInTransactionSeconds = 30;
+  // How long the host waits for any answer of the server before it drops the connection.
+  static constexpr int kAnswerTimeoutSeconds = 15;
 
   // True for a libpq connection URI (postgresql:// or postgres://), false for a file name.
   static bool IsAddress(const std::string& database);
@@ -32,7 +37,7 @@ class PostgresResultsStore : public ServerResultsStore {
   static std::string Shown(const std::string& uri);
 
   // Keeps the address; connects only when asked.
-  explicit PostgresResultsStore(std::string uri);
+  explicit PostgresResultsStore(const std::string& uri);
   ~PostgresResultsStore() override;
   PostgresResultsStore(const PostgresResultsStore&) = delete;
   PostgresResultsStore& operator=(const PostgresResultsStore&) = delete;
@@ -53,6 +58,13 @@ class PostgresResultsStore : public ServerResultsStore {
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  // In one snapshot: the count, one page newest first and the chart's columns.
+  bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                       HistoryPage& page, std::string& error) override;
+  bool CountStoredAfter(int32_t patient, double storedAt, int64_t& count,
+                        std::string& error) override;
+  bool KnownKeys(const std::vector<std::string>& keys, std::set<std::string>& known,
+                 std::string& error) override;
   bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
   // Needs DELETE on the table trainings, which the workstations' role does not have by itself
   // (see the README): without it the error says so and nothing is deleted.
@@ -68,11 +80,21 @@ class PostgresResultsStore : public ServerResultsStore {
   bool MigrateLocked(const std::string& doing, const std::string& needs, std::string& error);
   bool Select(const std::string& sql, const int32_t* patient, std::vector<StoredTraining>& rows,
               std::string& error);
+  bool Select(const std::string& sql, const std::vector<std::string>& params,
+              std::vector<StoredTraining>& rows, std::string& error);
   // The message for a failed call: what could not be done, the privilege that was missing
   // when the server refused it, the server's own words. Drops a connection that broke.
   std::string Failure(const pg_result* result, const std::string& doing, const std::string& needs);
 
+  // The answer to the request just sent (`sent` tells whether it could be), waited for at most
+  // kAnswerTimeoutSeconds: as PQexec gives it, or null with lastError_ set when there was none
+  // in time (the connection is then dropped).
+  pg_result* Answer(bool sent);
+  pg_result* Exec(const char* sql);
+  pg_result* ExecParams(const char* sql, int count, const char* const* params);
+
   pg_conn* conn_ = nullptr;
+  std::string lastError_;
   std::string uri_;
   std::string shown_;
   bool migrated_ = false;

@@ -4,6 +4,7 @@
 // Another database can stand behind the same interface.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,53 @@ constexpr const char* kSetMain = "main";
 constexpr const char* kSetParallel = "parallel";
 constexpr const char* kSetOther = "other";
 
-// One patient as the list of recent patients shows it.
+// One patient as the list of recent patients shows it, and as an erasure names what goes.
 struct PatientSummary {
   int32_t patient = 0;
   int32_t trainings = 0;     // how many are stored
   double lastStart = 0.0;    // the newest training's start
   int32_t highestVisit = 0;  // the highest visit number stored
+  double firstStart = 0.0;   // the oldest training's start
+  int32_t lowestVisit = 0;   // the lowest visit number stored
+};
+
+// What the progress chart shows of one training: the share of right answers (from its two
+// counts), the score, and the level reached on its category's line.
+struct ChartPoint {
+  double startStamp = 0.0;
+  double storedAt = 0.0;  // where it stands among trainings stored on other workstations
+  float score = 0.0f;
+  int32_t levelStart = 0;
+  int32_t levelStop = 0;
+  int32_t correct = 0;
+  int32_t incorrect = 0;
+  std::string category;        // as StoredTraining's
+  int32_t materialLevels = 0;  // as StoredTraining's
+  // The training ran on its material's own levels (the settings text says kOwnLevelsSetting),
+  // not on the collective levels that put the four-pairs levels after the four-options ones.
+  bool ownLevels = false;
+};
+
+// The settings text's entry that chooses the material's own levels.
+constexpr const char* kOwnLevelsSetting = "CkPoziomMaterial=1;";
+
+// The chart's point of a training. (Inline: the report's library uses it without the stores.)
+inline ChartPoint ChartPointOf(const StoredTraining& t) {
+  return {t.startStamp,     t.storedAt,
+          t.score,          t.levelStart,
+          t.levelStop,      t.correct,
+          t.incorrect,      t.category,
+          t.materialLevels, t.propsText.find(kOwnLevelsSetting) != std::string::npos};
+}
+
+// One page of a patient's history and what the chart needs, so that a patient with a million
+// trainings is entered without reading them all.
+struct HistoryPage {
+  int64_t total = 0;                 // the patient's trainings in all
+  std::vector<StoredTraining> rows;  // newest first, from the page's offset
+  std::vector<ChartPoint> chart;     // the newest trainings asked for, oldest first
+  // The rows came from this workstation's own copy because the clinic's server did not answer.
+  bool possiblyIncomplete = false;
 };
 
 class ResultsStore {
@@ -73,6 +115,9 @@ class ResultsStore {
   // already is not stored again: `id` is then the stored one's. False with `error` set when it
   // could not be stored; nothing of it is then kept.
   virtual bool Store(StoredTraining& training, std::string& error) = 0;
+  // Stores the trainings as Store does, all of them in one transaction where the store has
+  // transactions: either every one is kept or none. This one stores them one by one.
+  virtual bool StoreBatch(std::vector<StoredTraining>& trainings, std::string& error);
   // A patient's trainings in the order they were stored (oldest first).
   virtual bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) = 0;
   // Every training of every patient, oldest first.
@@ -83,13 +128,44 @@ class ResultsStore {
   // clinic's server did not answer: trainings stored on other workstations may be missing.
   virtual bool LastReadPossiblyIncomplete() const { return false; }
 
+  // At most `limit` of the patient's trainings, newest first, from the `offset`-th newest on;
+  // how many the patient has; and the chart points of the newest `chartPoints`. This one reads
+  // the whole history; a store with queries of its own reads only what is asked for.
+  virtual bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                               HistoryPage& page, std::string& error);
+  // The patient's newest training (`found` false when there is none).
+  virtual bool LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                            std::string& error);
+
+  // ReadHistoryPage for a caller that must not wait (the window): `done` gets the answer on
+  // the caller's thread, at once for a store on this machine, later for one that waits for a
+  // server. `done` is not called when the store goes first.
+  using HistoryPageDone = std::function<void(bool ok, HistoryPage& page, const std::string& error)>;
+  virtual void ReadHistoryPageLater(int32_t patient, int64_t offset, int limit, int chartPoints,
+                                    const HistoryPageDone& done);
+
   // Every patient with trainings, the one trained most recently first. This reads every
-  // training; a store that can count in its database does so instead.
+  // training; the stores of this program count in their databases instead.
   virtual bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error);
   // Deletes every training of the patient in one transaction and says how many went. False
   // with `error` set when nothing was deleted (the error names a missing right).
   virtual bool ErasePatient(int32_t patient, int& erased, std::string& error);
+
+  // RecentPatients and ErasePatient for a caller that must not wait, as ReadHistoryPageLater:
+  // at once here, later from a store behind a server. `possiblyIncomplete` says that the
+  // patients came from this workstation alone.
+  using PatientsDone = std::function<void(bool ok, std::vector<PatientSummary>& patients,
+                                          bool possiblyIncomplete, const std::string& error)>;
+  virtual void RecentPatientsLater(const PatientsDone& done);
+  using EraseDone = std::function<void(bool ok, int erased, const std::string& error)>;
+  virtual void ErasePatientLater(int32_t patient, const EraseDone& done);
 };
+
+// The summary of `patient` among `patients`, or null.
+const PatientSummary* FindPatient(const std::vector<PatientSummary>& patients, int32_t patient);
+
+// Counts `more` of the same patient into `into`.
+void AddToSummary(PatientSummary& into, const PatientSummary& more);
 
 // The summaries of `rows`, the patient trained most recently first.
 std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>& rows);

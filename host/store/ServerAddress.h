@@ -13,10 +13,14 @@ inline constexpr const char* kPasswordRefused =
     "line is seen by every user of this computer. Give the address without it and put the "
     "password in ~/.pgpass (mode 0600) or in PGPASSWORD";
 
-// True for a libpq connection URI (postgresql:// or postgres://), false for a file name.
+// True for a libpq connection URI (postgresql:// or postgres://, the scheme in any letter
+// case), false for a file name.
 bool IsAddress(const std::string& database);
-// False with `error` set when the address holds a password, in its user part or as a
-// "password" parameter. Whether the client library can read the rest is found out when the
+// The address with its scheme in lower case, the only spelling libpq reads.
+std::string Normalised(const std::string& uri);
+// False with `error` set when the address holds a password: in its user part, as a
+// "password" parameter (percent-encoded or not), or inside a database name that is itself an
+// address or a keyword string. Whether the client library can read the rest is found out when the
 // server part is loaded.
 bool CheckAddress(const std::string& uri, std::string& error);
 // The address as it may be shown or logged: a password in it replaced by "***".

@@ -5,15 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <random>
+
+#include "store/PrivateFiles.h"
 
 namespace {
-
-// Several hosts on one file wait for each other this long before a write gives up.
-constexpr int kBusyTimeoutMs = 10000;
 
 // Each step brings the schema from version (index) to version (index + 1). A file is created
 // empty (version 0) and walks the same steps as an old file, so every version stays readable.
@@ -64,6 +62,9 @@ constexpr const char* kMigrations[] = {
     "ALTER TABLE trainings ADD COLUMN set_file TEXT;"
     "ALTER TABLE trainings ADD COLUMN set_digest TEXT;"
     "ALTER TABLE trainings ADD COLUMN material_levels INTEGER;",
+    // 5: the recent patients counted from an index alone: each patient's trainings, first and
+    // last start and lowest and highest visit (a million trainings: 0.13 s instead of 1 s).
+    "CREATE INDEX trainings_patient_start ON trainings(patient, start_stamp, visit);",
 };
 static_assert(std::size(kMigrations) == SqliteResultsStore::kSchemaVersion);
 
@@ -74,8 +75,14 @@ constexpr const char* kColumns =
     " props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
     " material_levels";
 
+// SQLite's words, and the system's cause beneath them when there is one ("disk I/O error" says
+// little without "No space left on device").
 std::string Message(sqlite3* db, const std::string& what) {
-  return what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+  if (db == nullptr) return what + ": out of memory";
+  std::string message = what + ": " + sqlite3_errmsg(db);
+  if (const int cause = sqlite3_system_errno(db); cause != 0)
+    message += std::string(" (") + std::strerror(cause) + ")";
+  return message;
 }
 
 // One prepared statement, finalised when it goes.
@@ -118,27 +125,82 @@ int UserVersion(sqlite3* db) {
   return version.Int(0);
 }
 
-// Creates the file for the user alone before SQLite opens it: SQLite would create it with the
-// process's umask, readable by everyone on most systems.
-bool CreatePrivately(const std::string& path, std::string& error) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      error = "cannot create the folder " + folder.string() + ": " + ec.message();
+// Makes sure the database file is there before SQLite opens it, and says why when it cannot
+// be: SQLite would create a missing file with the process's umask (readable by everyone on
+// most systems) and answers "disk I/O error" or "unable to open database file" for a FIFO, a
+// folder or a missing right. A new file is created for the user alone, never at the other end
+// of a link; an existing one may be reached through links, as its folders may. `readOnly`
+// tells whether the file can only be read (allowed when `access` says so).
+bool PrepareFile(const std::string& path, SqliteResultsStore::Access access, bool& readOnly,
+                 std::string& error) {
+  readOnly = false;
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 &&
+      !private_files::CreateFolders(path.substr(0, slash), error))
+    return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat entry {};
+    if (lstat(path.c_str(), &entry) != 0) {
+      if (errno != ENOENT) break;
+      std::string cause;
+      const int fd = private_files::CreateNew(path, cause);
+      if (fd >= 0) {
+        ::close(fd);
+        return true;
+      }
+      if (errno == EEXIST) continue;  // another host made it meanwhile
+      error = std::string("cannot create the database ").append(path).append(": ").append(cause);
       return false;
     }
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-  }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
-  } else if (errno != EEXIST) {
-    error = "cannot create the database " + path + ": " + std::strerror(errno);
+    struct stat target = entry;
+    if (S_ISLNK(entry.st_mode) && stat(path.c_str(), &target) != 0) {
+      error = errno == ENOENT ? "the database " + path +
+                                    " is a symbolic link to a file that does not exist; a new "
+                                    "database is not created at the other end of a link"
+                              : "cannot open the database " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    if (!S_ISREG(target.st_mode)) {
+      error = "cannot open the database " + path + ": " +
+              (S_ISFIFO(target.st_mode)  ? "not a regular file (a FIFO)"
+               : S_ISDIR(target.st_mode) ? "not a regular file (a folder)"
+                                         : "not a regular file (a device or socket)");
+      return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    const bool cannotWrite = errno == EROFS || errno == EACCES || errno == EPERM;
+    if (cannotWrite && access == SqliteResultsStore::Access::ReadWriteOrRead &&
+        ::access(path.c_str(), R_OK) == 0) {
+      readOnly = true;
+      return true;
+    }
+    error = "cannot open the database " + path + " for writing: " + std::strerror(errno);
     return false;
   }
-  return true;
+  error = "cannot open the database " + path + ": " + std::strerror(errno);
+  return false;
+}
+
+// The file as an SQLite URI that promises it will not change: a database in WAL mode on a
+// medium that cannot be written can only be read so, for its shared-memory file cannot be made.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  constexpr const char* kHex = "0123456789ABCDEF";
+  for (const char ch : path) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '%' || ch == '?' || ch == '#' || byte < 0x20 || byte >= 0x7F) {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    } else {
+      uri += ch;
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 StoredTraining ReadRow(const Statement& row) {
@@ -179,30 +241,51 @@ StoredTraining ReadRow(const Statement& row) {
 
 }  // namespace
 
+// The statements a store runs for every training, kept prepared.
+struct SqliteResultsStore::CachedStatements {
+  explicit CachedStatements(sqlite3* db)
+      : insert(db,
+               "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time,"
+               " pause_time, level_start, level_stop, correct, incorrect, total,"
+               " time_exceeded, pauses, sound_repeats, retries, score, reaction_min,"
+               " reaction_max, reaction_avg, percent, user_break, script_text, props_text,"
+               " module_name, stored_at, category, set_kind, set_file, set_digest,"
+               " material_levels)"
+               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
+               " ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29,"
+               " ?30)"
+               " ON CONFLICT (training_key) DO NOTHING") {}
+  Statement insert;
+};
+
 SqliteResultsStore::SqliteResultsStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 
-SqliteResultsStore::~SqliteResultsStore() { sqlite3_close(db_); }
+SqliteResultsStore::~SqliteResultsStore() {
+  cached_.reset();  // its statements go before the connection
+  sqlite3_close(db_);
+}
 
 std::unique_ptr<SqliteResultsStore> SqliteResultsStore::Open(const std::string& path,
-                                                             std::string& error) {
-  if (!CreatePrivately(path, error)) return nullptr;
+                                                             std::string& error, Access access) {
+  bool readOnly = false;
+  if (!PrepareFile(path, access, readOnly, error)) return nullptr;
+  if (readOnly) return OpenReadOnly(path, error);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     error = Message(db, "cannot open the database " + path);
     sqlite3_close(db);
     return nullptr;
   }
   std::unique_ptr<SqliteResultsStore> store(new SqliteResultsStore(db, path));
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, busyTimeoutMs_);
   // The journal mode is the file's own and needs no transaction; a file another host has
   // already switched stays as it is. The switch takes the file for itself and SQLite does not
   // wait for that on its own: hosts starting on a new file at once take turns here.
   for (int waited = 0;; waited += 10) {
     const int result = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (result == SQLITE_OK) break;
-    if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || waited >= kBusyTimeoutMs) {
+    if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || waited >= busyTimeoutMs_) {
       error = Message(db, "cannot use the database " + path);
       return nullptr;
     }
@@ -212,7 +295,43 @@ std::unique_ptr<SqliteResultsStore> SqliteResultsStore::Open(const std::string& 
   return store;
 }
 
+std::unique_ptr<SqliteResultsStore> SqliteResultsStore::OpenReadOnly(const std::string& path,
+                                                                     std::string& error) {
+  // First as any reader would; a file in WAL mode whose shared-memory file cannot be made there
+  // then only as a file that does not change.
+  for (const bool immutable : {false, true}) {
+    sqlite3* db = nullptr;
+    const std::string name = immutable ? ImmutableUri(path) : path;
+    const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      error = Message(db, "cannot open the database " + path);
+      sqlite3_close(db);
+      return nullptr;
+    }
+    std::unique_ptr<SqliteResultsStore> store(new SqliteResultsStore(db, path));
+    store->readOnly_ = true;
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
+    const int version = UserVersion(db);
+    if (version < 0) {
+      error = Message(db, "cannot read the database " + path);
+      continue;
+    }
+    if (version != kSchemaVersion) {
+      error = "the database " + path + " has schema version " + std::to_string(version) +
+              (version > kSchemaVersion
+                   ? ", newer than this program's " + std::to_string(kSchemaVersion)
+                   : " and cannot be brought up to date: it can only be read");
+      return nullptr;
+    }
+    return store;
+  }
+  return nullptr;
+}
+
 bool SqliteResultsStore::Migrate(std::string& error) {
+  // A file that is up to date needs no write: it opens, and its history can be read, while
+  // another program holds it for writing (a backup, another host's long transaction).
+  if (UserVersion(db_) == kSchemaVersion) return true;
   // The version is read again inside the write transaction, so that two hosts opening a new
   // file at once migrate it only once.
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot update the database " + path_, error)) return false;
@@ -241,6 +360,11 @@ bool SqliteResultsStore::Migrate(std::string& error) {
   return Execute(db_, "COMMIT", "cannot update the database " + path_, error);
 }
 
+void SqliteResultsStore::SetDurable(bool durable) {
+  sqlite3_exec(db_, durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
+               nullptr, nullptr);
+}
+
 bool SqliteResultsStore::Store(StoredTraining& t, std::string& error) {
   return StoreRow(t, false, error);
 }
@@ -250,18 +374,32 @@ bool SqliteResultsStore::StoreUnsent(StoredTraining& t, std::string& error) {
 }
 
 bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& error) {
-  if (t.trainingKey.empty()) t.trainingKey = NewTrainingKey();
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the training", error)) return false;
-  Statement insert(db_,
-                   "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time,"
-                   " pause_time, level_start, level_stop, correct, incorrect, total,"
-                   " time_exceeded, pauses, sound_repeats, retries, score, reaction_min,"
-                   " reaction_max, reaction_avg, percent, user_break, script_text, props_text,"
-                   " module_name, stored_at, category, set_kind, set_file, set_digest,"
-                   " material_levels)"
-                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
-                   " ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30)"
-                   " ON CONFLICT (training_key) DO NOTHING");
+  if (!InsertRow(t, unsent, error)) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return Execute(db_, "COMMIT", "cannot store the training", error);
+}
+
+bool SqliteResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::string& error) {
+  if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the trainings", error)) return false;
+  for (StoredTraining& t : trainings) {
+    if (!InsertRow(t, false, error)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  return Execute(db_, "COMMIT", "cannot store the trainings", error);
+}
+
+bool SqliteResultsStore::InsertRow(StoredTraining& t, bool unsent, std::string& error) {
+  if (t.trainingKey.empty()) t.trainingKey = NewTrainingKey();
+  // Prepared once for the life of the store: an import stores a million rows through it.
+  if (cached_ == nullptr) cached_ = std::make_unique<CachedStatements>(db_);
+  const Statement& insert = cached_->insert;
+  sqlite3_reset(*insert);
+  sqlite3_clear_bindings(*insert);
   bool ok = insert.Ok();
   if (ok) {
     int i = 0;
@@ -299,12 +437,8 @@ bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& e
     if (ok) mark.Bind(1, t.trainingKey);
     ok = ok && sqlite3_step(*mark) == SQLITE_DONE;
   }
-  if (!ok) {
-    error = Message(db_, "cannot store the training");
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-  }
-  return Execute(db_, "COMMIT", "cannot store the training", error);
+  if (!ok) error = Message(db_, "cannot store the training");
+  return ok;
 }
 
 bool SqliteResultsStore::Select(const char* sql, int32_t patient, bool byPatient,
@@ -336,6 +470,72 @@ bool SqliteResultsStore::History(int32_t patient, std::vector<StoredTraining>& r
 bool SqliteResultsStore::All(std::vector<StoredTraining>& rows, std::string& error) {
   static const std::string sql = std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
   return Select(sql.c_str(), 0, false, rows, error);
+}
+
+bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit,
+                                         int chartPoints, HistoryPage& page, std::string& error) {
+  page = {};
+  // One read transaction: another host's training stored meanwhile is in all three or in none.
+  if (!Execute(db_, "BEGIN", "cannot read the trainings", error)) return false;
+  bool ok = true;
+  {
+    Statement count(db_, "SELECT count(*) FROM trainings WHERE patient = ?1");
+    ok = count.Ok();
+    if (ok) count.Bind(1, int64_t{patient});
+    ok = ok && sqlite3_step(*count) == SQLITE_ROW;
+    if (ok) page.total = sqlite3_column_int64(*count, 0);
+  }
+  if (ok && limit > 0) {
+    static const std::string sql = std::string("SELECT ") + kColumns +
+                                   " FROM trainings WHERE patient = ?1 ORDER BY id DESC"
+                                   " LIMIT ?2 OFFSET ?3";
+    Statement rows(db_, sql.c_str());
+    ok = rows.Ok();
+    if (ok) {
+      rows.Bind(1, int64_t{patient});
+      rows.Bind(2, int64_t{limit});
+      rows.Bind(3, offset);
+    }
+    int step = SQLITE_ROW;
+    while (ok && (step = sqlite3_step(*rows)) == SQLITE_ROW) page.rows.push_back(ReadRow(rows));
+    ok = ok && step == SQLITE_DONE;
+  }
+  if (ok && chartPoints > 0) {
+    // The settings text stays in the database: only whether it chose the material's own
+    // levels comes out.
+    Statement points(db_,
+                     "SELECT start_stamp, stored_at, score, level_start, level_stop, correct,"
+                     " incorrect, category, material_levels, instr(props_text, ?3) > 0"
+                     " FROM trainings WHERE patient = ?1 ORDER BY id DESC LIMIT ?2");
+    ok = points.Ok();
+    if (ok) {
+      points.Bind(1, int64_t{patient});
+      points.Bind(2, int64_t{chartPoints});
+      points.Bind(3, std::string(kOwnLevelsSetting));
+    }
+    int step = SQLITE_ROW;
+    while (ok && (step = sqlite3_step(*points)) == SQLITE_ROW)
+      page.chart.push_back({points.Real(0), points.Real(1), static_cast<float>(points.Real(2)),
+                            points.Int(3), points.Int(4), points.Int(5), points.Int(6),
+                            points.Text(7), points.Int(8), points.Int(9) != 0});
+    ok = ok && step == SQLITE_DONE;
+    std::reverse(page.chart.begin(), page.chart.end());
+  }
+  if (!ok) error = Message(db_, "cannot read the trainings");
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (!ok) page = {};
+  return ok;
+}
+
+bool SqliteResultsStore::LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                                      std::string& error) {
+  static const std::string sql = std::string("SELECT ") + kColumns +
+                                 " FROM trainings WHERE patient = ?1 ORDER BY id DESC LIMIT 1";
+  std::vector<StoredTraining> rows;
+  if (!Select(sql.c_str(), patient, true, rows, error)) return false;
+  found = !rows.empty();
+  if (found) training = std::move(rows.front());
+  return true;
 }
 
 bool SqliteResultsStore::Patients(std::vector<int32_t>& patients, std::string& error) {
@@ -401,11 +601,13 @@ bool SqliteResultsStore::MarkSent(const std::string& trainingKey, std::string& e
 bool SqliteResultsStore::RecentPatients(std::vector<PatientSummary>& patients, std::string& error) {
   patients.clear();
   Statement select(db_,
-                   "SELECT patient, count(*), max(start_stamp), max(visit) FROM trainings"
+                   "SELECT patient, count(*), max(start_stamp), max(visit), min(start_stamp),"
+                   " min(visit) FROM trainings"
                    " GROUP BY patient ORDER BY max(start_stamp) DESC, patient");
   int step = select.Ok() ? SQLITE_ROW : SQLITE_ERROR;
   while (select.Ok() && (step = sqlite3_step(*select)) == SQLITE_ROW)
-    patients.push_back({select.Int(0), select.Int(1), select.Real(2), select.Int(3)});
+    patients.push_back({select.Int(0), select.Int(1), select.Real(2), select.Int(3), select.Real(4),
+                        select.Int(5)});
   if (step != SQLITE_DONE) {
     error = Message(db_, "cannot read the patients");
     patients.clear();

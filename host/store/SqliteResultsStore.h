@@ -14,19 +14,42 @@ struct sqlite3;
 class SqliteResultsStore : public ResultsStore {
  public:
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
-  // Opens the file, creating it and its folder when missing, and migrates it. Null with
-  // `error` set when it cannot be opened, is not a database or comes from a newer program.
-  static std::unique_ptr<SqliteResultsStore> Open(const std::string& path, std::string& error);
+  // Whether a file that can only be read (on a read-only medium, without the right to write)
+  // is opened for reading instead of refused.
+  enum class Access { ReadWrite, ReadWriteOrRead };
+
+  // Opens the file, creating it and its folders when missing (for the user alone), and
+  // migrates it. Null with `error` set (naming the file and the cause) when it cannot be
+  // opened, is not a database or comes from a newer program. With ReadWriteOrRead a file that
+  // cannot be written is opened for reading, when its schema needs no update.
+  static std::unique_ptr<SqliteResultsStore> Open(const std::string& path, std::string& error,
+                                                  Access access = Access::ReadWrite);
+  // Whether a committed transaction is on the disk before the commit returns (the default), or
+  // may be lost with the last ones before a power failure (never the file's integrity: the
+  // journal keeps that). For work that is done again whole when it was not finished.
+  void SetDurable(bool durable);
+  // True for a file opened for reading only: storing into it fails.
+  bool ReadOnly() const { return readOnly_; }
+  // How long a write waits for another host's (milliseconds), for the stores opened after; by
+  // default kBusyTimeoutMs.
+  static constexpr int kBusyTimeoutMs = 10000;
+  static void SetBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
   ~SqliteResultsStore() override;
   SqliteResultsStore(const SqliteResultsStore&) = delete;
   SqliteResultsStore& operator=(const SqliteResultsStore&) = delete;
 
   bool Store(StoredTraining& training, std::string& error) override;
+  bool StoreBatch(std::vector<StoredTraining>& trainings, std::string& error) override;
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  // From the patient's index: a count, one page and the chart's columns, in one snapshot.
+  bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
+                       HistoryPage& page, std::string& error) override;
+  bool LastTraining(int32_t patient, StoredTraining& training, bool& found,
+                    std::string& error) override;
   bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
   // Takes the patient's marks off the outbox with the rows, and overwrites what was deleted.
   bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
@@ -48,11 +71,22 @@ class SqliteResultsStore : public ResultsStore {
 
  private:
   SqliteResultsStore(sqlite3* db, std::string path);
+  static std::unique_ptr<SqliteResultsStore> OpenReadOnly(const std::string& path,
+                                                          std::string& error);
   bool Migrate(std::string& error);
+  // One training inside the transaction the caller holds; false with `error` set.
+  bool InsertRow(StoredTraining& training, bool unsent, std::string& error);
   bool StoreRow(StoredTraining& training, bool unsent, std::string& error);
   bool Select(const char* sql, int32_t patient, bool byPatient, std::vector<StoredTraining>& rows,
               std::string& error);
 
+  // Several hosts on one file wait for each other this long before a write gives up.
+  static inline int busyTimeoutMs_ = kBusyTimeoutMs;
+
+  struct CachedStatements;
+
   sqlite3* db_ = nullptr;
   std::string path_;
+  bool readOnly_ = false;
+  std::unique_ptr<CachedStatements> cached_;
 };

@@ -75,6 +75,7 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
       {"Reakcja"_w, 0, TAlignment::taRightJustify},
   });
   table_->OnChange = [this](TObject*) { TableChanged(); };
+  table_->OnScroll = [this](TObject*) { LoadMoreWhenNeeded(); };
   table_->SetParent(this);
   titleLabel_->SetCaption("Historia treningów"_w);
   LayOut();
@@ -88,54 +89,128 @@ void THistoryView::SetStore(ResultsStore* store) {
 
 void THistoryView::ShowNoPatient(const std::string& title) {
   hasPatient_ = false;
+  // A page still on its way belongs to the patient before.
+  ++generation_;
   trainings_.clear();
+  chartPoints_.clear();
+  total_ = 0;
+  loading_ = false;
+  possiblyIncomplete_ = false;
+  readError_.clear();
   table_->SetRows({});
   titleLabel_->SetCaption(title);
   FillChart();
   SelectRow(-1);
 }
 
+namespace {
+
+std::vector<std::string> RowTexts(const StoredTraining& t) {
+  return {ToolkitText(TrainingDateText(t)),          IntToStr(t.visit),
+          ToolkitText(TrainingCategoryShortText(t)), ToolkitText(SetShortText(t)),
+          ToolkitText(TrainingLevelsText(t)),        ToolkitText(TrainingAnswersText(t)),
+          ToolkitText(TrainingPercentText(t)),       ToolkitText(TrainingScoreText(t)),
+          ToolkitText(TrainingWorkTimeText(t)),      ToolkitText(TrainingReactionText(t))};
+}
+
+// The table asks for the next page this many rows before its end comes into view.
+constexpr int kPrefetchRows = 20;
+
+}  // namespace
+
 void THistoryView::ShowPatient(int32_t patient) {
   patient_ = patient;
   hasPatient_ = true;
+  ++generation_;
   trainings_.clear();
-  std::string error;
-  bool read = true;
-  if (store_ != nullptr) {
-    read = store_->History(patient, trainings_, error);
-    if (!read) trainings_.clear();
+  chartPoints_.clear();
+  total_ = 0;
+  loading_ = false;
+  possiblyIncomplete_ = false;
+  readError_.clear();
+  if (store_ == nullptr) {
+    HistoryPage none;
+    ShowFirstPage(true, none, "");
+    return;
   }
-  std::reverse(trainings_.begin(), trainings_.end());
+  table_->SetRows({});
+  titleLabel_->SetCaption(
+      ToolkitText("Historia treningów pacjenta " + IntToStr(patient) + ": wczytywanie…"));
+  RequestPage(0);
+}
 
+void THistoryView::RequestPage(int64_t offset) {
+  loading_ = true;
+  const int generation = generation_;
+  const std::weak_ptr<int> alive = alive_;
+  store_->ReadHistoryPageLater(
+      patient_, offset, kPageSize, offset == 0 ? kChartPoints : 0,
+      [this, alive, generation, offset](bool ok, HistoryPage& page, const std::string& error) {
+        if (alive.expired() || generation != generation_) return;
+        loading_ = false;
+        if (offset == 0) {
+          ShowFirstPage(ok, page, error);
+        } else {
+          AppendPage(ok, page);
+        }
+      });
+}
+
+void THistoryView::ShowFirstPage(bool ok, HistoryPage& page, const std::string& error) {
+  trainings_ = ok ? std::move(page.rows) : std::vector<StoredTraining>();
+  chartPoints_ = ok ? std::move(page.chart) : std::vector<ChartPoint>();
+  total_ = ok ? std::max<int64_t>(page.total, static_cast<int64_t>(trainings_.size())) : 0;
+  possiblyIncomplete_ = ok && page.possiblyIncomplete;
+  readError_ = ok ? "" : error;
   std::vector<std::vector<std::string>> rows;
   rows.reserve(trainings_.size());
-  for (const auto& t : trainings_) {
-    rows.push_back({ToolkitText(TrainingDateText(t)), IntToStr(t.visit),
-                    ToolkitText(TrainingCategoryShortText(t)), ToolkitText(SetShortText(t)),
-                    ToolkitText(TrainingLevelsText(t)), ToolkitText(TrainingAnswersText(t)),
-                    ToolkitText(TrainingPercentText(t)), ToolkitText(TrainingScoreText(t)),
-                    ToolkitText(TrainingWorkTimeText(t)), ToolkitText(TrainingReactionText(t))});
-  }
+  for (const auto& t : trainings_) rows.push_back(RowTexts(t));
   table_->SetRows(std::move(rows));
-
-  std::string title = "Historia treningów pacjenta " + IntToStr(patient);
-  if (!read) {
-    title += ": nie można odczytać (" + error + ")";
-  } else if (trainings_.empty()) {
-    title += ": brak treningów";
-  } else {
-    title += " (" + IntToStr(static_cast<long long>(trainings_.size())) + ")";
-  }
-  if (read && store_ != nullptr && store_->LastReadPossiblyIncomplete())
-    title += ", tylko z tego stanowiska: serwer nie odpowiada, historia może być niepełna";
-  titleLabel_->SetCaption(ToolkitText(title));
+  ShowTitle();
   FillChart();
   SelectRow(trainings_.empty() ? -1 : 0);
+  LoadMoreWhenNeeded();
+}
+
+void THistoryView::AppendPage(bool ok, HistoryPage& page) {
+  // A page that could not be read leaves the table as it is; scrolling asks again.
+  if (!ok || page.rows.empty()) return;
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(page.rows.size());
+  for (StoredTraining& t : page.rows) {
+    rows.push_back(RowTexts(t));
+    trainings_.push_back(std::move(t));
+  }
+  total_ = std::max(total_, static_cast<int64_t>(trainings_.size()));
+  table_->AppendRows(std::move(rows));
+  LoadMoreWhenNeeded();
+}
+
+void THistoryView::LoadMoreWhenNeeded() {
+  if (loading_ || store_ == nullptr || !hasPatient_ ||
+      static_cast<int64_t>(trainings_.size()) >= total_)
+    return;
+  if (table_->TopRow() + table_->VisibleRows() + kPrefetchRows < table_->RowCount()) return;
+  RequestPage(static_cast<int64_t>(trainings_.size()));
+}
+
+void THistoryView::ShowTitle() {
+  std::string title = "Historia treningów pacjenta " + IntToStr(patient_);
+  if (!readError_.empty()) {
+    title += ": nie można odczytać (" + readError_ + ")";
+  } else if (total_ == 0) {
+    title += ": brak treningów";
+  } else {
+    title += " (" + IntToStr(static_cast<long long>(total_)) + ")";
+  }
+  if (possiblyIncomplete_)
+    title += ", tylko z tego stanowiska: serwer nie odpowiada, historia może być niepełna";
+  titleLabel_->SetCaption(ToolkitText(title));
 }
 
 void THistoryView::FillChart() {
   const int fit = std::max(1, chart_->PlotRect().Width() / kMinBarSlot);
-  chartedCount_ = std::min(static_cast<int>(trainings_.size()), fit);
+  chartedCount_ = std::min(static_cast<int>(chartPoints_.size()), fit);
   std::vector<TChartBar> bars;
   std::vector<std::string> labels;
   // One level line per category, and one for trainings stored before the category was kept.
@@ -145,9 +220,10 @@ void THistoryView::FillChart() {
     lines.push_back({std::vector<double>(static_cast<size_t>(chartedCount_), std::nan("")),
                      LevelLineColour(category)});
   int topLevel = 0;
-  // Oldest on the left: the newest trainings run from chartedCount_ - 1 down to 0.
-  for (int i = chartedCount_ - 1; i >= 0; --i) {
-    const StoredTraining& t = trainings_[static_cast<size_t>(i)];
+  // Oldest on the left: the points are oldest first, the newest chartedCount_ at their end.
+  for (size_t i = chartPoints_.size() - static_cast<size_t>(chartedCount_); i < chartPoints_.size();
+       ++i) {
+    const ChartPoint& t = chartPoints_[i];
     const size_t slot = bars.size();
     const std::optional<double> percent = TrainingPercent(t);
     // A training without a task has no share of right answers: an empty slot.
@@ -178,9 +254,9 @@ void THistoryView::FillChart() {
   chart_->SetLines(std::move(lines));
   chart_->SetBottomLabels(std::move(labels));
   std::string caption = "Treningi w kolejności dat";
-  if (chartedCount_ < static_cast<int>(trainings_.size())) {
+  if (chartedCount_ < total_) {
     caption += " (ostatnie " + IntToStr(chartedCount_) + " z " +
-               IntToStr(static_cast<long long>(trainings_.size())) + ")";
+               IntToStr(static_cast<long long>(total_)) + ")";
   }
   caption += "; poziom: niebieski cztery opcje, fioletowy cztery pary";
   chart_->SetBottomTitle(ToolkitText(caption));
@@ -216,6 +292,7 @@ void THistoryView::LayOut() {
   chart_->SetBounds(0, kTitleHeight, w, chartHeight);
   const int tableTop = kTitleHeight + chartHeight + 6;
   table_->SetBounds(0, tableTop, w, std::max(0, h - tableTop));
-  // More or fewer trainings fit a chart of another width.
+  // More or fewer trainings fit a chart of another width, and more rows a taller table.
   FillChart();
+  LoadMoreWhenNeeded();
 }

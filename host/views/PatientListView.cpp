@@ -54,22 +54,35 @@ void TPatientListView::SetStore(ResultsStore* store) {
 }
 
 void TPatientListView::Refresh() {
-  all_.clear();
-  std::string error;
-  bool read = true;
-  if (store_ != nullptr) {
-    read = store_->RecentPatients(all_, error);
-    if (!read) all_.clear();
+  const int generation = ++generation_;
+  if (store_ == nullptr) {
+    std::vector<PatientSummary> none;
+    Show(true, none, false);
+    return;
   }
-  titleLabel_->SetCaption(read ? "Ostatni pacjenci"_w
-                               : ToolkitText("Ostatni pacjenci: nie można odczytać"));
+  const std::weak_ptr<int> alive = alive_;
+  store_->RecentPatientsLater(
+      [this, alive, generation](bool ok, std::vector<PatientSummary>& patients,
+                                bool possiblyIncomplete, const std::string&) {
+        if (alive.expired() || generation != generation_) return;
+        Show(ok, patients, possiblyIncomplete);
+      });
+}
+
+void TPatientListView::Show(bool ok, std::vector<PatientSummary>& patients,
+                            bool possiblyIncomplete) {
+  all_ = ok ? std::move(patients) : std::vector<PatientSummary>();
+  possiblyIncomplete_ = ok && possiblyIncomplete;
+  titleLabel_->SetCaption(!ok ? ToolkitText("Ostatni pacjenci: nie można odczytać")
+                          : possiblyIncomplete_
+                              ? ToolkitText("Ostatni pacjenci (z tego stanowiska)")
+                              : "Ostatni pacjenci"_w);
   Filter();
+  if (OnRead) OnRead();
 }
 
 const PatientSummary* TPatientListView::Find(int32_t patient) const {
-  const auto it = std::find_if(all_.begin(), all_.end(),
-                               [patient](const PatientSummary& p) { return p.patient == patient; });
-  return it == all_.end() ? nullptr : &*it;
+  return FindPatient(all_, patient);
 }
 
 void TPatientListView::Filter() {

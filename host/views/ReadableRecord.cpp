@@ -164,10 +164,14 @@ std::vector<std::string> ReadableSettings(const std::string& propsTextUtf8) {
   return lines;
 }
 
-std::optional<double> TrainingPercent(const StoredTraining& t) {
+std::optional<double> TrainingPercent(const ChartPoint& t) {
   const int answered = t.correct + t.incorrect;
   if (answered <= 0) return std::nullopt;
   return 100.0 * t.correct / answered;
+}
+
+std::optional<double> TrainingPercent(const StoredTraining& t) {
+  return TrainingPercent(ChartPointOf(t));
 }
 
 TPercentBand PercentBand(double percent) {
@@ -198,18 +202,20 @@ std::string TrainingSetText(const StoredTraining& t) {
   return kUnknown;
 }
 
-std::optional<TLevelReached> LevelReached(const StoredTraining& t) {
+std::optional<TLevelReached> LevelReached(const ChartPoint& t) {
   if (t.levelStart >= 100 && t.levelStop == 0) return std::nullopt;
   TLevelReached reached{t.category, t.levelStop};
   if (t.category.empty()) return reached;
   // With exercise material the record's levels are the category's own material levels; on the
   // collective levels the second half are the four-pairs levels.
-  const bool exerciseMaterial = t.propsText.find("CkPoziomMaterial=1;") != std::string::npos;
-  const bool upperHalf =
-      !exerciseMaterial && t.materialLevels > 0 && t.levelStop > t.materialLevels;
+  const bool upperHalf = !t.ownLevels && t.materialLevels > 0 && t.levelStop > t.materialLevels;
   if (upperHalf) reached.level = t.levelStop - t.materialLevels;
   if (t.category == kCategoryBoth) reached.category = upperHalf ? kCategoryPairs : kCategoryOptions;
   return reached;
+}
+
+std::optional<TLevelReached> LevelReached(const StoredTraining& t) {
+  return LevelReached(ChartPointOf(t));
 }
 
 std::string TrainingDateText(const StoredTraining& t) {

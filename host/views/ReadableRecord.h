@@ -24,6 +24,8 @@ std::vector<std::string> ReadableTraining(const StoredTraining& training);
 // out too: it is right when the patient still chose the right answer, and wrong otherwise
 // (the record counts it so). Nothing without a task.
 std::optional<double> TrainingPercent(const StoredTraining& training);
+// The same of a chart's point, which has the two counts.
+std::optional<double> TrainingPercent(const ChartPoint& point);
 
 // The colour bands of that percentage, shared by the table, the chart and the report: from 80 up
 // the training went well, from 50 up fairly, below 50 poorly.
@@ -47,6 +49,7 @@ struct TLevelReached {
   int level = 0;
 };
 std::optional<TLevelReached> LevelReached(const StoredTraining& training);
+std::optional<TLevelReached> LevelReached(const ChartPoint& point);
 
 // The short texts of a history row (UTF-8), shared by the table and the report.
 std::string TrainingDateText(const StoredTraining& training);     // "2026-12-18 10:00"

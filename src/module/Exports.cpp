@@ -3,7 +3,13 @@
 
 #include "module/Exports.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/SettingsExtension.h"
 
 #include "ui/Application.h"
 #include "ui/DateTime.h"
@@ -12,6 +18,7 @@
 #include "ui/SysUtils.h"
 // The settings form and the exercise window.
 #include "settings/Panelcont.h"
+#include "settings/SettingsInput.h"
 #include "training/QuendilorovexForm.h"
 
 namespace {
@@ -26,6 +33,14 @@ TScreen* installedScreen = nullptr;
 bool hostInstalled = false;
 TQuendilorovexPanelForm* QuendilorovexPanelForm = nullptr;
 TQuendilorovexMainForm* QuendilorovexMainForm = nullptr;
+
+// Copies `text` into a caller's buffer of `size` bytes, cut to fit and NUL-terminated.
+void GiveText(const std::string& text, char* buffer, int32_t size) {
+  if (buffer == nullptr || size < 1) return;
+  const size_t length = std::min(text.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+}
 
 void DestroyForms() {
   FreeAndNil(QuendilorovexPanelForm);
@@ -126,3 +141,42 @@ int ShowExerForm(int32_t hostParam1, int32_t hostParam2) {
 }
 
 void FinalizeScriptForms() { DestroyForms(); }
+
+int32_t QuendilorovexSetSetting(const char* name, const char* value, char* message, int32_t size) {
+  if (QuendilorovexPanelForm == nullptr) {
+    GiveText("the module has no settings panel", message, size);
+    return -1;
+  }
+  std::string why;
+  const TSettingOutcome outcome = SetPanelSetting(
+      *QuendilorovexPanelForm, name != nullptr ? name : "", value != nullptr ? value : "", why);
+  GiveText(why, message, size);
+  switch (outcome) {
+    case TSettingOutcome::Applied:
+      return 0;
+    case TSettingOutcome::Refused:
+      return 1;
+    case TSettingOutcome::NoSuchControl:
+      break;
+  }
+  return -1;
+}
+
+int32_t QuendilorovexRestoreSettings(const char* const* names, const char* const* values,
+                                     int32_t count, char* refusals, int32_t size) {
+  GiveText("", refusals, size);
+  if (QuendilorovexPanelForm == nullptr) return -1;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int32_t i = 0; i < count && names != nullptr && values != nullptr; ++i)
+    pairs.emplace_back(names[i] != nullptr ? names[i] : "", values[i] != nullptr ? values[i] : "");
+  const std::vector<TSettingRefusal> refused = RestorePanelSettings(*QuendilorovexPanelForm, pairs);
+  std::string lines;
+  for (const TSettingRefusal& refusal : refused) {
+    std::string reason = refusal.message;
+    for (char& c : reason)
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    lines += refusal.name + "\t" + reason + "\n";
+  }
+  GiveText(lines, refusals, size);
+  return static_cast<int32_t>(refused.size());
+}

@@ -182,6 +182,11 @@ class Backend {
   // after a step of its script that is not input (a dialog answered).
   virtual std::optional<InputEvent> WaitEvent(std::optional<int64_t> deadlineMs) = 0;
 
+  // Makes a WaitEvent in progress (or the next one) return at once, without an event. The one
+  // call that any thread may make: it is how work handed to the event loop from another
+  // thread (TApplication::Post) gets it to wake. A backend that never sleeps needs nothing.
+  virtual void Wake() {}
+
   // The size of the screen (the one window).
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;

@@ -187,27 +187,42 @@ int CBasePanelCont::NumberOf(const TEdit* edit, const TUpDown* upDown) {
   return upDown != nullptr ? upDown->Position() : 0;
 }
 
-CBasePanelCont::TTypedValue CBasePanelCont::CheckTypedValue(TEdit* edit,
-                                                            const std::string& restoreText,
-                                                            int& value) {
-  const std::string text = Trim(edit->Text());
-  edit->SetText(text);
+CBasePanelCont::TTypedValue CBasePanelCont::JudgeTypedValue(const TEdit& edit,
+                                                            const std::string& text, int& value,
+                                                            std::string& message) {
   if (!IsDigitString(text)) {
-    ShowInvalidValue(text);
-    edit->SetText(restoreText);
+    message = InvalidValueText(text);
     return TTypedValue::Invalid;
   }
-  const TUpDown* upDown = edit->UpDown();
+  const TUpDown* upDown = edit.UpDown();
   const int min = upDown != nullptr ? upDown->Min() : 0;
   const int max = upDown != nullptr ? upDown->Max() : 0;
   // A digit string too long for 32 bits is far outside every range: it is reported as out of
   // range rather than being read.
   if (!TryStrToInt(text, value) || (upDown != nullptr && (value < min || value > max))) {
-    ShowOutOfRange(text, min, max);
-    edit->SetText(restoreText);
+    message = OutOfRangeText(text, min, max);
     return TTypedValue::OutOfRange;
   }
   return TTypedValue::Valid;
+}
+
+CBasePanelCont::TTypedValue CBasePanelCont::CheckTypedValue(TEdit* edit,
+                                                            const std::string& restoreText,
+                                                            int& value) {
+  const std::string text = Trim(edit->Text());
+  edit->SetText(text);
+  std::string message;
+  const TTypedValue verdict = JudgeTypedValue(*edit, text, value, message);
+  if (verdict == TTypedValue::Valid) return verdict;
+  const TUpDown* upDown = edit->UpDown();
+  if (verdict == TTypedValue::Invalid) {
+    ShowInvalidValue(text);
+  } else {
+    ShowOutOfRange(text, upDown != nullptr ? upDown->Min() : 0,
+                   upDown != nullptr ? upDown->Max() : 0);
+  }
+  edit->SetText(restoreText);
+  return verdict;
 }
 
 void CBasePanelCont::AttachValueCheck(TEdit* edit,

@@ -60,6 +60,18 @@ class CBasePanelCont : public TForm {
   static std::string InvalidValueText(const std::string& text);
   static std::string OutOfRangeText(const std::string& text, int min, int max);
 
+  // What the typed-value check makes of an edit's text on leaving it.
+  enum class TTypedValue { Invalid, OutOfRange, Valid };
+  // The typed-value check itself, showing nothing: Valid with `value` the number of `text`
+  // (already trimmed) for `edit` (against its bound up-down's range), or the refusal with
+  // `message` the text its error dialog shows.
+  static TTypedValue JudgeTypedValue(const TEdit& edit, const std::string& text, int& value,
+                                     std::string& message);
+
+  // The smallest distance between the two level thresholds, in percentage points: the upper
+  // one is at least this far above the lower one.
+  static constexpr int kThresholdGap = 15;
+
   // --- the controls (non-owning) ---------------------------------------------------------
   TPanel* PUstawieniaPodstawowe = nullptr;
   TShape* SUstawieniaPodstawowe[4] = {};
@@ -145,8 +157,6 @@ class CBasePanelCont : public TForm {
   int32_t nameCounter = 0;
 
  protected:
-  // What the typed-value check makes of an edit's text on leaving it.
-  enum class TTypedValue { Invalid, OutOfRange, Valid };
   // Trims the edit's text and writes it back, then checks it against the bound up-down's
   // range; reports an error and restores `restoreText` unless it is valid. `value` receives
   // the number of a valid text.

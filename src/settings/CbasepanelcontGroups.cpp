@@ -19,8 +19,6 @@ namespace {
 
 using panel_layout::CentredTop;
 using panel_layout::kUpDownHeight;
-// The smallest distance between the two level thresholds, in percentage points.
-constexpr int kThresholdGap = 15;
 
 }  // namespace
 

@@ -272,6 +272,14 @@ TControl* CThisPanelCont::FindPanelControl(std::string_view name) const {
   return nullptr;
 }
 
+TControl* CThisPanelCont::PanelControl(std::string_view name) const {
+  const std::string_view prefix = kNamePrefix;
+  if (name.substr(0, prefix.size()) == prefix) {
+    if (TControl* control = FindPanelControl(name.substr(prefix.size()))) return control;
+  }
+  return FindPanelControl(name);
+}
+
 bool CThisPanelCont::HasControl(std::string_view name) const {
   return FindPanelControl(name) != nullptr;
 }

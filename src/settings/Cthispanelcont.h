@@ -57,6 +57,10 @@ class CThisPanelCont : public CBasePanelCont, public CSettingsPanelLink {
   // The prefix every control inside the settings panel bears.
   static constexpr const char* kNamePrefix = "Quendilorovex";
 
+  // The control of the settings panel called `name`, with or without the prefix; null when
+  // there is none.
+  TControl* PanelControl(std::string_view name) const;
+
   // --- the material group (non-owning) ---------------------------------------------------
   TPanel* PMaterial = nullptr;
   TShape* SMaterial = nullptr;

@@ -81,7 +81,18 @@ TControl* FindCaptioned(const TWinControl* container, const std::string& caption
 
 // --- TApplication ---------------------------------------------------------------------------
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  if (platform::HasBackend()) busySince_ = platform::CurrentBackend().Millis();
+}
+
+std::optional<platform::InputEvent> TApplication::Wait(std::optional<int64_t> deadlineMs) {
+  platform::Backend& backend = platform::CurrentBackend();
+  // Everything since the last wait kept the program from taking input.
+  longestBusyMs_ = std::max(longestBusyMs_, backend.Millis() - busySince_);
+  std::optional<platform::InputEvent> event = backend.WaitEvent(deadlineMs);
+  busySince_ = backend.Millis();
+  return event;
+}
 
 TApplication::~TApplication() {
   // Forms and timers owned here unregister themselves while the lists still exist.
@@ -98,13 +109,31 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
   return MessageBoxDialog(text, caption, flags);
 }
 
+void TApplication::Post(std::function<void()> job) {
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(job));
+  }
+  if (platform::HasBackend()) platform::CurrentBackend().Wake();
+}
+
+bool TApplication::RunPosted() {
+  std::vector<std::function<void()>> jobs;
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    jobs.swap(posted_);
+  }
+  for (const std::function<void()>& job : jobs) job();
+  return !jobs.empty();
+}
+
 void TApplication::ProcessMessages() {
   FreeReleasedForms();
   if (!platform::HasBackend()) return;
   platform::Backend& backend = platform::CurrentBackend();
   // Only what is already due: the deadline is now, so the clock does not move.
-  while (std::optional<platform::InputEvent> event = backend.WaitEvent(backend.Millis()))
-    Dispatch(*event);
+  while (std::optional<platform::InputEvent> event = Wait(backend.Millis())) Dispatch(*event);
+  RunPosted();
   FireDueTimers();
   if (needsPaint_) PaintScreen();
 }
@@ -119,11 +148,12 @@ void TApplication::Turn(std::optional<int64_t> limitMs) {
   if (!platform::HasBackend()) return;
   std::optional<int64_t> deadline = NextDeadline();
   if (limitMs && (!deadline || *limitMs < *deadline)) deadline = limitMs;
-  const std::optional<platform::InputEvent> event = platform::CurrentBackend().WaitEvent(deadline);
+  const std::optional<platform::InputEvent> event = Wait(deadline);
   if (event) Dispatch(*event);
+  const bool ranPosted = RunPosted();
   FireDueTimers();
   if (needsPaint_) PaintScreen();
-  if (!event)
+  if (!event && !ranPosted)
     if (TNotifyEvent handler = OnIdle) handler(this);
 }
 

@@ -4,6 +4,8 @@
 // dispatches input to the top (modal) form, fires due timers and repaints what was
 // invalidated. There is no busy waiting: an idle program sleeps between timer ticks.
 
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +50,11 @@ class TApplication : public TComponent {
   // A modal message box; returns IDOK, IDCANCEL, IDYES or IDNO.
   int MessageBox(const std::string& text, const std::string& caption, int flags);
 
+  // Runs `job` on the event loop's thread at its next turn, after what is posted before it;
+  // any thread may call it (a worker handing its result back to the window), and the loop
+  // wakes for it. Jobs still waiting when the application goes are dropped unrun.
+  void Post(std::function<void()> job);
+
   // Handles every pending input event and due timer without waiting, then repaints.
   void ProcessMessages();
   // Waits for one input event or timer deadline, handles it, repaints when needed.
@@ -82,6 +89,9 @@ class TApplication : public TComponent {
   // How many frames were painted and presented, and how many pixels of them were painted (a
   // pixel of overlapping damaged rectangles counts for each), since the start.
   int64_t PaintedFrames() const { return paintedFrames_; }
+  // The longest stretch (milliseconds of the backend's clock) in which the program did not
+  // wait for input, since the application was made: how long the screen could stand unanswered.
+  int64_t LongestBusyMs() const { return longestBusyMs_; }
   int64_t PaintedPixels() const { return paintedPixels_; }
 
   // Timers register themselves here.
@@ -120,12 +130,16 @@ class TApplication : public TComponent {
 
  private:
   void Turn(std::optional<int64_t> limitMs);
+  // The backend's WaitEvent, keeping LongestBusyMs.
+  std::optional<platform::InputEvent> Wait(std::optional<int64_t> deadlineMs);
   void Dispatch(const platform::InputEvent& event);
   void DispatchKey(const platform::InputEvent& event);
   void DispatchText(const std::string& text);
   void DispatchWheel(const platform::InputEvent& event);
   void DispatchMouse(const platform::InputEvent& event);
   void FreeReleasedForms();
+  // Runs the posted jobs; true when there was one.
+  bool RunPosted();
   std::optional<int64_t> NextDeadline() const;
   void FireDueTimers();
   std::vector<TTimer*> timers_;
@@ -134,6 +148,8 @@ class TApplication : public TComponent {
   int modalGeneration_ = 0;
   std::vector<TForm*> released_;
   std::vector<TControl*> deferredBounds_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   bool terminated_ = false;
   // Paints one damaged rectangle: the forms that meet it, from the topmost opaque form that
   // covers it wholly (or the black background where none does) upwards.
@@ -143,6 +159,8 @@ class TApplication : public TComponent {
   std::vector<TRect> damage_;
   std::vector<TRect> painting_;  // the rectangles of the paint under way, kept for their memory
   std::vector<platform::Rect> presented_;
+  int64_t busySince_ = 0;
+  int64_t longestBusyMs_ = 0;
   int64_t paintedFrames_ = 0;
   int64_t paintedPixels_ = 0;
   platform::Frame frame_;  // painted into when the backend lends no frame of its own

@@ -15,6 +15,8 @@ namespace {
 constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
 // Days from 30 December 1899 to 1 January 1970.
 constexpr int64_t kUnixEpochDay = 25569;
+// A day count far past the year 65535, the last one a date is decoded in.
+constexpr int64_t kFarBeyondAnyYear = 1000000000;
 
 // Days since 1 January 1970 of a proleptic Gregorian date (valid for every year we accept).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -44,6 +46,14 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 void Split(TDateTime value, int64_t& day, int64_t& msOfDay) {
   if (!std::isfinite(value)) {
     day = 0;
+    msOfDay = 0;
+    return;
+  }
+  // A value beyond every year the date can show (a damaged stored record) is held at a day
+  // that is still one, so that the millisecond count and the calendar arithmetic below stay
+  // inside 64 bits; its date then shows as zeros.
+  if (std::fabs(value) > static_cast<double>(kFarBeyondAnyYear)) {
+    day = value > 0 ? kFarBeyondAnyYear : -kFarBeyondAnyYear;
     msOfDay = 0;
     return;
   }

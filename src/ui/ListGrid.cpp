@@ -1,6 +1,7 @@
 #include "ui/ListGrid.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ui/ScrollBar.h"
 #include "ui/WidgetPaint.h"
@@ -64,6 +65,14 @@ void TListGrid::SetRows(std::vector<std::vector<std::string>> rows) {
   Invalidate();
 }
 
+void TListGrid::AppendRows(std::vector<std::vector<std::string>> rows) {
+  if (rows.empty()) return;
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+               std::make_move_iterator(rows.end()));
+  UpdateScrollBar();
+  Invalidate();
+}
+
 TRect TListGrid::RowsRect() const {
   const int right = Width() - kBorder - (scrollBar_->Visible() ? scrollBar_->Width() : 0);
   return {kBorder, kBorder + HeaderHeight(), std::max(kBorder, right),
@@ -94,6 +103,7 @@ void TListGrid::SetTopRow(int row) {
   topRow_ = row;
   scrollBar_->SetPosition(row);
   Invalidate();
+  if (OnScroll) OnScroll(this);
 }
 
 bool TListGrid::MouseWheel(TShiftState, int wheelDelta, TPoint) {

@@ -32,6 +32,8 @@ class TListGrid : public TCustomControl {
   // The rows replace the old ones: the view goes back to the first row and the selection is
   // cleared. A row may hold fewer texts than there are columns.
   void SetRows(std::vector<std::vector<std::string>> rows);
+  // Adds rows at the end; the view and the selection stay where they are.
+  void AppendRows(std::vector<std::vector<std::string>> rows);
   int RowCount() const { return static_cast<int>(rows_.size()); }
   const std::vector<std::string>& Row(int index) const { return rows_[static_cast<size_t>(index)]; }
 
@@ -55,6 +57,9 @@ class TListGrid : public TCustomControl {
   TScrollBar* ScrollBar() const { return scrollBar_; }
 
   TNotifyEvent OnChange;
+  // Fires when another row comes to the top of the view (the scroll bar, a key, code), so that
+  // an owner that reads its rows a page at a time can read the next one.
+  TNotifyEvent OnScroll;
 
   bool FocusOnClick() const override { return true; }
   void SetBounds(int left, int top, int width, int height) override;

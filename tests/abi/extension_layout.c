@@ -1,9 +1,11 @@
 /* The optional extension's records must have exactly the layouts Extension.h documents, for
    every host: this file is C, as a host may be, and is compiled (never run) for x86-64 by the
-   build and for 32-bit x86 by CI (gcc -m32 -fsyntax-only). */
+   build and for 32-bit x86 by CI (gcc -m32 -fsyntax-only). The settings' header is included
+   too, so that a C host can be seen to compile against it. */
 #include <stddef.h>
 
 #include "module/Extension.h"
+#include "module/SettingsExtension.h"
 
 #define LAYOUT(condition) _Static_assert(condition, #condition)
 

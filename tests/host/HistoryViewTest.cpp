@@ -16,6 +16,7 @@
 #include "settings/Panelcont.h"
 #include "support/MemoryResultsStore.h"
 #include "support/TestKit.h"
+#include "ui/Button.h"
 #include "ui/Chart.h"
 #include "ui/DateTime.h"
 #include "ui/Edit.h"
@@ -24,6 +25,7 @@
 #include "ui/Panel.h"
 #include "ui/ScrollBar.h"
 #include "views/HistoryView.h"
+#include "views/PatientListView.h"
 #include "views/RecordView.h"
 
 namespace {
@@ -282,18 +284,22 @@ TEST_F(HistoryViewTest, SelectionShowsThatTrainingAndPatientsSwitch) {
             "Historia treningów pacjenta 7: nie można odczytać (baza zajęta)");
 }
 
-TEST_F(HistoryViewTest, LongHistoryChartsTheNewestThatFitAndScrolls) {
+TEST_F(HistoryViewTest, LongHistoryIsReadAPageAtATimeAndChartsTheNewestThatFit) {
   for (int i = 0; i < 400; ++i) {
     StoredTraining t =
         Training(7, 6 + i % 20, kVisits[static_cast<size_t>(i) % kVisits.size()], "");
     store.Store(t, error);
   }
   form->ShowPatientHistory(7);
-  EXPECT_EQ(Table()->RowCount(), 406);
+  // Entering the patient reads one page of the table and the chart's points, not the history.
+  EXPECT_EQ(History()->TotalCount(), 406);
+  EXPECT_EQ(Table()->RowCount(), THistoryView::kPageSize);
+  EXPECT_NE(Cp1250ToUtf8(History()->TitleLabel()->Caption()).find("(406)"), std::string::npos);
   EXPECT_TRUE(Table()->ScrollBar()->Visible());
   EXPECT_GT(History()->ChartedCount(), 50);
   EXPECT_LT(History()->ChartedCount(), 406);
   EXPECT_NE(Cp1250ToUtf8(History()->Chart()->BottomTitle()).find("ostatnie"), std::string::npos);
+  EXPECT_NE(Cp1250ToUtf8(History()->Chart()->BottomTitle()).find(" z 406)"), std::string::npos);
   // The wheel scrolls the table and the record view under the pointer, the selection stays.
   const TPoint table = Table()->ClientToScreen({Table()->Width() / 2, Table()->Height() / 2});
   kit.Backend().Wheel(table.x, table.y, -2);
@@ -305,9 +311,74 @@ TEST_F(HistoryViewTest, LongHistoryChartsTheNewestThatFitAndScrolls) {
   EXPECT_EQ(Table()->ItemIndex(), 0);
   EXPECT_EQ(lines->TopRow(), std::min(3, lines->RowCount() - lines->VisibleRows()));
   EXPECT_GT(lines->TopRow(), 0);
+  // Going to the end of the table reads on, a page at a time, to the oldest training.
+  Table()->SetFocus();
+  for (int i = 0; i < 10 && Table()->RowCount() < 406; ++i) {
+    kit.Backend().Key(vk::End);
+    kit.RunFor(20);
+  }
+  EXPECT_EQ(Table()->RowCount(), 406);
   kit.Backend().Key(vk::End);
   kit.RunFor(20);
+  ASSERT_NE(History()->Selected(), nullptr);
+  EXPECT_EQ(History()->Selected()->visit, 1);  // the first training of all
   ExpectEverythingFits();
+}
+
+// A store behind the clinic's server that answers the recent patients only when told to.
+class LateStore : public MemoryResultsStore {
+ public:
+  void RecentPatientsLater(const PatientsDone& done) override { waiting_.push_back(done); }
+  // Answers every read asked for so far, from what the store holds now.
+  void Answer() {
+    const std::vector<PatientsDone> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const PatientsDone& done : waiting) ResultsStore::RecentPatientsLater(done);
+  }
+
+ private:
+  std::vector<PatientsDone> waiting_;
+};
+
+// The recent patients from a store that answers later: the list fills in when the answer
+// comes, and the visit number the window filled in for a patient entered before it follows
+// the answer; one the therapist typed stays.
+TEST(HostFormPatients, ALateListBringsTheVisitNumberTheWindowFilledInUpToDate) {
+  testkit::ScriptedToolkit kit(1024, 768);
+  LateStore store;
+  std::string error;
+  for (int visit = 1; visit <= 4; ++visit) {
+    StoredTraining t = Training(7, visit, kVisits[0], "");
+    t.visit = visit;
+    store.Store(t, error);
+  }
+  THostForm* form = Application->CreateForm<THostForm>();
+  form->SetResultsStore(&store);
+  form->Show();
+  kit.RunFor(10);
+  EXPECT_TRUE(form->PatientList()->Shown().empty());
+  auto enter = [&](const char* patient) {
+    form->PatientEdit()->SetFocus();
+    form->PatientEdit()->SetText(patient);
+    form->VisitEdit()->SetFocus();
+    kit.RunFor(10);
+  };
+  enter("7");
+  ASSERT_EQ(form->EnteredPatient(), 7);
+  EXPECT_EQ(form->VisitEdit()->Text(), "1");  // nothing known of patient 7 yet
+  EXPECT_FALSE(form->EraseButton()->Enabled());
+  store.Answer();
+  kit.RunFor(10);
+  ASSERT_EQ(form->PatientList()->Shown().size(), 1u);
+  EXPECT_EQ(form->VisitEdit()->Text(), "5");
+  EXPECT_TRUE(form->EraseButton()->Enabled());
+
+  // A visit typed by the therapist is theirs: a later answer leaves it.
+  form->VisitEdit()->SetText("9");
+  form->RefreshPatients();
+  store.Answer();
+  kit.RunFor(10);
+  EXPECT_EQ(form->VisitEdit()->Text(), "9");
 }
 
 TEST_F(HistoryViewTest, FitsAt1024x768) {

@@ -79,6 +79,21 @@ TEST(HostHeadless, TwoTrainingsWriteTwoRecordsWithTheirValues) {
   std::filesystem::remove_all(dir);
 }
 
+// An up-down set from the command line goes in as its arrows would take it there: its own rule
+// runs, here the thresholds' gap, which pushes the upper threshold up.
+TEST(HostHeadless, AnUpDownGivenOnTheCommandLineKeepsThePanelsRule) {
+  const std::string dir = FreshFolder("host-updown");
+  const ProgramRun run = RunProgram(
+      HostProgram(), {"--headless", "--script", WriteScript(dir, "wait 500\n"), "--train", "1,1",
+                      "--set", "UDPoziomNizszy=85", "--results-json", dir + "/results.json"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string record = ReadFile(dir + "/results.json");
+  for (const char* setting : {"QuendilorovexEPoziomNizszy=85;", "QuendilorovexEPoziomWyzszy=100;",
+                              "QuendilorovexUDPoziomWyzszy=100;"})
+    EXPECT_NE(record.find(setting), std::string::npos) << setting << "\n" << record;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HostHeadless, SoundsLogNamesEverySoundOfTheRun) {
   const std::string dir = FreshFolder("host-sounds");
   // A four-options task submitted with its slot empty: a wrong answer, then a correction.
@@ -158,6 +173,29 @@ TEST(HostHeadless, NamesWhatIsMissingOrWrong) {
         "--train", "1,1"},
        1,
        "control character cannot be typed into an edit: 1\\x0a10:00:00"},
+      // Every kind of control under the panel's rules: an up-down only within its range (the
+      // shipped material has 10 levels, so 20 difficulty levels), one radio button of a group,
+      // one level mode, one input device, an item of a drop-down list.
+      {{"--headless", "--script", good, "--set", "UDPoziom=25", "--train", "1,1"},
+       1,
+       "--set UDPoziom: Wartość poza zakresem: 25. Dopuszczalny zakres to: 1 - 20."},
+      {{"--headless", "--script", good, "--set", "RBDetekcja=0", "--train", "1,1"},
+       1,
+       "--set RBDetekcja: one of the radio buttons RBDetekcja, RBAnaliza is always chosen"},
+      {{"--headless", "--script", good, "--set", "CkPoziom=0", "--train", "1,1"},
+       1,
+       "--set CkPoziom: one of the two level modes"},
+      {{"--headless", "--script", good, "--set", "CkKlawiatura=0", "--set", "CkMysz=0", "--train",
+        "1,1"},
+       1,
+       "--set CkMysz: one input device at least"},
+      {{"--headless", "--script", good, "--set", "CBSzybkosc=-1", "--train", "1,1"},
+       1,
+       "--set CBSzybkosc: CBSzybkosc is a drop-down list of 3 items"},
+      {{"--headless", "--script", good, "--set", "RBZestawy=1", "--set", "CkPoziomMaterial=1",
+        "--set", "UDPoziomMaterial=10", "--train", "1,1"},
+       0,
+       ""},
       // Another archive: it must be a regular file, and it is the one the module opens.
       {{"--headless", "--script", good, "--archive", dir, "--train", "1,1"},
        1,

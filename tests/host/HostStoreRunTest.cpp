@@ -3,6 +3,7 @@
 // the export and the report exit 0 only when their file was written.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "HostTestSupport.h"
 #include "SampleTrainings.h"
 #include "export/CsvExport.h"
+#include "store/Spool.h"
 #include "store/SqliteResultsStore.h"
 #include "ui/DateTime.h"
 
@@ -92,6 +94,143 @@ TEST(HostStore, NextVisitStartsWhereTheLastEndedNewPatientGetsDefaultsSetWins) {
   ASSERT_EQ(p31.size(), 4u);
   EXPECT_EQ(p31[3].levelStart, 2);
   EXPECT_NE(p31[3].propsText.find("QuendilorovexCBSzybkosc=wolne;"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// A settings text changed by hand (or by another program) goes back into the panel only as far
+// as the panel's own rules let it: a level beyond the material's, thresholds without their gap,
+// no category and no kind of error information chosen are refused, keep their defaults, and the
+// run says which and fails; what was fine is restored.
+TEST(HostStore, ATamperedSettingsTextGoesBackOnlyAsFarAsThePanelsRulesLetIt) {
+  const std::string dir = FreshFolder("host-tampered");
+  const std::string db = dir + "/results.sqlite3";
+  {
+    std::string error;
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    StoredTraining last;
+    last.patient = 41;
+    last.visit = 1;
+    last.startStamp = EncodeDate(2026, 12, 17) + EncodeTime(9, 30, 0, 0);
+    last.propsText =
+        "QuendilorovexCBSzybkosc=wolne; QuendilorovexEPoziom=25; QuendilorovexEPoziomNizszy=85; "
+        "QuendilorovexEPoziomWyzszy=15; QuendilorovexRBAnaliza=0; QuendilorovexRBDetekcja=0; "
+        "QuendilorovexRBOdpowiednik=0; QuendilorovexRBZestawy=0; QuendilorovexUDPoziom=25; "
+        "QuendilorovexUDPoziomNizszy=85; QuendilorovexUDPoziomWyzszy=15; ";
+    ASSERT_TRUE(store->Store(last, error)) << error;
+  }
+  // Another patient first: the run has begun when patient 41's settings are refused, and it
+  // goes on with the defaults in their place.
+  std::ofstream(dir + "/two.txt")
+      << "wait 120000\nkey Esc\nkey Esc\nwait 120000\nkey Esc\nkey Esc\n";
+  const ProgramRun run = RunProgram(HostProgram(),
+                                    {"--headless", "--script", dir + "/two.txt", "--db", db,
+                                     "--start-time", "2026-12-18 10:00:00", "--train", "42,1",
+                                     "--train", "41,2", "--results-json", dir + "/results.json"},
+                                    DataHome(dir));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  for (const char* name :
+       {"EPoziom", "UDPoziom", "EPoziomNizszy", "EPoziomWyzszy", "RBDetekcja", "RBOdpowiednik"})
+    EXPECT_NE(run.output.find(std::string("the setting Quendilorovex") + name +
+                              " of the last training was not restored ("),
+              std::string::npos)
+        << name << "\n"
+        << run.output;
+  EXPECT_NE(run.output.find("Dopuszczalny zakres to: 1 - 20."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("patient 41: Ustawienia z treningu 2026-12-17 09:30; domyślne: "
+                            "EPoziom, EPoziomNizszy, EPoziomWyzszy, RBAnaliza"),
+            std::string::npos)
+      << run.output;
+  // The training ran with the defaults where the text was refused, and with the rest of it.
+  const std::string records = ReadFile(dir + "/results.json");
+  const std::string record = records.substr(records.find("\"hostParam1\":41"));
+  for (const char* setting :
+       {"QuendilorovexEPoziom=1;", "QuendilorovexUDPoziom=1;", "QuendilorovexEPoziomNizszy=60;",
+        "QuendilorovexEPoziomWyzszy=80;", "QuendilorovexRBOdpowiednik=1;",
+        "QuendilorovexRBDetekcja=1;", "QuendilorovexCBSzybkosc=wolne;"})
+    EXPECT_NE(record.find(setting), std::string::npos) << setting << "\n" << record;
+  std::filesystem::remove_all(dir);
+}
+
+// Another program (a backup, say) holds the database locked for longer than the hosts wait for
+// each other: the run's training is not lost but waits beside the database, says so, and the
+// next run stores it before its own.
+TEST(HostStore, ATrainingTheDatabaseCannotTakeWaitsAndTheNextRunStoresIt) {
+  const std::string dir = FreshFolder("host-locked");
+  const std::string db = dir + "/results.sqlite3";
+  {
+    // A database in use: the old results file was dealt with long ago.
+    std::string error;
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    ASSERT_TRUE(store->SetNote("results-jsonl-imported", "2026-12-01 10:00:00", error)) << error;
+  }
+  std::ofstream(dir + "/one.txt") << "wait 120000\nkey Esc\nkey Esc\n";
+  auto run = [&](const std::string& training) {
+    return RunProgram(HostProgram(),
+                      {"--headless", "--script", dir + "/one.txt", "--db", db, "--start-time",
+                       "2026-12-18 10:00:00", "--train", training},
+                      DataHome(dir));
+  };
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const ProgramRun locked = run("5,1");
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(locked.exitCode, 1) << locked.output;
+  EXPECT_NE(
+      locked.output.find("the training 5,1 could not be stored in " + db +
+                         " now (cannot store the training: database is locked); it waits in " + db +
+                         "-waiting.jsonl"),
+      std::string::npos)
+      << locked.output;
+
+  const ProgramRun next = run("5,2");
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_NE(next.output.find("stored 1 trainings that waited in"), std::string::npos)
+      << next.output;
+  const std::vector<StoredTraining> rows = History(db, 5);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].visit, 1);
+  EXPECT_EQ(rows[1].visit, 2);
+  EXPECT_EQ(ReadFile(db + "-waiting.jsonl"), "");
+  std::filesystem::remove_all(dir);
+}
+
+// A patient erased while some of their trainings still wait in the spool: the run stores what
+// waits first, so those go with the rest and are named with them (counted in the database, the
+// visits and dates from its summary), and the other patients' waiting trainings stay stored.
+TEST(HostStore, ErasingAPatientTakesTheirWaitingTrainingsToo) {
+  const std::string dir = FreshFolder("host-erase-spool");
+  const std::string db = dir + "/results.sqlite3";
+  std::string error;
+  {
+    auto store = SqliteResultsStore::Open(db, error);
+    ASSERT_NE(store, nullptr) << error;
+    ASSERT_TRUE(store->SetNote("results-jsonl-imported", "2026-12-01 10:00:00", error)) << error;
+    for (const auto& [patient, visit] : {std::pair{5, 1}, std::pair{5, 2}, std::pair{6, 1}}) {
+      StoredTraining t = Sample(patient, visit);
+      t.visit = visit;
+      ASSERT_TRUE(store->Store(t, error)) << error;
+    }
+  }
+  for (const auto& [patient, visit] : {std::pair{5, 3}, std::pair{6, 2}}) {
+    StoredTraining t = Sample(patient, visit);
+    t.visit = visit;
+    t.trainingKey = "waiting-" + std::to_string(patient);
+    ASSERT_TRUE(SpoolTraining(SpoolPath(db), t, error)) << error;
+  }
+  const ProgramRun erasure =
+      RunProgram(HostProgram(), {"--db", db, "--erase-patient", "5"}, DataHome(dir));
+  ASSERT_EQ(erasure.exitCode, 0) << erasure.output;
+  EXPECT_NE(erasure.output.find("patient 5 erased from " + db +
+                                ": 3 trainings; they were 3 trainings (visits 1-3)"),
+            std::string::npos)
+      << erasure.output;
+  EXPECT_EQ(SpooledCount(SpoolPath(db)), 0);
+  EXPECT_TRUE(History(db, 5).empty());
+  EXPECT_EQ(History(db, 6).size(), 2u);
   std::filesystem::remove_all(dir);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +25,9 @@
 #include "store/Outbox.h"
 #include "store/PostgresResultsStore.h"
 #include "store/ServerAddress.h"
+#include "store/ServerLink.h"
+#include "support/TestKit.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -263,6 +267,243 @@ TEST_F(PostgresStore, ServerStoppedAndStartedAgainMidRunLosesNothing) {
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
 }
 
+// A workstation's history a page at a time while some of its trainings still wait to be sent:
+// each falls where its time puts it among the server's, on every page, and in the chart.
+TEST_F(PostgresStore, PagesPutTheTrainingsThatStillWaitAmongTheServersOnes) {
+  auto sender = MakeOutbox("sender.sqlite3");
+  auto reader = MakeOutbox("reader.sqlite3");
+  ASSERT_NE(sender, nullptr);
+  ASSERT_NE(reader, nullptr);
+  std::string error;
+  ASSERT_TRUE(reader->Send(error)) << error;  // connected, nothing to send
+  std::vector<int> expected;                  // visits, newest first
+  for (int n = 29; n >= 0; --n) expected.push_back(2 * n + 1);
+  for (int n = 0; n < 30; ++n) {
+    StoredTraining t = ChartSample(61, n);  // stored on day n
+    // Three of them stored on the reading workstation and not sent yet; the rest by the other.
+    if (n == 5 || n == 17 || n == 29) {
+      ASSERT_TRUE(reader->Store(t, error)) << error;
+    } else {
+      ASSERT_TRUE(sender->Store(t, error)) << error;
+    }
+  }
+  ASSERT_TRUE(sender->Send(error)) << error;
+  EXPECT_EQ(reader->Waiting(), 3);
+  for (const int64_t offset : {0, 7, 14, 21, 28}) {
+    HistoryPage page;
+    ASSERT_TRUE(reader->ReadHistoryPage(61, offset, 7, 0, page, error)) << error;
+    EXPECT_FALSE(page.possiblyIncomplete);
+    EXPECT_EQ(page.total, 30);
+    std::vector<int> visits;
+    for (const StoredTraining& t : page.rows) visits.push_back(t.visit);
+    const auto begin = expected.begin() + offset;
+    EXPECT_EQ(visits, std::vector<int>(begin, std::min(begin + 7, expected.end()))) << offset;
+  }
+  HistoryPage chart;
+  ASSERT_TRUE(reader->ReadHistoryPage(61, 0, 0, 5, chart, error)) << error;
+  ASSERT_EQ(chart.chart.size(), 5u);
+  // The newest five, oldest first, the waiting one (29) among them, with what the chart draws.
+  for (int n = 25; n < 30; ++n)
+    ExpectSamePoint(chart.chart[static_cast<size_t>(n - 25)], ChartSample(61, n));
+  StoredTraining last;
+  bool found = false;
+  ASSERT_TRUE(reader->LastTraining(61, last, found, error)) << error;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(last.visit, 59);
+}
+
+// A session holding the table locked (a long maintenance job, say) until the test lets go.
+class TableLock {
+ public:
+  explicit TableLock(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+    PQclear(PQexec(conn_, "BEGIN"));
+    PGresult* locked = PQexec(conn_, "LOCK TABLE trainings IN ACCESS EXCLUSIVE MODE");
+    held_ = PQresultStatus(locked) == PGRES_COMMAND_OK;
+    PQclear(locked);
+  }
+  ~TableLock() { Release(); }
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+  bool Held() const { return held_; }
+  void Release() {
+    if (conn_ == nullptr) return;
+    PQclear(PQexec(conn_, "ROLLBACK"));
+    PQfinish(conn_);
+    conn_ = nullptr;
+  }
+
+ private:
+  PGconn* conn_;
+  bool held_ = false;
+};
+
+// With the table locked, a run without a window is held only as long as the time limits say:
+// the training waits in the local file, and the next run sends it.
+TEST_F(PostgresStore, ALockedTableHoldsAHeadlessRunOnlyForTheTimeLimits) {
+  {
+    PostgresResultsStore owner(Uri());
+    std::string error;
+    ASSERT_TRUE(owner.Connect(error)) << error;
+  }
+  std::ofstream(dir_ + "/script.txt") << "wait 120000\nkey Esc\nkey Esc\n";
+  auto run = [&](const std::string& training) {
+    return RunProgram(HostProgram(),
+                      {"--headless", "--script", dir_ + "/script.txt", "--start-time",
+                       "2026-12-18 10:00:00", "--train", training, "--db", Uri()},
+                      {"XDG_DATA_HOME=" + dir_}, 90000);
+  };
+  TableLock lock(Uri());
+  ASSERT_TRUE(lock.Held());
+  const ProgramRun locked = run("5,1");
+  lock.Release();
+  EXPECT_EQ(locked.exitCode, 0) << locked.output;
+  EXPECT_NE(locked.output.find("statement timeout"), std::string::npos) << locked.output;
+  EXPECT_NE(locked.output.find("1 trening czeka na wysłanie do serwera"), std::string::npos)
+      << locked.output;
+  const ProgramRun next = run("5,2");
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_EQ(Query(Uri(), "SELECT visit FROM trainings ORDER BY visit"),
+            (std::vector<std::string>{"1", "2"}));
+}
+
+// The window's side: asking the worker to send returns while the server is still held, the
+// link says how long the server has been at it, and the answer comes through the event loop
+// once the server lets go.
+TEST_F(PostgresStore, TheWindowsLinkNeverWaitsForALockedServer) {
+  testkit::ScriptedToolkit kit;
+  std::string error;
+  {
+    PostgresResultsStore owner(Uri());
+    ASSERT_TRUE(owner.Connect(error)) << error;
+  }
+  const std::string file = dir_ + "/window.sqlite3";
+  auto local = SqliteResultsStore::Open(file, error);
+  auto workerFile = SqliteResultsStore::Open(file, error);
+  ASSERT_NE(workerFile, nullptr) << error;
+  ServerLink link(std::move(local),
+                  std::make_unique<Outbox>(std::move(workerFile),
+                                           std::make_unique<PostgresResultsStore>(Uri())),
+                  [](std::function<void()> job) { Application->Post(std::move(job)); });
+  StoredTraining t = Sample(9, 0);
+  ASSERT_TRUE(link.Store(t, error)) << error;
+  EXPECT_EQ(link.Waiting(), 1);
+
+  TableLock lock(Uri());
+  ASSERT_TRUE(lock.Held());
+  int answers = 0;
+  bool sent = false;
+  link.SendLater([&](bool ok, const std::string&) {
+    ++answers;
+    sent = ok;
+  });
+  link.SendLater([&](bool, const std::string&) { ++answers; });  // joins the one waiting
+  // Back at once, with the server still holding the table: nothing has been answered.
+  Application->ProcessMessages();
+  EXPECT_EQ(answers, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (link.BusyForMs() < 1000 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(link.BusyForMs(), 1000);
+  EXPECT_EQ(answers, 0);
+  EXPECT_EQ(SlowServerLine(static_cast<int>(link.BusyForMs() / 1000), link.Waiting())
+                .rfind("Serwer odpowiada powoli (od 1 s); 1 trening czeka", 0),
+            0u);
+  lock.Release();
+  while (answers == 0 && std::chrono::steady_clock::now() < until) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(answers, 2);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(link.Waiting(), 0);
+  EXPECT_EQ(link.BusyForMs(), 0);
+  // The history from the server, through the worker too.
+  bool read = false;
+  link.ReadHistoryPageLater(9, 0, 10, 0, [&](bool ok, HistoryPage& page, const std::string&) {
+    read = ok && page.total == 1 && !page.possiblyIncomplete;
+  });
+  for (int i = 0; i < 3000 && !read; ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(read);
+}
+
+// The window's link counts the patients and erases one on its worker: the server's counts with
+// what waits here added (a training whose reply was lost, so that the server has it and its
+// mark stays here, counted once), and the erasure takes the server's rows and this
+// workstation's, the waiting one included, leaving the other patient as it was.
+TEST_F(PostgresStore, TheWindowsLinkCountsAndErasesPatientsOnItsWorker) {
+  testkit::ScriptedToolkit kit;
+  std::string error;
+  PostgresResultsStore owner(Uri());
+  ASSERT_TRUE(owner.Connect(error)) << error;
+  for (const auto& [patient, n] : {std::pair{5, 0}, std::pair{5, 1}, std::pair{6, 0}}) {
+    StoredTraining t = Sample(patient, n);
+    ASSERT_TRUE(owner.Store(t, error)) << error;
+  }
+  const std::string file = dir_ + "/window.sqlite3";
+  auto local = SqliteResultsStore::Open(file, error);
+  auto workerFile = SqliteResultsStore::Open(file, error);
+  ASSERT_NE(workerFile, nullptr) << error;
+  ServerLink link(std::move(local),
+                  std::make_unique<Outbox>(std::move(workerFile),
+                                           std::make_unique<PostgresResultsStore>(Uri())),
+                  [](std::function<void()> job) { Application->Post(std::move(job)); });
+  auto waitFor = [](const bool& answered) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!answered && std::chrono::steady_clock::now() < until) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return answered;
+  };
+  bool sent = false;
+  link.SendLater([&](bool, const std::string&) { sent = true; });
+  ASSERT_TRUE(waitFor(sent));
+  StoredTraining waiting = Sample(5, 7);
+  ASSERT_TRUE(link.Store(waiting, error)) << error;
+  StoredTraining lost = Sample(6, 8);
+  lost.trainingKey = "reply-lost";
+  StoredTraining onServer = lost;
+  ASSERT_TRUE(owner.Store(onServer, error)) << error;
+  ASSERT_TRUE(link.Local().StoreUnsent(lost, error)) << error;
+
+  bool counted = false;
+  std::vector<PatientSummary> patients;
+  bool incomplete = true;
+  link.RecentPatientsLater(
+      [&](bool ok, std::vector<PatientSummary>& read, bool possiblyIncomplete, const std::string&) {
+        counted = ok;
+        patients = read;
+        incomplete = possiblyIncomplete;
+      });
+  ASSERT_TRUE(waitFor(counted));
+  EXPECT_FALSE(incomplete);
+  ASSERT_NE(FindPatient(patients, 5), nullptr);
+  EXPECT_EQ(FindPatient(patients, 5)->trainings, 3);
+  ASSERT_NE(FindPatient(patients, 6), nullptr);
+  EXPECT_EQ(FindPatient(patients, 6)->trainings, 2);
+
+  bool erasedOk = false;
+  bool answered = false;
+  int erased = 0;
+  link.ErasePatientLater(5, [&](bool ok, int count, const std::string& why) {
+    erasedOk = ok;
+    erased = count;
+    error = why;
+    answered = true;
+  });
+  ASSERT_TRUE(waitFor(answered));
+  ASSERT_TRUE(erasedOk) << error;
+  EXPECT_EQ(erased, 3);
+  EXPECT_TRUE(Query(Uri(), "SELECT id FROM trainings WHERE patient = 5").empty());
+  EXPECT_EQ(Query(Uri(), "SELECT id FROM trainings WHERE patient = 6").size(), 2u);
+  std::vector<StoredTraining> kept;
+  ASSERT_TRUE(link.Local().History(5, kept, error)) << error;
+  EXPECT_TRUE(kept.empty());
+}
+
 // The host program with users the administrator gave too little: the message names what is
 // missing and the training stays in the local file, marked, until the right is granted.
 TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTrainingIsKept) {
@@ -317,8 +558,9 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
   EXPECT_EQ(waiting(), 1);
 }
 
-// A server of the schema before the category and the task set were kept: the owner's first
-// connection brings it up to date, the old row reads back with them unknown.
+// A server of the schema before the category and the task set were kept (and before the index of
+// the history's pages): the owner's first connection brings it up to date, the old row reads
+// back with them unknown.
 TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   std::string error;
   {
@@ -328,6 +570,7 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   Query(Uri(),
         "ALTER TABLE trainings DROP COLUMN category, DROP COLUMN set_kind, DROP COLUMN set_file,"
         " DROP COLUMN set_digest, DROP COLUMN material_levels");
+  Query(Uri(), "DROP INDEX trainings_patient_stored");
   Query(Uri(), "UPDATE schema_version SET version = 3");
   Query(Uri(),
         "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time, pause_time,"
@@ -413,9 +656,34 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
       // Unreadable, and the message about it must not repeat the password either.
       {"postgresql://anna:tajne-haslo@[::1/wyniki", false},
       {"postgresql://anna@db.poradnia.local/wyniki?password=tajne-haslo&x=%zz", false},
+      // The separator itself percent-encoded: libpq refuses the parameter and quotes it whole.
+      {"postgresql://anna@db.poradnia.local/wyniki?password%3Dtajne-haslo", false},
+      {"postgresql://anna@db.poradnia.local/wyniki?sslmode=require&password%3dtajne-haslo=x",
+       false},
+      // A second address or a keyword string as the database's name: libpq takes it for a
+      // plain name and repeats it when the server has no such database.
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=postgresql://anna:tajne-haslo@db2/w",
+       false},
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=host%3Ddb2%20password%3Dtajne-haslo",
+       false},
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=wyniki2", true},
+      {"postgresql://anna@db.poradnia.local/host=db2%20password=tajne-haslo", false},
+      // libpq ends the user part at the first "@" before a "/", a "?" or "#" on the way being
+      // part of the password.
+      {"postgresql://anna:tajne?haslo@db.poradnia.local/wyniki", false},
+      {"postgresql://anna@db.poradnia.local/wyniki?dbname=postgresql://anna:tajne-haslo?x@db2",
+       false},
+      // A host in brackets runs to its "]", a "/" in it included: the path, and the second
+      // address in it, come after it (the address fuzzer's third finding).
+      {"postgresql://anna@[::1/x]:5433/postgresql://anna:tajne-haslo@db2/w", false},
+      {"postgresql://anna@[::1?password=x]:5433,db2:5434/wyniki", true},
+      // The scheme in any letter case is still an address, never a file name.
+      {"POSTGRESQL://anna:tajne-haslo@db.poradnia.local/wyniki", false},
+      {"Postgres://anna@db.poradnia.local/wyniki", true},
   };
   for (const Case& c : cases) {
     std::string error;
+    EXPECT_TRUE(server_address::IsAddress(c.uri)) << c.uri;
     EXPECT_EQ(PostgresResultsStore::CheckAddress(c.uri, error), c.accepted) << c.uri;
     // The option parsing refuses the same addresses without the client library.
     EXPECT_EQ(server_address::CheckAddress(c.uri, error), c.accepted) << c.uri;
@@ -434,6 +702,15 @@ TEST(PostgresAddress, APasswordInTheAddressIsRefusedAndNeverRepeated) {
   EXPECT_NE(run.output.find("~/.pgpass"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("tajne"), std::string::npos) << run.output;
   EXPECT_FALSE(std::filesystem::exists(dir + "/x.csv"));
+  // Upper case in the scheme: refused as well, and no folder named after the address is made
+  // (a relative --db is a file in the current folder).
+  const std::string shouted = "POSTGRESQL://anna:tajne-haslo@127.0.0.1/wyniki";
+  run = RunProgram(HostProgram(), {"--db", shouted, "--export-csv", dir + "/y.csv"},
+                   {"XDG_DATA_HOME=" + dir});
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(run.output.find("tajne"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists("POSTGRESQL:"));
+  std::filesystem::remove_all("POSTGRESQL:");
   std::filesystem::remove_all(dir);
 }
 

@@ -137,6 +137,56 @@ TEST(SqliteResultsStore, BringsAFileOfTheFirstSchemaUpToDate) {
   std::filesystem::remove_all(dir);
 }
 
+// A patient's history read a page at a time from the patient's index: the same trainings in the
+// same order as the whole history, the count, and the chart's points of the newest ones.
+TEST(SqliteResultsStore, ReadsAPatientsHistoryByPagesAsTheWholeHistoryHasIt) {
+  const std::string dir = FreshFolder("store-pages");
+  auto store = OpenStore(dir + "/r.sqlite3");
+  ASSERT_NE(store, nullptr);
+  std::string error;
+  std::vector<StoredTraining> batch;
+  for (int n = 0; n < 250; ++n) {
+    batch.push_back(ChartSample(n % 5 == 4 ? 8 : 3, n));  // patient 8's in between
+    batch.back().score = static_cast<float>(n);
+  }
+  ASSERT_TRUE(store->StoreBatch(batch, error)) << error;
+  std::vector<StoredTraining> whole;
+  ASSERT_TRUE(store->History(3, whole, error)) << error;
+  ASSERT_EQ(whole.size(), 200u);
+  struct Case {
+    int64_t offset;
+    int limit, chart;
+    size_t rows, points;
+  };
+  const Case cases[] = {{0, 100, 600, 100, 200},
+                        {100, 100, 0, 100, 0},
+                        {190, 100, 5, 10, 5},
+                        {200, 100, 0, 0, 0},
+                        {0, 0, 1, 0, 1}};
+  for (const Case& c : cases) {
+    HistoryPage page;
+    ASSERT_TRUE(store->ReadHistoryPage(3, c.offset, c.limit, c.chart, page, error)) << error;
+    EXPECT_EQ(page.total, 200);
+    ASSERT_EQ(page.rows.size(), c.rows) << c.offset;
+    for (size_t i = 0; i < page.rows.size(); ++i)
+      ExpectSame(page.rows[i], whole[whole.size() - 1 - static_cast<size_t>(c.offset) - i]);
+    ASSERT_EQ(page.chart.size(), c.points) << c.offset;
+    for (size_t i = 0; i < page.chart.size(); ++i) {
+      // Oldest first, with everything the chart draws: the counts of the right percentage, the
+      // category and the levels' scale.
+      ExpectSamePoint(page.chart[i], whole[whole.size() - page.chart.size() + i]);
+    }
+  }
+  StoredTraining last;
+  bool found = false;
+  ASSERT_TRUE(store->LastTraining(3, last, found, error)) << error;
+  ASSERT_TRUE(found);
+  ExpectSame(last, whole.back());
+  ASSERT_TRUE(store->LastTraining(99, last, found, error)) << error;
+  EXPECT_FALSE(found);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(JsonlImport, StoresEveryGoodLineOnceAndNamesTheDamagedOne) {
   const std::string dir = FreshFolder("store-import");
   const std::string jsonl = dir + "/results.jsonl";
@@ -310,6 +360,34 @@ TEST(CsvExport, ReadsBackFieldForFieldWithBomHeaderAndDecimalComma) {
   EXPECT_EQ(DecimalComma(-0.01, 1), "0,0");
   EXPECT_EQ(CsvField("a\"b"), "\"a\"\"b\"");
   EXPECT_EQ(CsvField("plain"), "plain");
+}
+
+// A text a spreadsheet would take for a formula (a row from another room on the server, an
+// imported results file): every text column gets it as text, behind an apostrophe and quoted,
+// as spreadsheet programs document it. A text that begins with an apostrophe gets one more, so
+// that the first one always means "neutralised". Numbers keep their sign.
+TEST(CsvExport, ACellASpreadsheetWouldEvaluateIsWrittenAsText) {
+  const std::string formula = "HYPERLINK(\"http://x.example\";\"x\")";
+  for (const char* start : {"=", "+", "-", "@", "\t", "\r", "'"}) {
+    // The module, the settings, the script, the archive's file and its digest.
+    for (const int column : {20, 21, 22, 27, 28}) {
+      StoredTraining t = Sample(12, 0);
+      t.score = -12.25f;
+      const std::string text = start + formula;
+      std::string* const fields[] = {&t.moduleName, &t.propsText, &t.scriptText, &t.setFile,
+                                     &t.setDigest};
+      *fields[column < 27 ? column - 20 : column - 24] = text;
+      const std::string csv = TrainingsCsv({t});
+      const auto records = ReadCsv(csv.substr(3));
+      ASSERT_EQ(records.size(), 2u) << column;
+      ASSERT_EQ(records[1].size(), 29u) << column;
+      EXPECT_EQ(records[1][static_cast<size_t>(column)], "'" + text) << column << " " << start;
+      // Quoted, so that the apostrophe is the cell's first character whatever it holds.
+      EXPECT_NE(csv.find(";\"'" + std::string(start)), std::string::npos) << column;
+      EXPECT_EQ(records[1][12], "-12,3");
+    }
+  }
+  EXPECT_EQ(CsvField("plain text"), "plain text");
 }
 
 bool HavePdfToText() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }

@@ -75,6 +75,30 @@ void ExpectSame(const StoredTraining& a, const StoredTraining& b) {
   EXPECT_EQ(a.materialLevels, b.materialLevels);
 }
 
+void ExpectSamePoint(const ChartPoint& read, const StoredTraining& training) {
+  const ChartPoint want = ChartPointOf(training);
+  EXPECT_DOUBLE_EQ(read.startStamp, want.startStamp);
+  EXPECT_DOUBLE_EQ(read.storedAt, want.storedAt);
+  EXPECT_EQ(read.score, want.score);
+  EXPECT_EQ(read.levelStart, want.levelStart);
+  EXPECT_EQ(read.levelStop, want.levelStop);
+  EXPECT_EQ(read.correct, want.correct);
+  EXPECT_EQ(read.incorrect, want.incorrect);
+  EXPECT_EQ(read.category, want.category);
+  EXPECT_EQ(read.materialLevels, want.materialLevels);
+  EXPECT_EQ(read.ownLevels, want.ownLevels);
+}
+
+StoredTraining ChartSample(int32_t patient, int n) {
+  StoredTraining t = Sample(patient, n);
+  const char* categories[] = {"options", "pairs", "both", ""};
+  t.category = categories[n % 4];
+  t.correct = n % 7;
+  t.incorrect = n % 3;
+  if (n % 3 == 0) t.propsText = "QuendilorovexCkPoziomMaterial=1; " + t.propsText;
+  return t;
+}
+
 void ExpectPatientExportedAndErased(const std::string& database, const std::string& dir,
                                     int32_t erased, int32_t kept,
                                     const std::function<std::vector<std::string>(int32_t)>& rows) {

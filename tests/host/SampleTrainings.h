@@ -13,6 +13,11 @@
 StoredTraining Sample(int32_t patient, int n);
 
 void ExpectSame(const StoredTraining& a, const StoredTraining& b);
+// A chart's point as a store read it, against the point of the training it was read for.
+void ExpectSamePoint(const ChartPoint& read, const StoredTraining& training);
+// Sample(patient, n) with what the chart reads varied by n: the category (none among them), the
+// material's levels, the right and wrong answers, and every third on the material's own levels.
+StoredTraining ChartSample(int32_t patient, int n);
 
 #include <string>
 #include <vector>

@@ -15,6 +15,7 @@
 
 #include "module/Exports.h"
 #include "module/Extension.h"
+#include "module/SettingsExtension.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "ui/Application.h"
@@ -73,7 +74,7 @@ class ModuleExports : public ::testing::Test {
   Module module;
 };
 
-TEST(ModuleSymbols, ExportsTheEightEntryPointsAndTheExtensionsAndNothingElse) {
+TEST(ModuleSymbols, ExportsTheEightEntryPointsAndTheExtensionOnly) {
   const std::string command = "nm -D --defined-only " + ModulePath();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_NE(pipe, nullptr);
@@ -84,7 +85,11 @@ TEST(ModuleSymbols, ExportsTheEightEntryPointsAndTheExtensionsAndNothingElse) {
     if (std::sscanf(line.data(), "%63s %7s %2047s", address, type, name) == 3) defined.insert(name);
   }
   std::set<std::string> expected(std::begin(m::kAllNames), std::end(m::kAllNames));
+  // Beside them only the optional extension, which hosts look up by its plain names: the answer
+  // journal's entry points and the settings'.
   expected.insert(std::begin(module_extension::kAllNames), std::end(module_extension::kAllNames));
+  expected.insert(std::begin(module_extension::kSettingsNames),
+                  std::end(module_extension::kSettingsNames));
   EXPECT_EQ(defined, expected);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TestKit.h"
@@ -151,6 +152,42 @@ TEST_F(TimerTest, PeriodsMissedDuringASyncSoundComeAsOneTick) {
   ASSERT_EQ(kit.Backend().Sounds().size(), 1u);
   EXPECT_EQ(kit.Backend().Sounds()[0].durationMs, 3500);
   EXPECT_TRUE(kit.Backend().Sounds()[0].sync);
+  // The application saw the stretch in which it took no input.
+  EXPECT_EQ(Application->LongestBusyMs(), 3500);
+}
+
+}  // namespace
+
+namespace {
+
+// Work handed to the event loop from other threads runs on the loop's own thread, in the order
+// each thread posted it, at the loop's next turn.
+TEST(ApplicationPost, JobsFromOtherThreadsRunOnTheLoopsThreadInOrder) {
+  testkit::ScriptedToolkit kit;
+  const std::thread::id loop = std::this_thread::get_id();
+  std::vector<int> ran;
+  bool elsewhere = false;
+  std::vector<std::thread> workers;
+  workers.reserve(4);
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([&, w] {
+      for (int i = 0; i < 100; ++i)
+        Application->Post([&, w, i, loop] {
+          elsewhere |= std::this_thread::get_id() != loop;
+          ran.push_back(w * 1000 + i);
+        });
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_TRUE(ran.empty());  // nothing runs until the loop turns
+  Application->ProcessMessages();
+  ASSERT_EQ(ran.size(), 400u);
+  EXPECT_FALSE(elsewhere);
+  std::vector<int> last(4, -1);
+  for (const int job : ran) {
+    EXPECT_GT(job % 1000, last[static_cast<size_t>(job / 1000)]) << job;
+    last[static_cast<size_t>(job / 1000)] = job % 1000;
+  }
 }
 
 }  // namespace

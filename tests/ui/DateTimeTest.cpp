@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -74,6 +75,13 @@ TEST_F(DateTimeTest, TimeOfDayRoundsToTheMillisecondAndCarries) {
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
   EXPECT_THROW(EncodeTime(0, 60, 0, 0), EConvertError);
   EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0, 0), 0.5);
+}
+
+// A stored value far outside every calendar (a damaged or hostile record) is no date at all:
+// it shows as zeros, and nothing on the way overflows.
+TEST_F(DateTimeTest, AValueOutsideEveryCalendarShowsAsZeros) {
+  for (const double value : {1e308, -1e308, 1e12, -1e12, 3e6 * 365.25, -DBL_MAX})
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", value), "0000-00-00 00:00:00.000") << value;
 }
 
 TEST_F(DateTimeTest, FormatDateTimeTokens) {

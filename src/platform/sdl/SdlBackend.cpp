@@ -27,6 +27,12 @@ class SdlBackend : public Backend {
   int64_t Millis() override { return static_cast<int64_t>(SDL_GetTicks64()); }
   double Now() override;
   std::optional<InputEvent> WaitEvent(std::optional<int64_t> deadlineMs) override;
+  // SDL's event queue may be pushed to from any thread, and its wait wakes for that.
+  void Wake() override {
+    SDL_Event wake{};
+    wake.type = wakeEvent_;
+    SDL_PushEvent(&wake);
+  }
   int ScreenWidth() override { return width_; }
   int ScreenHeight() override { return height_; }
   Frame* PaintTarget() override;
@@ -70,6 +76,8 @@ class SdlBackend : public Backend {
   int lentIndex_ = 0;
   SDL_Surface* lentSurface_ = nullptr;
   bool surfaceChanged_ = true;
+  // The event type of Wake (registered with SDL, which hands out user event types).
+  uint32_t wakeEvent_ = SDL_USEREVENT;
   int width_ = 0;
   int height_ = 0;
   SdlAudio audio_;
@@ -90,6 +98,8 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  if (const uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1))
+    wakeEvent_ = type;
   // Without a reachable display SDL falls back to drivers that draw nowhere (offscreen,
   // dummy); a window nobody sees is no window. A driver asked for by name is honoured.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -190,6 +200,8 @@ std::optional<InputEvent> SdlBackend::WaitEvent(std::optional<int64_t> deadlineM
       if (!deadlineMs || *deadlineMs - Millis() <= 0) return std::nullopt;
       continue;
     }
+    // A wake returns as a deadline would: the application looks at what was handed to it.
+    if (e.type == wakeEvent_) return std::nullopt;
     if (std::optional<InputEvent> event = Translate(e)) return event;
   }
 }
