@@ -124,6 +124,7 @@ void HostSession::ResultsCallback(TRN_RESULTS& results) {
   session->resultsJson_.push_back(ResultsToJson(results));
   session->delivered_.push_back(ToStored(results, session->moduleName_));
   session->DescribeTraining(session->delivered_.back());
+  session->answerSession_.Complete(session->delivered_.back());
 }
 
 void HostSession::DescribeTraining(StoredTraining& training) const {
@@ -351,7 +352,9 @@ bool HostSession::WireWindow(const std::string& resultsFile) {
   }
   form_->OnStartTraining = [this, resultsFile](int32_t patient, int32_t visit) {
     const size_t before = resultsJson_.size();
+    answerSession_.BeforeTraining(patient);
     if (!Train(patient, visit)) trainingFailed_ = true;
+    answerSession_.AfterTraining(patient);
     const std::vector<std::string> fresh(resultsJson_.begin() + static_cast<long>(before),
                                          resultsJson_.end());
     if (std::string why;
@@ -438,7 +441,7 @@ int HostSession::RunHeadless() {
         form_->VisitEdit()->SetText(IntToStr(t.visit));
         ok = prepare(t.patient) && ok;
         std::string note;
-        if (!answers_.BeforeTraining(t, options_, note, error)) {
+        if (!answers_.BeforeTraining(answerSession_.Prepare(t), options_, note, error)) {
           Report(error);
           ok = false;
         }

@@ -18,6 +18,7 @@
 #include "HostOptions.h"
 #include "ModuleLoader.h"
 #include "TaskSet.h"
+#include "answers/AnswerSession.h"
 #include "store/Outbox.h"
 #include "store/ServerLink.h"
 #include "store/SqliteResultsStore.h"
@@ -100,6 +101,8 @@ class HostSession {
   // RestoreSettings with the training found (null: none).
   bool RestoreSettingsFrom(int32_t patient, const StoredTraining* last);
 
+  // --export-answers (answers/AnswerRequests.cpp); false when it was asked for and failed.
+  bool RunAnswerExport();
   // --export-patient and --erase-patient (PatientRequests.cpp); false when one failed.
   bool RunPatientRequests();
   // Everything of the patient as --export-patient writes it; false with `error` set.
@@ -162,4 +165,6 @@ class HostSession {
   // The panel's values when they were last restored or left by a training.
   std::vector<std::pair<std::string, std::string>> restored_;
   bool trainingFailed_ = false;
+  // Each training's answers and the host's choices for the patient (Powtórki).
+  AnswerSession answerSession_{answers_, options_, store_, form_};
 };

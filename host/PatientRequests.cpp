@@ -61,9 +61,16 @@ bool HostSession::RunPatientRequests() {
 bool HostSession::ExportPatient(int32_t patient, const std::string& file, std::string& error) {
   std::vector<StoredTraining> rows;
   if (!store_->History(patient, rows, error)) return false;
+  // Every training with its answers.
+  std::vector<std::string> keys;
+  for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
+  AnswersByTraining answers;
+  const bool wholeHistory = !store_->LastReadPossiblyIncomplete();
+  if (!store_->ReadAnswers(keys, answers, error)) return false;
+  for (StoredTraining& t : rows) t.answers = std::move(answers[t.trainingKey]);
   // A file written while the clinic's server is away would lack the other workstations'
   // trainings of the patient and not say so: none is written then.
-  if (store_->LastReadPossiblyIncomplete()) {
+  if (!wholeHistory || store_->LastReadPossiblyIncomplete()) {
     error = "the server did not answer (" + lastSendError_ +
             "): an export now would hold only this workstation's trainings of patient " +
             std::to_string(patient);

@@ -123,6 +123,8 @@ bool HostSession::RestoreSettings(int32_t patient) {
   std::string error;
   if (store_ != nullptr && !store_->LastTraining(patient, last, found, error))
     Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
+  // The host's own choices for the patient (Powtórki) follow the patient, whatever the panel.
+  answerSession_.RestoreChoices(patient, found ? &last : nullptr);
   // Settings the therapist changed by hand since they were last restored are not replaced
   // without asking: the therapist may have set them for this very patient.
   if (Interactive() && form_ != nullptr && ChangedByHand()) {

@@ -16,6 +16,7 @@
 #include "OptionalParts.h"
 #include "PostGate.h"
 #include "ResultsFile.h"
+#include "answers/ReportAnswers.h"
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
 #include "store/JsonlImport.h"
@@ -290,15 +291,19 @@ int HostSession::RunExport() {
   }
   if (!options_.reportFile.empty()) {
     std::vector<StoredTraining> rows;
+    ReportAnswers answers;
     if (!store_->History(*options_.patient, rows, error) || !complete(error) ||
+        !ReadReportAnswers(*store_, *options_.patient, rows.size(), answers, error) ||
+        !complete(error) ||
         !WriteReport(
             options_.reportFile, *options_.patient, rows,
             rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
-            error)) {
+            answers, error)) {
       Report(error);
       ok = false;
     }
   }
+  ok = RunAnswerExport() && ok;
   ok = RunPatientRequests() && ok;
   return ok ? 0 : 1;
 }

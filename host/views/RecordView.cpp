@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "answers/AnswerLines.h"
 #include "base/Cp1250.h"
 #include "ui/Label.h"
 #include "ui/ListGrid.h"
@@ -33,19 +34,49 @@ TRecordView::TRecordView(TComponent* owner) : TPanel(owner) {
 }
 
 void TRecordView::ShowTraining(const StoredTraining* training) {
-  std::vector<std::vector<std::string>> rows;
+  ++generation_;
+  fields_.clear();
+  answers_.clear();
+  settings_.clear();
   if (training == nullptr) {
     titleLabel_->SetCaption("Przebieg treningu"_w);
-    rows.push_back({"Wybierz trening w tabeli historii."_w});
-    lines_->SetRows(std::move(rows));
+    fields_.push_back("Wybierz trening w tabeli historii."_w);
+    ShowLines();
     return;
   }
   titleLabel_->SetCaption(ToolkitText("Trening z " + TrainingDateText(*training)));
-  for (const auto& line : ReadableTraining(*training)) rows.push_back({ToolkitText(line)});
+  for (const auto& line : ReadableTraining(*training)) fields_.push_back(ToolkitText(line));
   const auto settings = ReadableSettings(training->propsText);
-  rows.push_back({""});
-  rows.push_back({settings.empty() ? "Ustawienia: brak"_w : "Ustawienia:"_w});
-  for (const auto& line : settings) rows.push_back({"    " + ToolkitText(line)});
+  settings_.push_back("");
+  settings_.push_back(settings.empty() ? "Ustawienia: brak"_w : "Ustawienia:"_w);
+  for (const auto& line : settings) settings_.push_back("    " + ToolkitText(line));
+  ShowLines();
+  if (store_ == nullptr) return;
+  // The answers come from the store, later when it waits for a clinic's server: the training
+  // is copied, as the history's row may be gone by then.
+  const int generation = generation_;
+  const std::weak_ptr<int> alive = alive_;
+  store_->ReadAnswersLater(
+      {training->trainingKey},
+      [this, alive, generation, shown = *training](bool ok, AnswersByTraining& answers,
+                                                   const std::string& error) {
+        if (alive.expired() || generation != generation_) return;
+        answers_.assign(1, "");
+        if (!ok) {
+          answers_.push_back(ToolkitText("Odpowiedzi zadań: nie można odczytać (" + error + ")"));
+        } else {
+          for (const auto& line : ReadableAnswers(shown, answers[shown.trainingKey]))
+            answers_.push_back(ToolkitText(line));
+        }
+        if (answers_.size() == 1) answers_.clear();
+        ShowLines();
+      });
+}
+
+void TRecordView::ShowLines() {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto* part : {&fields_, &answers_, &settings_})
+    for (const std::string& line : *part) rows.push_back({line});
   lines_->SetRows(std::move(rows));
 }
 

@@ -532,13 +532,16 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
   EXPECT_EQ(refused.exitCode, 0) << refused.output;
   EXPECT_NE(refused.output.find("the user " + reader + " may not add trainings"), std::string::npos)
       << refused.output;
-  EXPECT_NE(refused.output.find("missing: INSERT on the table trainings"), std::string::npos);
+  EXPECT_NE(refused.output.find("missing: INSERT on the tables trainings, answer_entries, "
+                                "answer_tasks and answer_attempts"),
+            std::string::npos);
   EXPECT_NE(refused.output.find("1 trening czeka na wysłanie do serwera"), std::string::npos);
   EXPECT_EQ(waiting(), 1);
   EXPECT_TRUE(Keys().empty());
 
   // Granted: the next start sends the kept one, and the new one after its training.
-  Query(Uri(), "GRANT INSERT ON trainings TO " + reader);
+  Query(Uri(), "GRANT INSERT ON trainings, answer_entries, answer_tasks, answer_attempts TO " +
+                   reader);
   ProgramRun granted = run(reader, "5,2");
   EXPECT_EQ(granted.exitCode, 0) << granted.output;
   EXPECT_EQ(granted.output.find("may not"), std::string::npos) << granted.output;
@@ -547,7 +550,9 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
             (std::vector<std::string>{"1", "2"}));
 
   // A database without the tables, and a user who may not create them.
-  Query(Uri(), "DROP TABLE trainings, schema_version, host_notes");
+  Query(Uri(),
+        "DROP TABLE answer_attempts, answer_tasks, answer_entries, trainings, schema_version,"
+        " host_notes");
   const std::string plain = Role("plain");
   ProgramRun empty = run(plain, "5,3");
   EXPECT_EQ(empty.exitCode, 0) << empty.output;
@@ -559,17 +564,19 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
 }
 
 // A server of the schema before the category and the task set were kept (and before the index of
-// the history's pages): the owner's first connection brings it up to date, the old row reads
-// back with them unknown.
+// the history's pages and the answers): the owner's first connection brings it up to date, the
+// old row reads back with them unknown and without answers, and a workstation's role that could
+// add trainings before adds them with their answers after, nothing more granted.
 TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   std::string error;
   {
     PostgresResultsStore store(Uri());
     ASSERT_TRUE(store.Connect(error)) << error;
   }
+  Query(Uri(), "DROP TABLE answer_attempts, answer_tasks, answer_entries");
   Query(Uri(),
         "ALTER TABLE trainings DROP COLUMN category, DROP COLUMN set_kind, DROP COLUMN set_file,"
-        " DROP COLUMN set_digest, DROP COLUMN material_levels");
+        " DROP COLUMN set_digest, DROP COLUMN material_levels, DROP COLUMN host_choices");
   Query(Uri(), "DROP INDEX trainings_patient_stored");
   Query(Uri(), "UPDATE schema_version SET version = 3");
   Query(Uri(),
@@ -579,6 +586,9 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
         " user_break, script_text, props_text, module_name, stored_at) VALUES ('old', 3, 1,"
         " 46000.5, 0.01, 0, 2, 3, 4, 1, 5, 0, 0, 0, 1, 40.5, 1.5, 4.5, 2.5, 99, 0, '', '',"
         " 'Quendilorovex', 46000.6)");
+  const std::string room = Role("room");
+  Query(Uri(), "GRANT SELECT, INSERT ON trainings TO " + room);
+  Query(Uri(), "GRANT SELECT ON schema_version TO " + room);
   PostgresResultsStore store(Uri());
   ASSERT_TRUE(store.Connect(error)) << error;
   EXPECT_EQ(Query(Uri(), "SELECT version FROM schema_version"),
@@ -590,6 +600,17 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   EXPECT_EQ(rows[0].setKind, "");
   EXPECT_EQ(rows[0].materialLevels, 0);
   EXPECT_EQ(rows[0].correct, 4);
+  EXPECT_EQ(rows[0].hostChoices, "");
+  AnswersByTraining answers;
+  ASSERT_TRUE(store.ReadAnswers({"old"}, answers, error)) << error;
+  EXPECT_TRUE(answers.empty());
+
+  PostgresResultsStore workstation(Uri(room));
+  ASSERT_TRUE(workstation.Connect(error)) << error;
+  StoredTraining t = AnsweredSample(3, 1);
+  ASSERT_TRUE(workstation.Store(t, error)) << error;
+  ASSERT_TRUE(workstation.ReadAnswers({t.trainingKey}, answers, error)) << error;
+  ExpectSameAnswers(answers[t.trainingKey], t.answers);
 }
 
 // A patient's data on request from a workstation of the clinic: the workstations' role may not
@@ -609,7 +630,8 @@ TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
     }
   }
   const std::string room = Role("room");
-  Query(Uri(), "GRANT SELECT, INSERT ON trainings TO " + room);
+  Query(Uri(), "GRANT SELECT, INSERT ON trainings, answer_entries, answer_tasks, answer_attempts"
+               " TO " + room);
   Query(Uri(), "GRANT SELECT ON schema_version TO " + room);
   // One more training of patient 5 waits in the workstation's own file.
   {
