@@ -366,16 +366,16 @@ void SqliteResultsStore::SetDurable(bool durable) {
 }
 
 bool SqliteResultsStore::Store(StoredTraining& t, std::string& error) {
-  return StoreRow(t, false, error);
+  return StoreRow(t, Mark::None, error);
 }
 
 bool SqliteResultsStore::StoreUnsent(StoredTraining& t, std::string& error) {
-  return StoreRow(t, true, error);
+  return StoreRow(t, Mark::Unsent, error);
 }
 
-bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& error) {
+bool SqliteResultsStore::StoreRow(StoredTraining& t, Mark mark, std::string& error) {
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the training", error)) return false;
-  if (!InsertRow(t, unsent, error)) {
+  if (!InsertRow(t, mark, error)) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
@@ -385,7 +385,7 @@ bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& e
 bool SqliteResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::string& error) {
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the trainings", error)) return false;
   for (StoredTraining& t : trainings) {
-    if (!InsertRow(t, false, error)) {
+    if (!InsertRow(t, Mark::None, error)) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return false;
     }
@@ -393,7 +393,7 @@ bool SqliteResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std:
   return Execute(db_, "COMMIT", "cannot store the trainings", error);
 }
 
-bool SqliteResultsStore::InsertRow(StoredTraining& t, bool unsent, std::string& error) {
+bool SqliteResultsStore::InsertRow(StoredTraining& t, Mark mark, std::string& error) {
   if (t.trainingKey.empty()) t.trainingKey = NewTrainingKey();
   // Prepared once for the life of the store: an import stores a million rows through it.
   if (cached_ == nullptr) cached_ = std::make_unique<CachedStatements>(db_);
@@ -430,7 +430,7 @@ bool SqliteResultsStore::InsertRow(StoredTraining& t, bool unsent, std::string& 
     ok = existing.Ok() && sqlite3_step(*existing) == SQLITE_ROW;
     if (ok) t.id = sqlite3_column_int64(*existing, 0);
   }
-  if (ok && unsent) {
+  if (ok && mark == Mark::Unsent) {
     // In the same transaction as the row: a training is never kept without its mark.
     Statement mark(db_, "INSERT INTO outbox (training_key) VALUES (?1) ON CONFLICT DO NOTHING");
     ok = mark.Ok();
@@ -441,7 +441,7 @@ bool SqliteResultsStore::InsertRow(StoredTraining& t, bool unsent, std::string& 
   return ok;
 }
 
-bool SqliteResultsStore::Select(const char* sql, int32_t patient, bool byPatient,
+bool SqliteResultsStore::Select(const char* sql, std::optional<int32_t> patient,
                                 std::vector<StoredTraining>& rows, std::string& error) {
   rows.clear();
   Statement select(db_, sql);
@@ -449,7 +449,7 @@ bool SqliteResultsStore::Select(const char* sql, int32_t patient, bool byPatient
     error = Message(db_, "cannot read the trainings");
     return false;
   }
-  if (byPatient) select.Bind(1, int64_t{patient});
+  if (patient) select.Bind(1, int64_t{*patient});
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(*select)) == SQLITE_ROW) rows.push_back(ReadRow(select));
   if (step != SQLITE_DONE) {
@@ -464,12 +464,12 @@ bool SqliteResultsStore::History(int32_t patient, std::vector<StoredTraining>& r
                                  std::string& error) {
   static const std::string sql =
       std::string("SELECT ") + kColumns + " FROM trainings WHERE patient = ?1 ORDER BY id";
-  return Select(sql.c_str(), patient, true, rows, error);
+  return Select(sql.c_str(), patient, rows, error);
 }
 
 bool SqliteResultsStore::All(std::vector<StoredTraining>& rows, std::string& error) {
   static const std::string sql = std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
-  return Select(sql.c_str(), 0, false, rows, error);
+  return Select(sql.c_str(), std::nullopt, rows, error);
 }
 
 bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit,
@@ -532,7 +532,7 @@ bool SqliteResultsStore::LastTraining(int32_t patient, StoredTraining& training,
   static const std::string sql = std::string("SELECT ") + kColumns +
                                  " FROM trainings WHERE patient = ?1 ORDER BY id DESC LIMIT 1";
   std::vector<StoredTraining> rows;
-  if (!Select(sql.c_str(), patient, true, rows, error)) return false;
+  if (!Select(sql.c_str(), patient, rows, error)) return false;
   found = !rows.empty();
   if (found) training = std::move(rows.front());
   return true;
@@ -579,7 +579,7 @@ bool SqliteResultsStore::Unsent(std::vector<StoredTraining>& rows, std::string& 
   static const std::string sql = std::string("SELECT ") + kColumns +
                                  " FROM trainings WHERE training_key IN"
                                  " (SELECT training_key FROM outbox) ORDER BY id";
-  return Select(sql.c_str(), 0, false, rows, error);
+  return Select(sql.c_str(), std::nullopt, rows, error);
 }
 
 int SqliteResultsStore::UnsentCount() {
