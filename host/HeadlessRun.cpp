@@ -11,7 +11,6 @@
 #include "HostForm.h"
 #include "ResultsFile.h"
 #include "SoundsLog.h"
-#include "WindowCallbacks.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "scripting/DialogAnswers.h"
@@ -100,11 +99,11 @@ bool HeadlessRun::Work(platform::ScriptedBackend& scripted) {
   if (store.Results() != nullptr) session_.Form()->SetResultsStore(store.Results());
   if (options_.driveWindow) {
     // The script works the window as a therapist would, until it has run out.
-    WindowCallbacks callbacks(session_, "");
-    ok = callbacks.Wire() && ok;
+    callbacks_ = std::make_unique<WindowCallbacks>(session_, "");
+    ok = callbacks_->Wire() && ok;
     ok = session_.SaveScreenshot("host.png") && ok;
     if (ok) Application->Run();
-    ok = !callbacks.TrainingFailed() && ok;
+    ok = !callbacks_->TrainingFailed() && ok;
     ok = session_.SaveScreenshot("host-end.png") && ok;
   } else {
     // With a database the first patient's settings are put in before the first screenshot;

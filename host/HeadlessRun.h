@@ -3,11 +3,13 @@
 // clock, the --train trainings run one after the other (or the script working the window as a
 // therapist's hands would), and what the run recorded written to the files the options name.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HostOptions.h"
 #include "SessionCore.h"
+#include "WindowCallbacks.h"
 
 namespace platform {
 class ScriptedBackend;
@@ -34,4 +36,6 @@ class HeadlessRun {
 
   const HostOptions& options_;
   SessionCore session_;
+  // With --drive-window: the window's callbacks, which the form holds until the module stops.
+  std::unique_ptr<WindowCallbacks> callbacks_;
 };
