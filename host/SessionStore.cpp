@@ -11,7 +11,6 @@
 #include "HostForm.h"
 #include "OptionalParts.h"
 #include "PostGate.h"
-#include "ResultsFile.h"
 #include "base/Cp1250.h"
 #include "store/JsonlImport.h"
 #include "store/Outbox.h"
