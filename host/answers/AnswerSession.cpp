@@ -5,6 +5,7 @@
 
 #include "HostAnswers.h"
 #include "HostForm.h"
+#include "SessionStore.h"
 #include "ui/CheckBox.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::vector<std::string> Identities(const std::vector<RepeatCandidate>& tasks) {
 }  // namespace
 
 AnswerSession::AnswerSession(HostAnswers& answers, const HostOptions& options,
-                             const std::unique_ptr<ResultsStore>& store, THostForm* const& form)
+                             const SessionStore& store, THostForm* const& form)
     : answers_(answers), options_(options), store_(store), form_(form) {}
 
 void AnswerSession::RestoreChoices(int32_t patient, const StoredTraining* last) {
@@ -48,7 +49,7 @@ HostTraining AnswerSession::Prepare(const HostTraining& training) {
   // Stored with the training as chosen, also when off.
   choices_.SetRepeats(choices_.Repeats());
   inForce_ = choices_;
-  if (choices_.Repeats() && !prepared.repeatTasks && store_ != nullptr) {
+  if (choices_.Repeats() && !prepared.repeatTasks && store_.Results() != nullptr) {
     prepared.repeatTasks = Candidates(training.patient);
     std::printf("analogie: patient %d: Powtórki: %zu tasks to bring back\n", training.patient,
                 prepared.repeatTasks->size());
@@ -62,7 +63,7 @@ void AnswerSession::BeforeTraining(int32_t patient) {
   patient_ = patient;
   choices_.SetRepeats(form_ != nullptr ? form_->RepeatsBox()->Checked() : choices_.Repeats());
   inForce_ = choices_;
-  if (!choices_.Repeats() || store_ == nullptr || !answers_.Attached()) return;
+  if (!choices_.Repeats() || store_.Results() == nullptr || !answers_.Attached()) return;
   std::string note;
   std::string error;
   if (!answers_.HandRepeats(Candidates(patient), note, error)) Report(error);
@@ -82,7 +83,7 @@ std::vector<std::string> AnswerSession::Candidates(int32_t patient) {
   if (readValid_ && readFor_ == patient) return readAhead_;
   std::vector<RepeatCandidate> tasks;
   std::string error;
-  if (!store_->RepeatCandidates(patient, kMaxRepeatTasks, tasks, error))
+  if (!store_.Results()->RepeatCandidates(patient, kMaxRepeatTasks, tasks, error))
     Report("the tasks to bring back for patient " + std::to_string(patient) +
            " could not be read: " + error);
   return Identities(tasks);
@@ -90,10 +91,10 @@ std::vector<std::string> AnswerSession::Candidates(int32_t patient) {
 
 void AnswerSession::ReadCandidatesLater(int32_t patient) {
   readValid_ = false;
-  if (store_ == nullptr) return;
+  if (store_.Results() == nullptr) return;
   const int request = ++request_;
   const std::weak_ptr<int> alive = alive_;
-  store_->RepeatCandidatesLater(
+  store_.Results()->RepeatCandidatesLater(
       patient, kMaxRepeatTasks,
       [this, alive, request, patient](bool ok, std::vector<RepeatCandidate>& tasks,
                                       const std::string&) {

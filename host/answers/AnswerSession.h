@@ -15,14 +15,15 @@
 #include "store/ResultsStore.h"
 
 class HostAnswers;
+class SessionStore;
 class THostForm;
 
 class AnswerSession {
  public:
   // The session's own members, which live as long as this: its extension, its options, its
   // store and its window (each may be null or change).
-  AnswerSession(HostAnswers& answers, const HostOptions& options,
-                const std::unique_ptr<ResultsStore>& store, THostForm* const& form);
+  AnswerSession(HostAnswers& answers, const HostOptions& options, const SessionStore& store,
+                THostForm* const& form);
 
   // The patient was entered (their settings restored): their choices from their last training
   // (null: none, every choice off), --repeat-missed over them; the window's box shows them.
@@ -48,11 +49,11 @@ class AnswerSession {
 
   HostAnswers& answers_;
   const HostOptions& options_;
-  const std::unique_ptr<ResultsStore>& store_;
+  const SessionStore& store_;
   THostForm* const& form_;
   int32_t patient_ = 0;
-  HostChoices choices_;   // the patient's, as restored
-  HostChoices inForce_;   // the training's being run
+  HostChoices choices_;  // the patient's, as restored
+  HostChoices inForce_;  // the training's being run
   // The tasks to bring back read ahead for `readFor_`; valid until a training is delivered.
   std::vector<std::string> readAhead_;
   int32_t readFor_ = 0;

@@ -5,6 +5,7 @@
 // one transaction per training).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "store/ResultsStore.h"
@@ -84,14 +85,17 @@ class SqliteResultsStore : public ResultsStore {
   static std::unique_ptr<SqliteResultsStore> OpenReadOnly(const std::string& path,
                                                           std::string& error);
   bool Migrate(std::string& error);
+  // Whether a training stored is also marked as waiting for the clinic's server.
+  enum class Mark { None, Unsent };
   // One training inside the transaction the caller holds; false with `error` set.
-  bool InsertRow(StoredTraining& training, bool unsent, std::string& error);
-  bool StoreRow(StoredTraining& training, bool unsent, std::string& error);
+  bool InsertRow(StoredTraining& training, Mark mark, std::string& error);
+  bool StoreRow(StoredTraining& training, Mark mark, std::string& error);
   // The training's answers inside the caller's transaction, right after its row.
   bool InsertAnswers(const StoredTraining& training, std::string& error);
   // The answers of the patient's trainings, inside the erasure's transaction.
   bool EraseAnswers(int32_t patient);
-  bool Select(const char* sql, int32_t patient, bool byPatient, std::vector<StoredTraining>& rows,
+  // The rows `sql` selects, with the patient bound to its one parameter when given.
+  bool Select(const char* sql, std::optional<int32_t> patient, std::vector<StoredTraining>& rows,
               std::string& error);
 
   // Several hosts on one file wait for each other this long before a write gives up.

@@ -1,10 +1,9 @@
 #pragma once
-// The SQLite store's small helpers, shared by its files: a prepared statement that is finalised
-// when it goes, a statement run whole, and SQLite's message with the system's cause.
+// What the SQLite store's files share: SQLite's messages with the system's cause, one prepared
+// statement, a statement run for its effect, and the file's schema version.
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,6 +57,13 @@ inline bool Execute(sqlite3* db, const char* sql, const std::string& what, std::
   error = what + ": " + (message != nullptr ? message : "unknown error");
   sqlite3_free(message);
   return false;
+}
+
+// The schema version the file says it has; -1 when it cannot be read.
+inline int UserVersion(sqlite3* db) {
+  Statement version(db, "PRAGMA user_version");
+  if (!version.Ok() || sqlite3_step(*version) != SQLITE_ROW) return -1;
+  return version.Int(0);
 }
 
 }  // namespace sqlite_store

@@ -137,8 +137,9 @@ void THistoryView::ShowPatient(int32_t patient) {
   readError_.clear();
   answerSummary_->ShowPatient(patient);
   if (store_ == nullptr) {
+    // Without a store the history is what an empty store answers.
     HistoryPage none;
-    ShowFirstPage(true, none, "");
+    ShowFirstPage(/*ok=*/true, none, /*error=*/"");
     return;
   }
   table_->SetRows({});

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "store/ResultsStore.h"
 
@@ -18,6 +20,15 @@ void ExpectSamePoint(const ChartPoint& read, const StoredTraining& training);
 // Sample(patient, n) with what the chart reads varied by n: the category (none among them), the
 // material's levels, the right and wrong answers, and every third on the material's own levels.
 StoredTraining ChartSample(int32_t patient, int n);
+
+// Sample(patient, n) with answers of both categories and the host's choices: a four-options task
+// answered with the literal reading and then right, one with the unrelated option and never
+// right, a time that ran out before any attempt, and a four-pairs board with two answers
+// swapped and then put right; texts with Polish letters, quotes and the CSV's separators.
+StoredTraining AnsweredSample(int32_t patient, int n);
+// Two trainings' answers agree entry for entry, field for field.
+void ExpectSameAnswers(const std::vector<StoredAnswer>& read,
+                       const std::vector<StoredAnswer>& want);
 
 #include <string>
 #include <vector>

@@ -1,0 +1,96 @@
+#include "ExportRun.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "OptionalParts.h"
+#include "PatientRequests.h"
+#include "answers/AnswersCsv.h"
+#include "answers/ReportAnswers.h"
+#include "export/CsvExport.h"
+#include "views/ReadableRecord.h"
+
+namespace {
+
+void Report(const std::string& text) { std::fprintf(stderr, "analogie: %s\n", text.c_str()); }
+
+}  // namespace
+
+int ExportRun::Run() {
+  std::string error;
+  // The old results file is taken in first, so that an export on a machine that has only
+  // that file already holds its trainings.
+  if (!store_.Open(OldResults::Import, error)) {
+    Report(error);
+    return 1;
+  }
+  bool ok = true;
+  if (!options_.exportCsv.empty() && !WriteCsv(error)) {
+    Report(error);
+    ok = false;
+  }
+  if (!options_.reportFile.empty() && !WriteReportFile(error)) {
+    Report(error);
+    ok = false;
+  }
+  if (!options_.exportAnswers.empty() && !WriteAnswers(error)) {
+    Report(error);
+    ok = false;
+  }
+  PatientRequests requests(store_, options_, nullptr);
+  ok = requests.RunCommandLine() && ok;
+  return ok ? 0 : 1;
+}
+
+bool ExportRun::Complete(std::string& why) const {
+  if (!store_.Results()->LastReadPossiblyIncomplete()) return true;
+  why = "the server did not answer (" + store_.LastSendError() +
+        "): an export now would hold only this workstation's trainings";
+  return false;
+}
+
+bool ExportRun::WriteCsv(std::string& error) {
+  ResultsStore& results = *store_.Results();
+  std::vector<StoredTraining> rows;
+  const bool read =
+      options_.patient ? results.History(*options_.patient, rows, error) : results.All(rows, error);
+  return read && Complete(error) && WriteWholeFile(options_.exportCsv, TrainingsCsv(rows), error);
+}
+
+bool ExportRun::WriteReportFile(std::string& error) {
+  ResultsStore& results = *store_.Results();
+  std::vector<StoredTraining> rows;
+  ReportAnswers answers;
+  return results.History(*options_.patient, rows, error) && Complete(error) &&
+         ReadReportAnswers(results, *options_.patient, rows.size(), answers, error) &&
+         Complete(error) &&
+         WriteReport(
+             options_.reportFile, *options_.patient, rows,
+             rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
+             answers, error);
+}
+
+bool ExportRun::WriteAnswers(std::string& error) {
+  ResultsStore& results = *store_.Results();
+  CsvFile file;
+  std::vector<std::string> header;
+  for (const std::string& caption : AnswerCsvHeader()) header.push_back(CsvField(caption));
+  long rows = 0;
+  bool ok = file.Open(options_.exportAnswers, error) && file.Row(header);
+  // Row by row as the store reads them: the file is never held whole.
+  ok = ok && results.ForEachAnswerRow(
+                 options_.patient,
+                 [&](const AnswerRow& row) {
+                   ++rows;
+                   return file.Row(AnswerCsvCells(row));
+                 },
+                 error);
+  ok = ok && Complete(error);
+  // A row the file did not take stopped the reading; the file says why.
+  if (!ok && error.empty()) file.Commit(error);
+  if (ok) ok = file.Commit(error);
+  if (ok)
+    std::printf("analogie: %ld answer rows written to %s\n", rows, options_.exportAnswers.c_str());
+  return ok;
+}
