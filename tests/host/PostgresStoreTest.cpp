@@ -177,7 +177,7 @@ TEST_F(PostgresStore, TwentyHostsStoringAtOnceStoreEveryTrainingOnce) {
     bool ok = box != nullptr;
     StoredTraining first;
     for (int i = 0; ok && i < kEach; ++i) {
-      StoredTraining t = Sample(1000 + h, i);
+      StoredTraining t = AnsweredSample(1000 + h, i);
       ok = box->Store(t, error) && box->Send(error);
       if (i == 0) first = t;
     }
@@ -194,6 +194,76 @@ TEST_F(PostgresStore, TwentyHostsStoringAtOnceStoreEveryTrainingOnce) {
   EXPECT_EQ(Query(Uri(), "SELECT count(DISTINCT (patient, visit)) FROM trainings"),
             std::vector<std::string>{std::to_string(kHosts * kEach)});
   EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM schema_version"), std::vector<std::string>{"1"});
+  // The answers came with their trainings, once: four entries and eleven places each.
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_entries"),
+            std::vector<std::string>{std::to_string(kHosts * kEach * 4)});
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_attempts"),
+            std::vector<std::string>{std::to_string(kHosts * kEach * 11)});
+}
+
+// The answers through the outbox: sent with their training, read back whole by another
+// workstation, and counted on the server as the workstation's own file counts them; the
+// patient's erasure on the server takes them too.
+TEST_F(PostgresStore, AnswersAreSentWithTheirTrainingAndCountedOnTheServerAsLocally) {
+  std::string error;
+  auto sender = MakeOutbox("sender.sqlite3");
+  auto reader = MakeOutbox("reader.sqlite3");
+  ASSERT_NE(sender, nullptr);
+  ASSERT_NE(reader, nullptr);
+  std::vector<StoredTraining> stored;
+  for (int n = 0; n < 3; ++n) {
+    StoredTraining t = n == 1 ? Sample(30, n) : AnsweredSample(30, n);
+    ASSERT_TRUE(sender->Store(t, error) && sender->Send(error)) << error;
+    stored.push_back(t);
+  }
+  std::vector<std::string> keys;
+  for (const StoredTraining& t : stored) keys.push_back(t.trainingKey);
+  // The reader reads from the server once its send has connected, as a run's start does.
+  ASSERT_TRUE(reader->Send(error)) << error;
+  AnswersByTraining answers;
+  ASSERT_TRUE(reader->ReadAnswers(keys, answers, error)) << error;
+  EXPECT_FALSE(reader->LastReadPossiblyIncomplete());
+  ASSERT_EQ(answers.size(), 2u);
+  ExpectSameAnswers(answers[keys[0]], stored[0].answers);
+  ExpectSameAnswers(answers[keys[2]], stored[2].answers);
+
+  AnswerSummaryRows server;
+  AnswerSummaryRows local;
+  ASSERT_TRUE(reader->ReadAnswerSummary(30, 10, server, error)) << error;
+  ASSERT_TRUE(sender->Local().ReadAnswerSummary(30, 10, local, error)) << error;
+  ASSERT_EQ(server.trainings.size(), 3u);
+  ASSERT_EQ(local.trainings.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(server.trainings[k].trainingKey, local.trainings[k].trainingKey);
+    EXPECT_EQ(server.trainings[k].errors, local.trainings[k].errors);
+    EXPECT_EQ(server.trainings[k].missed, local.trainings[k].missed);
+    EXPECT_EQ(server.trainings[k].repeated, local.trainings[k].repeated);
+  }
+  EXPECT_EQ(server.missed.size(), local.missed.size());
+  std::vector<RepeatCandidate> fromServer;
+  std::vector<RepeatCandidate> fromFile;
+  ASSERT_TRUE(reader->RepeatCandidates(30, kMaxRepeatTasks, fromServer, error)) << error;
+  ASSERT_TRUE(sender->Local().RepeatCandidates(30, kMaxRepeatTasks, fromFile, error)) << error;
+  ASSERT_EQ(fromServer.size(), fromFile.size());
+  for (size_t k = 0; k < fromFile.size(); ++k) {
+    EXPECT_EQ(fromServer[k].taskId, fromFile[k].taskId);
+    EXPECT_EQ(fromServer[k].missedIn, fromFile[k].missedIn);
+  }
+  int serverRows = 0;
+  int fileRows = 0;
+  ASSERT_TRUE(reader->ForEachAnswerRow(
+      30, [&](const AnswerRow&) { return ++serverRows > 0; }, error))
+      << error;
+  ASSERT_TRUE(sender->Local().ForEachAnswerRow(
+      30, [&](const AnswerRow&) { return ++fileRows > 0; }, error))
+      << error;
+  EXPECT_EQ(serverRows, 24);  // 12 rows for each answered training
+  EXPECT_EQ(serverRows, fileRows);
+
+  int erased = 0;
+  ASSERT_TRUE(reader->ErasePatient(30, erased, error)) << error;
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_entries"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_attempts"), std::vector<std::string>{"0"});
 }
 
 // A host stores and sends a training every 20 ms while the server is stopped and started
@@ -540,8 +610,8 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
   EXPECT_TRUE(Keys().empty());
 
   // Granted: the next start sends the kept one, and the new one after its training.
-  Query(Uri(), "GRANT INSERT ON trainings, answer_entries, answer_tasks, answer_attempts TO " +
-                   reader);
+  Query(Uri(),
+        "GRANT INSERT ON trainings, answer_entries, answer_tasks, answer_attempts TO " + reader);
   ProgramRun granted = run(reader, "5,2");
   EXPECT_EQ(granted.exitCode, 0) << granted.output;
   EXPECT_EQ(granted.output.find("may not"), std::string::npos) << granted.output;
@@ -630,8 +700,10 @@ TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
     }
   }
   const std::string room = Role("room");
-  Query(Uri(), "GRANT SELECT, INSERT ON trainings, answer_entries, answer_tasks, answer_attempts"
-               " TO " + room);
+  Query(Uri(),
+        "GRANT SELECT, INSERT ON trainings, answer_entries, answer_tasks, answer_attempts"
+        " TO " +
+            room);
   Query(Uri(), "GRANT SELECT ON schema_version TO " + room);
   // One more training of patient 5 waits in the workstation's own file.
   {

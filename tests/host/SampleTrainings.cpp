@@ -109,7 +109,8 @@ StoredAttempt Judged(bool right, std::vector<StoredPlacement> placed) {
 StoredTraining AnsweredSample(int32_t patient, int n) {
   StoredTraining t = Sample(patient, n);
   t.hostChoices = R"({"repeats":true})";
-  const std::string suffix = std::to_string(n % 10);
+  // The unrelated option's task differs from training to training.
+  const std::string suffix = std::to_string(10 + n % 90);
   StoredAnswer literal;
   literal.sequence = 0;
   literal.trainingLevel = 3;
@@ -130,7 +131,7 @@ StoredTraining AnsweredSample(int32_t patient, int n) {
   unrelated.timeExceeded = false;
   unrelated.solutionShown = true;
   unrelated.reactionMs = 9000;
-  unrelated.tasks = {AnswerTask("0a000000000" + suffix, 7, "Gruba ryba", "Ważna osoba")};
+  unrelated.tasks = {AnswerTask("0c00000000" + suffix, 7, "Gruba ryba", "Ważna osoba")};
   unrelated.attempts = {Judged(false, {Placed(3, kKindUnrelated, false, "Pora obiadu")})};
   StoredAnswer late;
   late.sequence = 2;
