@@ -54,32 +54,45 @@ std::vector<std::string> ReadableAnswers(const StoredTraining& training,
   int tasks = 0;
   std::vector<std::string> missed;
   std::vector<std::string> brought;
+  int broughtTasks = 0;
   int broughtRight = 0;
+  int missedTasks = 0;
   for (const StoredAnswer& e : entries) {
     options = options || e.category != kAnswerPairs;
     for (size_t k = 0; k < e.tasks.size(); ++k) {
       ++tasks;
       const bool right = TaskRightFirst(e, k);
       const StoredAnswerTask& task = e.tasks[k];
-      if (!right) missed.push_back("    • " + task.expression + ": " + WhatHappened(e, k));
+      // The expression on a line of its own and what happened under it: the record view is
+      // narrow beside the history.
+      if (!right) {
+        ++missedTasks;
+        missed.push_back("    • " + task.expression);
+        if (const std::string what = WhatHappened(e, k); !what.empty())
+          missed.push_back("        " + what);
+      }
       if (!task.repeated) continue;
       if (right) ++broughtRight;
-      brought.push_back("    • " + task.expression + ": " +
-                        (right ? std::string("poprawnie") : WhatHappened(e, k)));
+      brought.push_back("    • " + task.expression);
+      if (const std::string what = right ? "poprawnie" : WhatHappened(e, k); !what.empty())
+        brought.push_back("        " + what);
+      ++broughtTasks;
     }
   }
-  if (options) lines.push_back("Błędy według rodzaju: " + ErrorKindsText(CountErrorKinds(entries)));
-  lines.push_back("Zadania nieudane: " + std::to_string(missed.size()) + " z " +
-                  std::to_string(tasks) +
-                  (missed.empty() ? "" : " (bez poprawnej odpowiedzi za pierwszym razem)"));
+  if (options) {
+    lines.emplace_back("Błędy według rodzaju:");
+    lines.push_back("    " + ErrorKindsText(CountErrorKinds(entries)));
+  }
+  // Missed: not right at the first attempt.
+  lines.push_back("Zadania nieudane za pierwszym razem: " + std::to_string(missedTasks) + " z " +
+                  std::to_string(tasks));
   lines.insert(lines.end(), missed.begin(), missed.end());
   if (!brought.empty()) {
-    lines.push_back("Powtórki: " + TasksText(static_cast<int>(brought.size())) +
-                    " z wcześniejszych treningów, poprawnie za pierwszym razem: " +
-                    std::to_string(broughtRight));
+    lines.push_back("Powtórki: " + TasksText(broughtTasks) + " z wcześniejszych treningów,");
+    lines.push_back("    poprawnie za pierwszym razem: " + std::to_string(broughtRight));
     lines.insert(lines.end(), brought.begin(), brought.end());
   } else if (HostChoices::Parse(training.hostChoices).Repeats()) {
-    lines.emplace_back("Powtórki: włączone; w tym treningu nie wróciło żadne zadanie");
+    lines.emplace_back("Powtórki: włączone; nie wróciło żadne zadanie");
   }
   return lines;
 }

@@ -83,8 +83,8 @@ void TAnswerSummaryView::Show(bool ok, AnswerSummaryRows& rows, const std::strin
                                             : "Odpowiedzi: brak zapisanych odpowiedzi"));
     return;
   }
-  titleLabel_->SetCaption(ToolkitText("Odpowiedzi z ostatnich treningów (" +
-                                      std::to_string(kept.size()) + ")"));
+  titleLabel_->SetCaption(
+      ToolkitText("Odpowiedzi z ostatnich treningów (" + std::to_string(kept.size()) + ")"));
   std::vector<std::vector<std::string>> list;
   for (const MissedItem& item : missed_)
     list.push_back({ToolkitText(item.expression), IntToStr(item.trainings)});
@@ -109,8 +109,8 @@ void TAnswerSummaryView::Show(bool ok, AnswerSummaryRows& rows, const std::strin
       {0.0, static_cast<double>(top), static_cast<double>(top / 2), "Błędy"_w});
   literalChart_->SetBars(std::move(bars));
   literalChart_->SetLines({{std::move(errors), kErrorsColour}});
+  // The axes' titles say what the bars and the line are; a line under them would not fit.
   literalChart_->SetBottomLabels(std::move(labels));
-  literalChart_->SetBottomTitle(ToolkitText("odczytania dosłowne wśród błędów"));
 }
 
 void TAnswerSummaryView::Resize() {

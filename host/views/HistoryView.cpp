@@ -298,8 +298,10 @@ void THistoryView::LayOut() {
   titleLabel_->SetBounds(0, 0, w, kTitleHeight - 2);
   // The chart takes two fifths of the height, within reason; the table the rest.
   const int chartHeight = std::clamp((h - kTitleHeight) * 2 / 5, 120, 300);
-  // The patient's answers take the chart's right part, up to a width they read well at.
-  const int summaryWidth = std::clamp(w * 2 / 5, 0, 460);
+  // The patient's answers take the chart's right part, up to a width they read well at, and
+  // leave the chart the width its line under the bars needs.
+  constexpr int kChartNeeds = 470;
+  const int summaryWidth = std::clamp(std::min(w * 2 / 5, w - kChartNeeds - 8), 0, 460);
   chart_->SetBounds(0, kTitleHeight, std::max(0, w - summaryWidth - 8), chartHeight);
   answerSummary_->SetBounds(w - summaryWidth, kTitleHeight, summaryWidth, chartHeight);
   const int tableTop = kTitleHeight + chartHeight + 6;

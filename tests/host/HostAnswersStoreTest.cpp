@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,6 +74,11 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     parts.push_back(text.substr(at, next - at));
   parts.push_back(text.substr(at));
   return parts;
+}
+
+// Whether `lines` hold `run` one after the other.
+bool Follow(const std::vector<std::string>& lines, const std::vector<std::string>& run) {
+  return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();
 }
 
 class HostAnswersStore : public ::testing::Test {
@@ -250,27 +256,24 @@ TEST_F(HostAnswersStore, KnownChoicesAreFoundInTheJournalTheDatabaseTheExportAnd
       lines.push_back(Cp1250ToUtf8(view->Lines()->Row(i)[0]));
     return lines;
   };
-  auto contains = [](const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  };
   const std::vector<std::string> optionLines = shown(rows[0]);
-  for (const char* line :
-       {"Błędy według rodzaju: odczytanie dosłowne: 1, znaczenie pokrewne: 0, niezwiązane: 1",
-        "Zadania nieudane: 2 z 4 (bez poprawnej odpowiedzi za pierwszym razem)",
-        "    • bułka z masłem: „stary samochód” (niezwiązane); pokazano rozwiązanie",
-        "    • mieć muchy w nosie: „owady w nosie” (odczytanie dosłowne); pokazano rozwiązanie"})
-    EXPECT_TRUE(contains(optionLines, line)) << line << "\n" << testing::PrintToString(optionLines);
-  const std::vector<std::string> second = shown(rows[1]);
-  EXPECT_TRUE(contains(second,
-                       "Zadania nieudane: 2 z 4 (bez poprawnej odpowiedzi za pierwszym "
-                       "razem)"))
-      << testing::PrintToString(second);
-  EXPECT_TRUE(contains(second, "    • " + on[0]["expression"].get<std::string>() +
-                                   ": postawiono „" + last + "”; pokazano rozwiązanie"))
-      << testing::PrintToString(second);
-  for (const std::string& line : second)
-    EXPECT_EQ(line.find("Błędy według rodzaju"), std::string::npos)
-        << "four pairs have no kinds of error";
+  EXPECT_TRUE(Follow(
+      optionLines,
+      {"Błędy według rodzaju:", "    odczytanie dosłowne: 1, znaczenie pokrewne: 0, niezwiązane: 1",
+       "Zadania nieudane za pierwszym razem: 2 z 4", "    • bułka z masłem",
+       "        „stary samochód” (niezwiązane); pokazano rozwiązanie", "    • mieć muchy w nosie",
+       "        „owady w nosie” (odczytanie dosłowne); pokazano rozwiązanie", ""}))
+      << testing::PrintToString(optionLines);
+  // Four pairs have no kinds of error; the places of the swap are the tasks missed.
+  const std::vector<std::string> pairLines = shown(rows[1]);
+  EXPECT_TRUE(Follow(pairLines, {"Zadania nieudane za pierwszym razem: 2 z 4",
+                                 "    • " + on[0]["expression"].get<std::string>(),
+                                 "        postawiono „" + last + "”; pokazano rozwiązanie",
+                                 "    • " + on[3]["expression"].get<std::string>(),
+                                 "        postawiono „" + first + "”; pokazano rozwiązanie", ""}))
+      << testing::PrintToString(pairLines);
+  for (const std::string& line : pairLines)
+    EXPECT_EQ(line.find("Błędy według rodzaju"), std::string::npos);
   delete view;
 }
 
@@ -331,15 +334,13 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
     return text;
   };
   const std::vector<std::string> second = lines(rows[1]);
-  for (const char* line :
-       {"Powtórki: 2 zadania z wcześniejszych treningów, poprawnie za pierwszym razem: 2",
-        "    • mieć muchy w nosie: poprawnie", "    • bułka z masłem: poprawnie"})
-    EXPECT_NE(std::find(second.begin(), second.end(), line), second.end())
-        << line << "\n"
-        << testing::PrintToString(second);
+  EXPECT_TRUE(
+      Follow(second, {"Powtórki: 2 zadania z wcześniejszych treningów,",
+                      "    poprawnie za pierwszym razem: 2", "    • mieć muchy w nosie",
+                      "        poprawnie", "    • bułka z masłem", "        poprawnie", ""}))
+      << testing::PrintToString(second);
   const std::vector<std::string> last = lines(rows[3]);
-  EXPECT_NE(std::find(last.begin(), last.end(),
-                      "Powtórki: włączone; w tym treningu nie wróciło żadne zadanie"),
+  EXPECT_NE(std::find(last.begin(), last.end(), "Powtórki: włączone; nie wróciło żadne zadanie"),
             last.end())
       << testing::PrintToString(last);
   delete view;

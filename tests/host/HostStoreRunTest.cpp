@@ -288,14 +288,18 @@ TEST(HostStore, PatientExportedAndErasedOnRequestOthersUntouched) {
   const std::string dir = FreshFolder("host-patient-data");
   const std::string db = dir + "/results.sqlite3";
   constexpr const char* kMark = "ERASE-ME-7f3a";
+  AnswersByTraining answers;
   {
     std::string error;
     auto store = SqliteResultsStore::Open(db, error);
     ASSERT_NE(store, nullptr) << error;
     for (int i = 0; i < 3; ++i) {
-      StoredTraining t = Sample(5, i);
+      StoredTraining t = AnsweredSample(5, i);
       t.propsText = std::string("QuendilorovexEPoziom=4; Uwagi=") + kMark + "; ";
+      // The answers' texts go with the erasure too.
+      t.answers[1].attempts[0].placed[0].text = kMark;
       ASSERT_TRUE(store->Store(t, error)) << error;
+      answers[t.trainingKey] = t.answers;
       StoredTraining other = Sample(6, i);
       ASSERT_TRUE(store->Store(other, error)) << error;
     }
@@ -320,7 +324,7 @@ TEST(HostStore, PatientExportedAndErasedOnRequestOthersUntouched) {
       text.push_back(std::to_string(t.id) + " " + t.trainingKey + " " + TrainingsCsv({t}));
     return text;
   };
-  ExpectPatientExportedAndErased(db, dir, 5, 6, rows);
+  ExpectPatientExportedAndErased(db, dir, 5, 6, rows, answers);
   EXPECT_EQ(ReadFile(results), "{\"hostParam1\":6,\"hostParam2\":1}\n");
   // Nothing of the erased patient is left in the file's pages or its log.
   for (const std::string& file : {db, db + "-wal"}) {

@@ -689,12 +689,14 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
 // sent back, and the other patient's rows are unchanged.
 TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
   std::string error;
+  AnswersByTraining answers;
   {
     PostgresResultsStore owner(Uri());
     ASSERT_TRUE(owner.Connect(error)) << error;
     for (int i = 0; i < 3; ++i) {
-      StoredTraining t = Sample(5, i);
+      StoredTraining t = AnsweredSample(5, i);
       ASSERT_TRUE(owner.Store(t, error)) << error;
+      answers[t.trainingKey] = t.answers;
       StoredTraining other = Sample(6, i);
       ASSERT_TRUE(owner.Store(other, error)) << error;
     }
@@ -727,7 +729,8 @@ TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
   EXPECT_EQ(rows(6).size(), 3u);
 
   Query(Uri(), "GRANT DELETE ON trainings TO " + room);
-  ExpectPatientExportedAndErased(Uri(room), dir_, 5, 6, rows);
+  ExpectPatientExportedAndErased(Uri(room), dir_, 5, 6, rows, answers);
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_entries"), std::vector<std::string>{"0"});
   auto local = SqliteResultsStore::Open(dir_ + "/analogie-host/results.sqlite3", error);
   ASSERT_NE(local, nullptr) << error;
   std::vector<StoredTraining> kept;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HostTestSupport.h"
+#include "answers/AnswerJson.h"
 #include "ui/DateTime.h"
 
 StoredTraining Sample(int32_t patient, int n) {
@@ -233,7 +234,8 @@ StoredTraining ChartSample(int32_t patient, int n) {
 
 void ExpectPatientExportedAndErased(const std::string& database, const std::string& dir,
                                     int32_t erased, int32_t kept,
-                                    const std::function<std::vector<std::string>(int32_t)>& rows) {
+                                    const std::function<std::vector<std::string>(int32_t)>& rows,
+                                    const AnswersByTraining& answers) {
   const std::vector<std::string> env = {"XDG_DATA_HOME=" + dir};
   const std::vector<std::string> erasedBefore = rows(erased);
   const std::vector<std::string> keptBefore = rows(kept);
@@ -249,15 +251,27 @@ void ExpectPatientExportedAndErased(const std::string& database, const std::stri
   EXPECT_EQ(document["formatVersion"], 1);
   EXPECT_EQ(document["patient"], erased);
   ASSERT_EQ(document["trainings"].size(), erasedBefore.size());
+  size_t answered = 0;
   for (const nlohmann::json& t : document["trainings"]) {
-    EXPECT_TRUE(t["answers"].is_array());
-    EXPECT_TRUE(t["answers"].empty());
+    ASSERT_TRUE(t["answers"].is_array());
+    const auto want = answers.find(t["trainingKey"].get<std::string>());
+    std::vector<StoredAnswer> read;
+    std::string why;
+    EXPECT_TRUE(AnswersFromJson(t["answers"], read, why)) << why;
+    if (want == answers.end()) {
+      EXPECT_TRUE(read.empty());
+    } else {
+      ++answered;
+      ExpectSameAnswers(read, want->second);
+      EXPECT_TRUE(t["hostChoices"].is_object());
+    }
     EXPECT_FALSE(t["trainingKey"].get<std::string>().empty());
     for (const char* field : {"visit", "start", "percentCorrect", "score", "minimumTasksReached",
                               "category", "taskSet", "settings"})
       EXPECT_TRUE(t.contains(field)) << field;
   }
 
+  EXPECT_GT(answered, 0u) << "no exported training had answers to compare";
   const ProgramRun erasure =
       RunProgram(HostProgram(), {"--db", database, "--erase-patient", std::to_string(erased)}, env);
   ASSERT_EQ(erasure.exitCode, 0) << erasure.output;

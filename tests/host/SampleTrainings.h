@@ -38,6 +38,8 @@ void ExpectSameAnswers(const std::vector<StoredAnswer>& read,
 // `kept` have trainings: the export holds every training of `erased` and no other, the erasure
 // says what went and deletes all of them, and `kept`'s rows read the same before and after.
 // `before` and `after` read what the store holds of a patient, as text, for the comparison.
+// Each exported training holds the answers `answers` has under its key (none when it has none).
 void ExpectPatientExportedAndErased(const std::string& database, const std::string& dir,
                                     int32_t erased, int32_t kept,
-                                    const std::function<std::vector<std::string>(int32_t)>& rows);
+                                    const std::function<std::vector<std::string>(int32_t)>& rows,
+                                    const AnswersByTraining& answers);
