@@ -346,4 +346,44 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
   delete view;
 }
 
+// The window: "Powtórki" follows the patient entered, the therapist turns it on, and the training
+// started from the window begins with the tasks missed before, stored with its answers and the
+// choice.
+TEST_F(HostAnswersStore, TheWindowsPowtorkiBoxBringsTheMissedTasksBack) {
+  ASSERT_EQ(Train(1, OptionsScript({3, 1, 0, 0}), {"--set", "EPoziom=1"}).size(), 4u);
+  // Points of the window at 1024 x 768: the patient's number, the box, the start button.
+  std::string script = "click 766 62\ntype 7\nkey Tab\nwait 500\nscreenshot " + dir_ +
+                       "/entered.png\nclick 832 96\nwait 200\nclick 760 138\n";
+  // Two tasks answered, whatever they hold, then the training left.
+  for (int k = 0; k < 2; ++k) script += "wait 7000\nkey Insert\nwait 300\nkey Enter\nwait 15000\n";
+  script += "key Esc\nkey Esc\nwait 1000\n";
+  std::ofstream(dir_ + "/window.txt") << script;
+  const ProgramRun run = RunProgram(
+      HostProgram(),
+      {"--headless", "--drive-window", "--script", dir_ + "/window.txt", "--screen", "1024x768",
+       "--db", db_, "--archive", dir_ + "/journal.dat", "--start-time", "2024-03-01 11:00:00",
+       "--answers-json", dir_ + "/window.jsonl", "--results-json", dir_ + "/window-results.jsonl"},
+      {"XDG_DATA_HOME=" + dir_});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<json> entries = JsonLines(dir_ + "/window.jsonl");
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["tasks"][0]["expression"], "mieć muchy w nosie");
+  EXPECT_EQ(entries[1]["tasks"][0]["expression"], "bułka z masłem");
+  for (size_t k = 0; k < entries.size(); ++k)
+    EXPECT_EQ(entries[k]["tasks"][0]["repeated"].get<bool>(), k < 2) << k;
+
+  std::string error;
+  auto store = SqliteResultsStore::Open(db_, error);
+  ASSERT_NE(store, nullptr) << error;
+  std::vector<StoredTraining> rows;
+  ASSERT_TRUE(store->History(7, rows, error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].hostChoices, R"({"repeats":true})");
+  AnswersByTraining stored;
+  ASSERT_TRUE(store->ReadAnswers({rows[1].trainingKey}, stored, error)) << error;
+  std::vector<StoredAnswer> journal;
+  ASSERT_TRUE(AnswersFromJson(json(entries), journal, error)) << error;
+  ExpectSameAnswers(stored[rows[1].trainingKey], journal);
+}
+
 }  // namespace
