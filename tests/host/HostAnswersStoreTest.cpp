@@ -352,8 +352,8 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
 TEST_F(HostAnswersStore, TheWindowsPowtorkiBoxBringsTheMissedTasksBack) {
   ASSERT_EQ(Train(1, OptionsScript({3, 1, 0, 0}), {"--set", "EPoziom=1"}).size(), 4u);
   // Points of the window at 1024 x 768: the patient's number, the box, the start button.
-  std::string script = "click 766 62\ntype 7\nkey Tab\nwait 500\nscreenshot " + dir_ +
-                       "/entered.png\nclick 832 96\nwait 200\nclick 760 138\n";
+  std::string script =
+      "click 766 62\ntype 7\nkey Tab\nwait 500\nclick 832 96\nwait 200\nclick 760 138\n";
   // Two tasks answered, whatever they hold, then the training left.
   for (int k = 0; k < 2; ++k) script += "wait 7000\nkey Insert\nwait 300\nkey Enter\nwait 15000\n";
   script += "key Esc\nkey Esc\nwait 1000\n";
