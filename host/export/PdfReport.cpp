@@ -227,14 +227,10 @@ class TReportPainter {
   void ErrorKindsTable(const std::vector<TrainingAnswerSummary>& trainings) {
     Heading("Rodzaje błędów w treningach");
     static constexpr TColumn kKindColumns[] = {
-        {"Data i godzina", 0},
-        {"Wizyta", 72},
-        {"Dosłowne", 110},
-        {"Pokrewne", 160},
-        {"Niezwiązane", 210},
-        {"Nieokreślone", 266},
-        {"Dosłowne wśród błędów", 326},
-        {"Nieudane zadania", 420},
+        {"Data i godzina", 0},       {"Wizyta", 72},
+        {"Dosłowne", 110},           {"Pokrewne", 160},
+        {"Niezwiązane", 210},        {"Nieokreślone", 266},
+        {"Odsetek dosłownych", 326}, {"Nieudane zadania", 420},
     };
     int shown = 0;
     for (const TrainingAnswerSummary& t : trainings) {
@@ -288,10 +284,11 @@ class TReportPainter {
     for (const RepeatCandidate& task : tasks) {
       NeedSpace(kRowHeight);
       Text(kMargin, y_ + 10, 9, Weight::Bold, kBlack, task.expression);
-      Text(kMargin + 190, y_ + 10, 9, Weight::Regular, kBlack, "– " + task.correctText);
-      Text(kMargin + 370, y_ + 10, 8, Weight::Regular, kGrey,
+      // The three columns end inside the right margin for expressions of the shipped length.
+      Text(kMargin + 170, y_ + 10, 9, Weight::Regular, kBlack, "– " + task.correctText);
+      Text(kMargin + 335, y_ + 10, 8, Weight::Regular, kGrey,
            "nieudane w " + std::to_string(task.missedIn) +
-               (task.missedIn == 1 ? " treningu" : " treningach") + ", ostatnio " +
+               (task.missedIn == 1 ? " treningu" : " treningach") + ", ost. " +
                FormatDateTime("yyyy-mm-dd", task.lastMissed));
       y_ += kRowHeight;
     }

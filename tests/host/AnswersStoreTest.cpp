@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,8 +16,11 @@
 #include "SampleTrainings.h"
 #include "answers/AnswerLines.h"
 #include "answers/HostChoices.h"
+#include "answers/ReportAnswers.h"
+#include "export/PdfReport.h"
 #include "store/Spool.h"
 #include "store/SqliteResultsStore.h"
+#include "ui/DateTime.h"
 
 namespace {
 
@@ -311,6 +316,46 @@ TEST(SqliteAnswers, TheSummaryCountedInTheDatabaseIsTheOneCountedFromTheEntries)
   const std::vector<MissedItem> most = MostMissed(read, 3);
   ASSERT_EQ(most.size(), 3u);
   for (const MissedItem& item : most) EXPECT_EQ(item.trainings, 2) << item.taskId;
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+
+// The report carries the kinds of error of each training that kept its answers, and the tasks
+// to practise; a report of trainings without answers says so calmly.
+TEST(SqliteAnswers, TheReportCarriesTheErrorKindsAndTheTasksToPractise) {
+  const std::string dir = FreshFolder("answers-report");
+  auto store = OpenStore(dir + "/results.sqlite3");
+  ASSERT_NE(store, nullptr);
+  std::string error;
+  std::vector<StoredTraining> rows = {Sample(9, 0), AnsweredSample(9, 1)};
+  for (StoredTraining& t : rows) ASSERT_TRUE(store->Store(t, error)) << error;
+  auto text = [&](const ReportAnswers& answers) {
+    const std::string pdf = dir + "/raport.pdf";
+    EXPECT_TRUE(WritePdfReport(pdf, 9, rows, {}, answers, error)) << error;
+    EXPECT_EQ(std::system(("pdftotext -layout " + pdf + " " + dir + "/raport.txt").c_str()), 0);
+    // pdftotext joins or splits words by the gaps it measures: spaces are left out.
+    std::string read = ReadFile(dir + "/raport.txt");
+    read.erase(std::remove(read.begin(), read.end(), ' '), read.end());
+    return read;
+  };
+  ReportAnswers answers;
+  ASSERT_TRUE(ReadReportAnswers(*store, 9, rows.size(), answers, error)) << error;
+  const std::string report = text(answers);
+  const std::string date = FormatDateTime("yyyy-mm-ddhh:nn", rows[1].startStamp);
+  // Its row: the visit, literal 1, related 0, unrelated 1, unknown 0, half of the errors
+  // literal, five of seven tasks missed. The training without answers has no row.
+  EXPECT_NE(report.find(date + "3101050%5z7"), std::string::npos) << report;
+  EXPECT_EQ(report.find(FormatDateTime("yyyy-mm-ddhh:nn", rows[0].startStamp) + "1000"),
+            std::string::npos)
+      << report;
+  for (const char* expected :
+       {"Rodzajebłędówwtreningach", "Zadaniadoćwiczenia", "Miećwężawkieszeni", "–Byćskąpym",
+        "Grubaryba", "Rzucaćgrochemościanę"})
+    EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+
+  const std::string none = text({});
+  EXPECT_NE(none.find("Żadentreningtegoraportuniezapisałodpowiedzizadań."), std::string::npos)
+      << none;
   store.reset();
   std::filesystem::remove_all(dir);
 }
