@@ -267,9 +267,9 @@ bool Outbox::RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCand
                               std::string& error) {
   std::string serverError;
   std::vector<StoredTraining> waiting;
-  possiblyIncomplete_ = !(server_->Connected() &&
-                          WaitingNotOnServer(patient, waiting, serverError) && waiting.empty() &&
-                          server_->RepeatCandidates(patient, limit, tasks, serverError));
+  possiblyIncomplete_ =
+      !(server_->Connected() && WaitingNotOnServer(patient, waiting, serverError) &&
+        waiting.empty() && server_->RepeatCandidates(patient, limit, tasks, serverError));
   if (possiblyIncomplete_) return local_->RepeatCandidates(patient, limit, tasks, error);
   return true;
 }
@@ -280,7 +280,8 @@ bool Outbox::ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSin
   std::vector<StoredTraining> waiting;
   // Which of the trainings waiting here the server lacks is known before its rows are written,
   // so that a server that goes away in the middle leaves no half of both.
-  possiblyIncomplete_ = !(server_->Connected() && WaitingNotOnServer(patient, waiting, serverError));
+  possiblyIncomplete_ =
+      !(server_->Connected() && WaitingNotOnServer(patient, waiting, serverError));
   if (possiblyIncomplete_) return local_->ForEachAnswerRow(patient, sink, error);
   if (!server_->ForEachAnswerRow(patient, sink, error)) return false;
   for (const StoredTraining& t : waiting) {

@@ -55,9 +55,9 @@ class Outbox : public ResultsStore {
                         std::string& error) override;
 
   // Connects when the server was away and sends every waiting training with its answers, oldest
-  // first, each in a transaction of its own; the mark goes once the server has it. False with `error` set at
-  // the first that could not be sent or when the server cannot be reached: the rest wait for
-  // the next time.
+  // first, each in a transaction of its own; the mark goes once the server has it. False with
+  // `error` set at the first that could not be sent or when the server cannot be reached: the rest
+  // wait for the next time.
   bool Send(std::string& error);
   // How many trainings wait to be sent.
   int Waiting() { return local_->UnsentCount(); }

@@ -43,8 +43,8 @@ std::vector<std::string> postgres_store::AnswerParams(const StoredTraining& t) {
   std::vector<std::string> kinds, texts;
   for (const StoredAnswer& e : t.answers) {
     size_t c = 0;
-    for (const int64_t value : {int64_t{e.sequence}, int64_t{e.trainingLevel},
-                                int64_t{e.materialLevel}})
+    for (const int64_t value :
+         {int64_t{e.sequence}, int64_t{e.trainingLevel}, int64_t{e.materialLevel}})
       entryNumbers[c++].push_back(value);
     categories.push_back(e.category);
     for (const int64_t value :
@@ -159,8 +159,7 @@ bool PostgresResultsStore::ReadAnswersIn(const std::vector<std::string>& keys,
     return false;
   }
   for (int r = 0; r < PQntuples(*tasks); ++r) {
-    StoredAnswer* e =
-        EntryOf(answers[tasks.Text(r, 0)], static_cast<int32_t>(tasks.Int(r, 1)));
+    StoredAnswer* e = EntryOf(answers[tasks.Text(r, 0)], static_cast<int32_t>(tasks.Int(r, 1)));
     if (e == nullptr) continue;
     e->tasks.push_back({tasks.Text(r, 2), static_cast<int32_t>(tasks.Int(r, 3)),
                         tasks.Int(r, 4) != 0, tasks.Text(r, 5), tasks.Text(r, 6)});
@@ -275,9 +274,8 @@ bool PostgresResultsStore::RepeatCandidates(int32_t patient, int limit,
     error = "not connected to the server " + shown_;
     return false;
   }
-  const std::vector<std::string> values = {std::to_string(patient),
-                                           std::to_string(kRightTrainingsToStop),
-                                           std::to_string(limit)};
+  const std::vector<std::string> values = {
+      std::to_string(patient), std::to_string(kRightTrainingsToStop), std::to_string(limit)};
   const std::vector<const char*> params = Pointers(values);
   // As the SQLite file counts them (SqliteAnswers.cpp).
   Result read(ExecParams(

@@ -233,16 +233,14 @@ bool ResultsStore::ForEachAnswerRow(std::optional<int32_t> patient, const Answer
   return true;
 }
 
-void ResultsStore::ReadAnswersLater(const std::vector<std::string>& keys,
-                                    const AnswersDone& done) {
+void ResultsStore::ReadAnswersLater(const std::vector<std::string>& keys, const AnswersDone& done) {
   AnswersByTraining answers;
   std::string error;
   const bool ok = ReadAnswers(keys, answers, error);
   done(ok, answers, error);
 }
 
-void ResultsStore::ReadAnswerSummaryLater(int32_t patient, int trainings,
-                                          const SummaryDone& done) {
+void ResultsStore::ReadAnswerSummaryLater(int32_t patient, int trainings, const SummaryDone& done) {
   AnswerSummaryRows rows;
   std::string error;
   const bool ok = ReadAnswerSummary(patient, trainings, rows, error);

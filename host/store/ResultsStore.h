@@ -193,8 +193,8 @@ class ResultsStore {
   using SummaryDone =
       std::function<void(bool ok, AnswerSummaryRows& rows, const std::string& error)>;
   virtual void ReadAnswerSummaryLater(int32_t patient, int trainings, const SummaryDone& done);
-  using CandidatesDone = std::function<void(bool ok, std::vector<RepeatCandidate>& tasks,
-                                            const std::string& error)>;
+  using CandidatesDone =
+      std::function<void(bool ok, std::vector<RepeatCandidate>& tasks, const std::string& error)>;
   virtual void RepeatCandidatesLater(int32_t patient, int limit, const CandidatesDone& done);
 };
 

@@ -286,29 +286,29 @@ bool SqliteResultsStore::ReadAnswerSummary(int32_t patient, int trainings, Answe
 }
 
 bool SqliteResultsStore::RepeatCandidates(int32_t patient, int limit,
-                                          std::vector<RepeatCandidate>& tasks,
-                                          std::string& error) {
+                                          std::vector<RepeatCandidate>& tasks, std::string& error) {
   tasks.clear();
   // Per task: the last training that missed it and the trainings after it that answered it
   // right at the first attempt, counted in the database.
-  Statement read(db_,
-                 "WITH mine AS (SELECT k.task_id, t.start_stamp, t.training_key, k.first_right,"
-                 "  k.expression, k.correct_text"
-                 "  FROM trainings t JOIN answer_tasks k USING (training_key) WHERE t.patient = ?1),"
-                 " last_miss AS (SELECT task_id, max(start_stamp) AS at,"
-                 "  count(DISTINCT training_key) AS missed_in FROM mine WHERE first_right = 0"
-                 "  GROUP BY task_id),"
-                 " since AS (SELECT l.task_id, l.at, l.missed_in,"
-                 "  count(DISTINCT CASE WHEN m.first_right = 1 AND m.start_stamp > l.at"
-                 "   THEN m.training_key END) AS rights,"
-                 "  max(CASE WHEN m.start_stamp = l.at AND m.first_right = 0 THEN m.expression END)"
-                 "   AS expression,"
-                 "  max(CASE WHEN m.start_stamp = l.at AND m.first_right = 0 THEN m.correct_text"
-                 "   END) AS correct_text"
-                 "  FROM last_miss l JOIN mine m ON m.task_id = l.task_id"
-                 "  GROUP BY l.task_id, l.at, l.missed_in)"
-                 " SELECT task_id, expression, correct_text, missed_in, at, rights FROM since"
-                 " WHERE rights < ?2 ORDER BY at DESC, task_id LIMIT ?3");
+  Statement read(
+      db_,
+      "WITH mine AS (SELECT k.task_id, t.start_stamp, t.training_key, k.first_right,"
+      "  k.expression, k.correct_text"
+      "  FROM trainings t JOIN answer_tasks k USING (training_key) WHERE t.patient = ?1),"
+      " last_miss AS (SELECT task_id, max(start_stamp) AS at,"
+      "  count(DISTINCT training_key) AS missed_in FROM mine WHERE first_right = 0"
+      "  GROUP BY task_id),"
+      " since AS (SELECT l.task_id, l.at, l.missed_in,"
+      "  count(DISTINCT CASE WHEN m.first_right = 1 AND m.start_stamp > l.at"
+      "   THEN m.training_key END) AS rights,"
+      "  max(CASE WHEN m.start_stamp = l.at AND m.first_right = 0 THEN m.expression END)"
+      "   AS expression,"
+      "  max(CASE WHEN m.start_stamp = l.at AND m.first_right = 0 THEN m.correct_text"
+      "   END) AS correct_text"
+      "  FROM last_miss l JOIN mine m ON m.task_id = l.task_id"
+      "  GROUP BY l.task_id, l.at, l.missed_in)"
+      " SELECT task_id, expression, correct_text, missed_in, at, rights FROM since"
+      " WHERE rights < ?2 ORDER BY at DESC, task_id LIMIT ?3");
   if (read.Ok()) {
     read.Bind(1, int64_t{patient});
     read.Bind(2, int64_t{kRightTrainingsToStop});
@@ -326,8 +326,8 @@ bool SqliteResultsStore::RepeatCandidates(int32_t patient, int limit,
   return true;
 }
 
-bool SqliteResultsStore::ForEachAnswerRow(std::optional<int32_t> patient,
-                                          const AnswerRowSink& sink, std::string& error) {
+bool SqliteResultsStore::ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                                          std::string& error) {
   // One read transaction for the whole export; the trainings one at a time, each with its
   // answers, so that no more than one training's answers are in memory.
   if (!Execute(db_, "BEGIN", "cannot read the answers", error)) return false;

@@ -11,9 +11,7 @@ bool TaskRightIn(const StoredAnswer& entry, size_t task, size_t attempt) {
   return task < judged.placed.size() && judged.placed[task].right;
 }
 
-bool TaskRightFirst(const StoredAnswer& entry, size_t task) {
-  return TaskRightIn(entry, task, 0);
-}
+bool TaskRightFirst(const StoredAnswer& entry, size_t task) { return TaskRightIn(entry, task, 0); }
 
 bool TaskRightFinally(const StoredAnswer& entry, size_t task) {
   if (entry.category != kAnswerPairs) return entry.correct;
@@ -167,9 +165,9 @@ bool ForEachRowOf(const AnswerTraining& training, const std::vector<StoredAnswer
 }
 
 StoredAnswer* EntryOf(std::vector<StoredAnswer>& entries, int32_t sequence) {
-  const auto it = std::lower_bound(
-      entries.begin(), entries.end(), sequence,
-      [](const StoredAnswer& e, int32_t wanted) { return e.sequence < wanted; });
+  const auto it =
+      std::lower_bound(entries.begin(), entries.end(), sequence,
+                       [](const StoredAnswer& e, int32_t wanted) { return e.sequence < wanted; });
   return it != entries.end() && it->sequence == sequence ? &*it : nullptr;
 }
 

@@ -39,8 +39,8 @@ struct StoredAttempt {
 
 // One task on the entry's board.
 struct StoredAnswerTask {
-  std::string id;     // the task's identity, 12 hexadecimal digits
-  int32_t index = 0;  // its position in its material level
+  std::string id;         // the task's identity, 12 hexadecimal digits
+  int32_t index = 0;      // its position in its material level
   bool repeated = false;  // drawn first because the host asked to bring it back
   std::string expression;
   std::string correctText;
@@ -181,9 +181,9 @@ struct AnswerTraining {
 struct AnswerRow {
   const AnswerTraining* training = nullptr;
   const StoredAnswer* entry = nullptr;
-  size_t task = 0;                            // the entry's task of this place
-  int attempt = -1;                           // from 0; -1 without an attempt
-  const StoredPlacement* placed = nullptr;    // null without an attempt
+  size_t task = 0;                          // the entry's task of this place
+  int attempt = -1;                         // from 0; -1 without an attempt
+  const StoredPlacement* placed = nullptr;  // null without an attempt
   bool attemptRight = false;
 };
 // Called for each row in order; false stops (the file could not be written).

@@ -57,9 +57,8 @@ void TRecordView::ShowTraining(const StoredTraining* training) {
   const int generation = generation_;
   const std::weak_ptr<int> alive = alive_;
   store_->ReadAnswersLater(
-      {training->trainingKey},
-      [this, alive, generation, shown = *training](bool ok, AnswersByTraining& answers,
-                                                   const std::string& error) {
+      {training->trainingKey}, [this, alive, generation, shown = *training](
+                                   bool ok, AnswersByTraining& answers, const std::string& error) {
         if (alive.expired() || generation != generation_) return;
         answers_.assign(1, "");
         if (!ok) {
