@@ -71,7 +71,9 @@ Json AnswerToJson(const StoredAnswer& e) {
   return j;
 }
 
-bool AnswerFromJson(const nlohmann::json& j, StoredAnswer& e, std::string& error) {
+bool AnswerFromJson(const nlohmann::json& value, StoredAnswer& entry, std::string& error) {
+  const nlohmann::json& j = value;
+  StoredAnswer& e = entry;
   try {
     if (!j.is_object()) throw std::invalid_argument("an answer is not a JSON object");
     e = {};

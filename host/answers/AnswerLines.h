@@ -12,7 +12,7 @@ std::vector<std::string> ReadableAnswers(const StoredTraining& training,
                                          const std::vector<StoredAnswer>& entries);
 
 // "1 zadanie", "3 zadania", "5 zadań".
-std::string TasksText(int count);
+std::string TasksText(int n);
 
 // The line of a training stored without its answers.
 constexpr const char* kNoAnswersLine = "Odpowiedzi zadań: brak zapisanych odpowiedzi";

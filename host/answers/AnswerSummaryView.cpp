@@ -105,8 +105,7 @@ void TAnswerSummaryView::Show(bool ok, AnswerSummaryRows& rows, const std::strin
   }
   // The number of errors on a scale of three labels: 0, half and the top.
   const int top = std::max(4, most + most % 2);
-  literalChart_->SetRightAxis(
-      {0.0, static_cast<double>(top), static_cast<double>(top / 2), "Błędy"_w});
+  literalChart_->SetRightAxis({0.0, static_cast<double>(top), top / 2.0, "Błędy"_w});
   literalChart_->SetBars(std::move(bars));
   literalChart_->SetLines({{std::move(errors), kErrorsColour}});
   // The axes' titles say what the bars and the line are; a line under them would not fit.

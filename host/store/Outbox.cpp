@@ -252,6 +252,7 @@ bool Outbox::ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows
   if (possiblyIncomplete_) return local_->ReadAnswerSummary(patient, trainings, rows, error);
   if (waiting.empty()) return true;
   std::vector<std::string> keys;
+  keys.reserve(waiting.size());
   for (const StoredTraining& t : waiting) keys.push_back(t.trainingKey);
   AnswersByTraining answers;
   if (!local_->ReadAnswers(keys, answers, error)) return false;

@@ -189,6 +189,7 @@ bool NewestWithAnswers(ResultsStore& store, int32_t patient, size_t count,
   if (!store.History(patient, rows, error)) return false;
   if (rows.size() > count) rows.erase(rows.begin(), rows.end() - static_cast<long>(count));
   std::vector<std::string> keys;
+  keys.reserve(rows.size());
   for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
   AnswersByTraining answers;
   if (!store.ReadAnswers(keys, answers, error)) return false;

@@ -5,6 +5,7 @@
 
 #include "answers/AnswerLines.h"
 #include "base/Cp1250.h"
+#include "ui/Graphics.h"
 #include "ui/Label.h"
 #include "ui/ListGrid.h"
 #include "views/ReadableRecord.h"
@@ -72,9 +73,44 @@ void TRecordView::ShowTraining(const StoredTraining* training) {
       });
 }
 
+std::vector<std::string> TRecordView::Wrapped(const std::vector<std::string>& lines) const {
+  // The list's rows less the cells' padding and room for the scroll bar.
+  const int width = lines_->RowsRect().Width() - 8 - 18;
+  if (width < 100) return lines;  // not laid out yet
+  TCanvas measure;
+  measure.Font()->Assign(*lines_->Font());
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    if (measure.TextWidth(line) <= width) {
+      wrapped.push_back(line);
+      continue;
+    }
+    const size_t indent = line.find_first_not_of(' ');
+    const std::string more = line.substr(0, indent == std::string::npos ? 0 : indent) + "    ";
+    std::string current;
+    size_t at = indent == std::string::npos ? line.size() : indent;
+    while (at < line.size()) {
+      const size_t end = std::min(line.find(' ', at), line.size());
+      const std::string word = line.substr(at, end - at);
+      if (current.empty()) {
+        current = line.substr(0, indent) + word;
+      } else if (measure.TextWidth(current + " " + word) <= width) {
+        current += " " + word;
+      } else {
+        wrapped.push_back(current);
+        current = more + word;
+      }
+      at = end + 1;
+    }
+    if (!current.empty()) wrapped.push_back(current);
+  }
+  return wrapped;
+}
+
 void TRecordView::ShowLines() {
+  shownAnswers_ = Wrapped(answers_);
   std::vector<std::vector<std::string>> rows;
-  for (const auto* part : {&fields_, &answers_, &settings_})
+  for (const auto* part : {&fields_, &shownAnswers_, &settings_})
     for (const std::string& line : *part) rows.push_back({line});
   lines_->SetRows(std::move(rows));
 }
@@ -88,4 +124,7 @@ void TRecordView::LayOut() {
   if (lines_ == nullptr) return;  // still being built
   titleLabel_->SetBounds(0, 0, Width(), 20);
   lines_->SetBounds(0, 22, Width(), std::max(0, Height() - 22));
+  // The answers' lines go at the new width; the rows are set again only when they change, so
+  // that the list keeps its place.
+  if (!answers_.empty() && Wrapped(answers_) != shownAnswers_) ShowLines();
 }

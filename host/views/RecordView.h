@@ -1,6 +1,6 @@
 #pragma once
-// One training's record in readable Polish: its fields, then the settings it ran with, in a
-// scrollable list under a title.
+// One training's record in readable Polish: its fields, its answers, then the settings it ran
+// with, in a scrollable list under a title.
 
 #include <memory>
 #include <string>
@@ -32,11 +32,15 @@ class TRecordView : public TPanel {
  private:
   void LayOut();
   void ShowLines();
+  // The answers' lines at the list's width: a line too long goes on at a space, on lines
+  // indented four spaces more than its own. (The record's own lines are short enough.)
+  std::vector<std::string> Wrapped(const std::vector<std::string>& lines) const;
   ResultsStore* store_ = nullptr;
   // The lines of the training shown (Windows-1250): its fields, its answers, its settings.
   std::vector<std::string> fields_;
   std::vector<std::string> answers_;
   std::vector<std::string> settings_;
+  std::vector<std::string> shownAnswers_;  // the answers' lines as shown, wrapped
   // Answers for a training shown before (or a view that is gone) are dropped.
   int generation_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

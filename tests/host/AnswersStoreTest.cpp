@@ -205,6 +205,7 @@ StoredTraining OneTaskEach(int32_t patient, int n, const std::vector<std::string
 
 std::vector<std::string> Ids(const std::vector<RepeatCandidate>& tasks) {
   std::vector<std::string> ids;
+  ids.reserve(tasks.size());
   for (const RepeatCandidate& t : tasks) ids.push_back(t.taskId);
   return ids;
 }
@@ -251,6 +252,7 @@ TEST(SqliteAnswers, BringsAMissedTaskBackUntilTwoLaterTrainingsAnsweredItRight) 
 
   // At most one block's worth, the newest misses first; another patient's are not among them.
   std::vector<std::string> many;
+  many.reserve(kMaxRepeatTasks + 6);
   for (int k = 0; k < kMaxRepeatTasks + 6; ++k) many.push_back("m" + std::to_string(100 + k));
   StoredTraining first = OneTaskEach(6, 10, {many.begin(), many.begin() + 10}, {});
   StoredTraining second = OneTaskEach(6, 11, {many.begin() + 10, many.end()}, {});

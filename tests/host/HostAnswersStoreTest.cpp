@@ -120,7 +120,7 @@ class HostAnswersStore : public ::testing::Test {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     if (output != nullptr) *output = run.output;
     const std::vector<json> results = JsonLines(name + "-results.jsonl");
-    const std::vector<json> entries = JsonLines(name + ".jsonl");
+    std::vector<json> entries = JsonLines(name + ".jsonl");
     EXPECT_EQ(results.size(), 1u);
     if (!results.empty()) EXPECT_EQ(entries.size(), results[0]["total"].get<size_t>());
     return entries;
@@ -248,10 +248,12 @@ TEST_F(HostAnswersStore, KnownChoicesAreFoundInTheJournalTheDatabaseTheExportAnd
   // The record view of each training, as the therapist reads it.
   testkit::ScriptedToolkit kit(1024, 768);
   auto* view = new TRecordView(Application);
+  view->SetBounds(0, 0, 900, 600);  // wide enough for every line whole
   view->SetStore(store.get());
   auto shown = [view](const StoredTraining& training) {
     view->ShowTraining(&training);
     std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(view->Lines()->RowCount()));
     for (int i = 0; i < view->Lines()->RowCount(); ++i)
       lines.push_back(Cp1250ToUtf8(view->Lines()->Row(i)[0]));
     return lines;
@@ -274,6 +276,20 @@ TEST_F(HostAnswersStore, KnownChoicesAreFoundInTheJournalTheDatabaseTheExportAnd
       << testing::PrintToString(pairLines);
   for (const std::string& line : pairLines)
     EXPECT_EQ(line.find("Błędy według rodzaju"), std::string::npos);
+  // In a narrow view a long line goes on under itself, indented, its words whole.
+  view->SetBounds(0, 0, 300, 600);
+  const std::vector<std::string> narrow = shown(rows[0]);
+  const auto kinds = std::find(narrow.begin(), narrow.end(), "Błędy według rodzaju:");
+  const auto missed =
+      std::find(narrow.begin(), narrow.end(), "Zadania nieudane za pierwszym razem: 2 z 4");
+  ASSERT_TRUE(kinds != narrow.end() && missed != narrow.end()) << testing::PrintToString(narrow);
+  ASSERT_GE(missed - kinds, 3) << testing::PrintToString(narrow);
+  std::string joined = kinds[1];
+  for (auto line = kinds + 2; line != missed; ++line) {
+    EXPECT_EQ(line->rfind("        ", 0), 0u) << *line;
+    joined += " " + line->substr(line->find_first_not_of(' '));
+  }
+  EXPECT_EQ(joined, "    odczytanie dosłowne: 1, znaczenie pokrewne: 0, niezwiązane: 1");
   delete view;
 }
 
@@ -325,10 +341,12 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
   for (size_t k = 1; k < 4; ++k) EXPECT_EQ(rows[k].hostChoices, R"({"repeats":true})");
   testkit::ScriptedToolkit kit(1024, 768);
   auto* view = new TRecordView(Application);
+  view->SetBounds(0, 0, 900, 600);  // wide enough for every line whole
   view->SetStore(store.get());
   auto lines = [view](const StoredTraining& training) {
     view->ShowTraining(&training);
     std::vector<std::string> text;
+    text.reserve(static_cast<size_t>(view->Lines()->RowCount()));
     for (int i = 0; i < view->Lines()->RowCount(); ++i)
       text.push_back(Cp1250ToUtf8(view->Lines()->Row(i)[0]));
     return text;

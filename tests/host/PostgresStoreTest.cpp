@@ -217,6 +217,7 @@ TEST_F(PostgresStore, AnswersAreSentWithTheirTrainingAndCountedOnTheServerAsLoca
     stored.push_back(t);
   }
   std::vector<std::string> keys;
+  keys.reserve(stored.size());
   for (const StoredTraining& t : stored) keys.push_back(t.trainingKey);
   // The reader reads from the server once its send has connected, as a run's start does.
   ASSERT_TRUE(reader->Send(error)) << error;
