@@ -37,7 +37,15 @@ void AnswerSession::RestoreChoices(int32_t patient, const StoredTraining* last) 
   ReadCandidatesLater(patient);
 }
 
+void AnswerSession::DropLeftovers() {
+  // Entries of a training that delivered no record belong to no training: they must not be
+  // stored with the next one.
+  if (std::vector<StoredAnswer> left = answers_.TakeEntries(); !left.empty())
+    Report(std::to_string(left.size()) + " answer entries without a results record were dropped");
+}
+
 HostTraining AnswerSession::Prepare(const HostTraining& training) {
+  DropLeftovers();
   HostTraining prepared = training;
   if (patient_ != training.patient) {
     // A patient whose settings were not restored (a run without a database) has no choices
@@ -58,6 +66,7 @@ HostTraining AnswerSession::Prepare(const HostTraining& training) {
 }
 
 void AnswerSession::BeforeTraining(int32_t patient) {
+  DropLeftovers();
   // The box holds the choice for the patient entered, restored with their settings or changed
   // by the therapist since.
   patient_ = patient;

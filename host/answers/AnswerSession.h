@@ -46,6 +46,7 @@ class AnswerSession {
   // is this patient's, else the store's answer now.
   std::vector<std::string> Candidates(int32_t patient);
   void ReadCandidatesLater(int32_t patient);
+  void DropLeftovers();
 
   HostAnswers& answers_;
   const HostOptions& options_;

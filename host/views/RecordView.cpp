@@ -94,8 +94,9 @@ std::vector<std::string> TRecordView::Wrapped(const std::vector<std::string>& li
       const std::string word = line.substr(at, end - at);
       if (current.empty()) {
         current = line.substr(0, indent) + word;
-      } else if (measure.TextWidth(current + " " + word) <= width) {
-        current += " " + word;
+      } else if (std::string longer = current;
+                 measure.TextWidth(longer.append(" ").append(word)) <= width) {
+        current = std::move(longer);
       } else {
         wrapped.push_back(current);
         current = more + word;
