@@ -27,8 +27,10 @@ TAnswerSummaryView::TAnswerSummaryView(TComponent* owner) : TPanel(owner) {
   titleLabel_->SetParent(this);
   missedList_ = new TListGrid(this);
   missedList_->SetName("GNieudane");
-  missedList_->SetColumns({{"Najczęściej nieudane"_w, 0, TAlignment::taLeftJustify},
-                           {"Treningi"_w, 58, TAlignment::taRightJustify}});
+  // In how many trainings first: the last column takes the width that is left, which the
+  // expressions need.
+  missedList_->SetColumns({{"Treningi"_w, 58, TAlignment::taRightJustify},
+                           {"Najczęściej nieudane"_w, 0, TAlignment::taLeftJustify}});
   missedList_->SetParent(this);
   literalChart_ = new TChart(this);
   literalChart_->SetName("WykresDoslownych");
@@ -87,8 +89,8 @@ void TAnswerSummaryView::Show(bool ok, AnswerSummaryRows& rows, const std::strin
       ToolkitText("Odpowiedzi z ostatnich treningów (" + std::to_string(kept.size()) + ")"));
   std::vector<std::vector<std::string>> list;
   for (const MissedItem& item : missed_)
-    list.push_back({ToolkitText(item.expression), IntToStr(item.trainings)});
-  if (list.empty()) list.push_back({ToolkitText("brak nieudanych zadań"), ""});
+    list.push_back({IntToStr(item.trainings), ToolkitText(item.expression)});
+  if (list.empty()) list.push_back({"", ToolkitText("brak nieudanych zadań")});
   missedList_->SetRows(std::move(list));
 
   // Oldest on the left, as the history's chart.

@@ -15,12 +15,19 @@
 #include "HostTestSupport.h"
 #include "SampleTrainings.h"
 #include "answers/AnswerLines.h"
+#include "answers/AnswerSummaryView.h"
 #include "answers/HostChoices.h"
 #include "answers/ReportAnswers.h"
+#include "base/Cp1250.h"
 #include "export/PdfReport.h"
 #include "store/Spool.h"
 #include "store/SqliteResultsStore.h"
+#include "support/TestKit.h"
+#include "ui/Application.h"
+#include "ui/Chart.h"
 #include "ui/DateTime.h"
+#include "ui/Label.h"
+#include "ui/ListGrid.h"
 
 namespace {
 
@@ -358,6 +365,47 @@ TEST(SqliteAnswers, TheReportCarriesTheErrorKindsAndTheTasksToPractise) {
   const std::string none = text({});
   EXPECT_NE(none.find("Żadentreningtegoraportuniezapisałodpowiedzizadań."), std::string::npos)
       << none;
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+
+// The patient's view beside the history: the tasks missed in the most trainings, and for each
+// training that kept answers the share of literal readings among its errors, oldest first.
+TEST(SqliteAnswers, ThePatientsViewListsTheTasksMissedMostAndTheLiteralShareOverTime) {
+  const std::string dir = FreshFolder("answers-view");
+  auto store = OpenStore(dir + "/results.sqlite3");
+  ASSERT_NE(store, nullptr);
+  std::string error;
+  std::vector<StoredTraining> stored = {AnsweredSample(9, 0), Sample(9, 1), AnsweredSample(9, 2)};
+  // The newest training chose the literal reading for the unrelated option's task too.
+  stored[2].answers[1].attempts[0].placed[0].kind = kKindLiteral;
+  for (StoredTraining& t : stored) ASSERT_TRUE(store->Store(t, error)) << error;
+
+  testkit::ScriptedToolkit kit(1024, 768);
+  auto* view = new TAnswerSummaryView(Application);
+  view->SetBounds(0, 0, 460, 200);
+  view->SetStore(store.get());
+  view->ShowPatient(9);
+  EXPECT_EQ(Cp1250ToUtf8(view->TitleLabel()->Caption()), "Odpowiedzi z ostatnich treningów (2)");
+  // Missed in both answered trainings: the literal reading's task, the late one, the two
+  // swapped pairs; the unrelated option's task differs between them.
+  const TListGrid* list = view->MissedList();
+  ASSERT_EQ(list->RowCount(), 6);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(list->Row(row)[0], "2") << row;
+  EXPECT_EQ(list->Row(4)[0], "1");
+  std::vector<double> shares;
+  for (const TChartBar& bar : view->LiteralChart()->Bars()) shares.push_back(bar.value);
+  EXPECT_EQ(shares, (std::vector<double>{50.0, 100.0}));
+  ASSERT_EQ(view->LiteralChart()->Lines().size(), 1u);
+  EXPECT_EQ(view->LiteralChart()->Lines()[0].values, (std::vector<double>{2.0, 2.0}));
+
+  // A patient whose trainings kept no answers is told so, calmly.
+  StoredTraining old = Sample(10, 0);
+  ASSERT_TRUE(store->Store(old, error)) << error;
+  view->ShowPatient(10);
+  EXPECT_EQ(Cp1250ToUtf8(view->TitleLabel()->Caption()), "Odpowiedzi: brak zapisanych odpowiedzi");
+  EXPECT_EQ(view->MissedList()->RowCount(), 0);
+  delete view;
   store.reset();
   std::filesystem::remove_all(dir);
 }
