@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -262,6 +263,12 @@ TEST(HostStore, ExportAndReportExitZeroOnlyWithTheirFile) {
       {{"--db", db, "--report", dir + "/p8.pdf", "--patient", "8"}, 0, dir + "/p8.pdf"},
       {{"--db", db, "--report", dir + "/p9.pdf", "--patient", "9"}, 1, dir + "/p9.pdf"},
       {{"--db", db, "--export-csv", dir + "/none/x.csv"}, 1, dir + "/none/x.csv"},
+      // Trainings without answers: a file with the header alone.
+      {{"--db", db, "--export-answers", dir + "/answers.csv"}, 0, dir + "/answers.csv"},
+      {{"--db", db, "--export-answers", dir + "/none/a.csv", "--patient", "8"},
+       1,
+       dir + "/none/a.csv"},
+      {{"--headless", "--db", db, "--export-answers", dir + "/h.csv"}, 2, dir + "/h.csv"},
       {{"--db", db, "--report", dir + "/r.pdf"}, 2, dir + "/r.pdf"},
       {{"--db", dir + "/not-a-folder/x/y/../../../", "--export-csv", dir + "/z.csv"},
        1,
@@ -278,6 +285,12 @@ TEST(HostStore, ExportAndReportExitZeroOnlyWithTheirFile) {
                       0),
             0u);
   EXPECT_NE(all.find("2026-12-20 00:00:00;8;2;"), std::string::npos) << all;
+  const std::string answers = ReadFile(dir + "/answers.csv");
+  EXPECT_EQ(answers.rfind("\xEF\xBB\xBF"
+                          "Data i godzina treningu;Pacjent;Wizyta;",
+                          0),
+            0u);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 1) << answers;
   std::filesystem::remove_all(dir);
 }
 
