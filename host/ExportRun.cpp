@@ -6,6 +6,8 @@
 
 #include "OptionalParts.h"
 #include "PatientRequests.h"
+#include "answers/AnswersCsv.h"
+#include "answers/ReportAnswers.h"
 #include "export/CsvExport.h"
 #include "views/ReadableRecord.h"
 
@@ -32,6 +34,10 @@ int ExportRun::Run() {
     Report(error);
     ok = false;
   }
+  if (!options_.exportAnswers.empty() && !WriteAnswers(error)) {
+    Report(error);
+    ok = false;
+  }
   PatientRequests requests(store_, options_, nullptr);
   ok = requests.RunCommandLine() && ok;
   return ok ? 0 : 1;
@@ -53,10 +59,38 @@ bool ExportRun::WriteCsv(std::string& error) {
 }
 
 bool ExportRun::WriteReportFile(std::string& error) {
+  ResultsStore& results = *store_.Results();
   std::vector<StoredTraining> rows;
-  return store_.Results()->History(*options_.patient, rows, error) && Complete(error) &&
+  ReportAnswers answers;
+  return results.History(*options_.patient, rows, error) && Complete(error) &&
+         ReadReportAnswers(results, *options_.patient, rows.size(), answers, error) &&
+         Complete(error) &&
          WriteReport(
              options_.reportFile, *options_.patient, rows,
              rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
-             error);
+             answers, error);
+}
+
+bool ExportRun::WriteAnswers(std::string& error) {
+  ResultsStore& results = *store_.Results();
+  CsvFile file;
+  std::vector<std::string> header;
+  for (const std::string& caption : AnswerCsvHeader()) header.push_back(CsvField(caption));
+  long rows = 0;
+  bool ok = file.Open(options_.exportAnswers, error) && file.Row(header);
+  // Row by row as the store reads them: the file is never held whole.
+  ok = ok && results.ForEachAnswerRow(
+                 options_.patient,
+                 [&](const AnswerRow& row) {
+                   ++rows;
+                   return file.Row(AnswerCsvCells(row));
+                 },
+                 error);
+  ok = ok && Complete(error);
+  // A row the file did not take stopped the reading; the file says why.
+  if (!ok && error.empty()) file.Commit(error);
+  if (ok) ok = file.Commit(error);
+  if (ok)
+    std::printf("analogie: %ld answer rows written to %s\n", rows, options_.exportAnswers.c_str());
+  return ok;
 }

@@ -11,6 +11,7 @@
 #include "HostOptions.h"
 #include "ModuleLoader.h"
 #include "module/Extension.h"
+#include "store/StoredAnswer.h"
 
 class HostAnswers {
  public:
@@ -49,8 +50,18 @@ class HostAnswers {
   bool BeforeTraining(const HostTraining& training, const HostOptions& options, std::string& note,
                       std::string& error);
 
-  // Every entry of the run so far, one JSON object a line (strings UTF-8).
+  // Hands the module the tasks to bring back in the next training (a module without the
+  // extension is handed nothing). False with `error` when the module refused them; `note` says
+  // how many of them the material does not have.
+  bool HandRepeats(const std::vector<std::string>& identities, std::string& note,
+                   std::string& error);
+
+  // Every entry of the run so far, one JSON object a line (strings UTF-8), when the run asked
+  // for them (--answers-json).
   const std::vector<std::string>& Lines() const { return lines_; }
+  // The entries delivered since the last call, as the workstation keeps them: those of the
+  // training whose results come next.
+  std::vector<StoredAnswer> TakeEntries();
 
  private:
   bool Register(const HostOptions& options, std::string& error);
@@ -65,7 +76,9 @@ class HostAnswers {
   bool attached_ = false;
   bool version2_ = false;
   bool speechNoted_ = false;
+  bool keepLines_ = false;
   std::vector<std::string> lines_;
+  std::vector<StoredAnswer> pending_;
 };
 
 // One answer entry as one line of JSON, no newline: its fields by name, the category and the

@@ -4,6 +4,7 @@
 
 #include "base/Cp1250.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"
@@ -67,6 +68,10 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   visitEdit_ = new TEdit(this);
   visitEdit_->SetName("EWizyta");
   visitEdit_->SetParent(this);
+  repeatsBox_ = new TCheckBox(this);
+  repeatsBox_->SetName("CkPowtorki");
+  repeatsBox_->SetCaption("Powtórki"_w);
+  repeatsBox_->SetParent(this);
 
   startButton_ = new TButton(this);
   startButton_->SetName("BStart");
@@ -159,6 +164,7 @@ void THostForm::EmbedSettingsPanel(TPanel* panel) {
 void THostForm::SetResultsText(const std::string& text) { resultsLabel_->SetCaption(text); }
 
 void THostForm::SetResultsStore(ResultsStore* store) {
+  recordView_->SetStore(store);
   historyView_->SetStore(store);
   patientList_->SetStore(store);
   PatientChanged();
@@ -246,6 +252,8 @@ void THostForm::LayOut() {
                           28);
   visitLabel_->SetBounds(numbersLeft, numbersTop + 34, 70, 20);
   visitEdit_->SetBounds(numbersLeft + 80, numbersTop + 32, 100, 24);
+  repeatsBox_->SetBounds(numbersLeft + 190, numbersTop + 34, std::clamp(columnWidth - 190, 0, 160),
+                         20);
   startButton_->SetBounds(numbersLeft, numbersTop + 70, std::min(250, columnWidth), 32);
   resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, columnWidth, 40);
   waitingLabel_->SetBounds(numbersLeft, numbersTop + 152, columnWidth, 20);

@@ -15,6 +15,7 @@
 
 class ResultsStore;
 class TButton;
+class TCheckBox;
 class TEdit;
 class THistoryView;
 class TPatientListView;
@@ -78,6 +79,9 @@ class THostForm : public TForm {
   TTimer* SendTimer() const { return sendTimer_; }
   TPatientListView* PatientList() const { return patientList_; }
   TButton* EraseButton() const { return eraseButton_; }
+  // "Powtórki": the entered patient's trainings begin with the tasks they missed before. The
+  // session sets it from the patient's last training and reads it when a training starts.
+  TCheckBox* RepeatsBox() const { return repeatsBox_; }
 
  protected:
   void Resize() override;
@@ -112,6 +116,7 @@ class THostForm : public TForm {
   TButton* defaultsButton_ = nullptr;
   TPatientListView* patientList_ = nullptr;
   TButton* eraseButton_ = nullptr;
+  TCheckBox* repeatsBox_ = nullptr;
   TLabel* waitingLabel_ = nullptr;
   TTimer* sendTimer_ = nullptr;
   std::optional<int32_t> enteredPatient_;

@@ -137,9 +137,11 @@ std::string HostUsage() {
          "           [--set NAZWA=WARTOŚĆ]... [--screenshots FOLDER] [--results-json PLIK]\n"
          "           [--sounds-log PLIK] [--module PLIK] [--archive PLIK] [--db BAZA]\n"
          "           [--answers-json PLIK] [--repeat-tasks ID,ID,... --train P1,P2]...\n"
+         "           [--repeat-missed]\n"
          "           [--read-aloud[=SŁÓW] | --read-aloud --speech-rate SŁÓW]\n"
          "           [--large-text] [--high-contrast]\n"
          "  analogie [--db BAZA] --export-csv PLIK [--patient N]\n"
+         "  analogie [--db BAZA] --export-answers PLIK [--patient N]\n"
          "  analogie [--db BAZA] --report PLIK.pdf --patient N\n"
          "  analogie [--db BAZA] --export-patient N PLIK.json\n"
          "  analogie [--db BAZA] --erase-patient N\n"
@@ -161,6 +163,9 @@ std::string HostUsage() {
          "                       najpierw do results.sqlite3 i stamtąd jest wysyłany, więc nic\n"
          "                       nie ginie, gdy serwer nie odpowiada\n"
          "  --export-csv PLIK    wszystkie treningi albo treningi pacjenta jako CSV\n"
+         "  --export-answers PLIK\n"
+         "                       odpowiedzi z treningów (wszystkich albo pacjenta) jako CSV:\n"
+         "                       jeden wiersz na próbę\n"
          "  --report PLIK.pdf    raport pacjenta do wydruku na A4\n"
          "  --export-patient N PLIK.json\n"
          "                       wszystkie dane pacjenta N w jednym pliku JSON\n"
@@ -183,6 +188,9 @@ std::string HostUsage() {
          "                       (bez okna) zadania do powtórki w następnym --train: losowane\n"
          "                       najpierw w swoim poziomie (identyfikatory z 12 cyfr "
          "szesnastkowych)\n"
+         "  --repeat-missed      (bez okna, z --db) Powtórki: w każdym treningu najpierw\n"
+         "                       zadania, których pacjent nie rozwiązał we wcześniejszych\n"
+         "                       treningach\n"
          "  --read-aloud[=SŁÓW]  (bez okna) czytanie na głos: wyrażenie, gdy pojawia się zadanie,\n"
          "                       odpowiedź, na którą przejdzie kursor, i jeszcze raz klawisz P;\n"
          "                       SŁÓW na minutę od 80 do 450 (domyślnie 150)\n"
@@ -313,6 +321,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   app.add_flag("--high-contrast", options.highContrast);
   app.add_option("--db", options.databaseFile);
   app.add_option("--export-csv", options.exportCsv);
+  app.add_option("--export-answers", options.exportAnswers);
+  app.add_flag("--repeat-missed", options.repeatMissed);
   app.add_option("--report", options.reportFile);
   std::string patient;
   app.add_option("--patient", patient);
@@ -417,6 +427,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   for (const auto& [name, given] :
        {std::pair{"--db", &options.databaseFile}, std::pair{"--export-csv", &options.exportCsv},
+        std::pair{"--export-answers", &options.exportAnswers},
         std::pair{"--report", &options.reportFile}}) {
     if (app.count(name) > 0 && given->empty()) {
       error = std::string(name) + " needs a file name";
@@ -447,6 +458,12 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         "module before each --train";
     return false;
   }
+  if (options.repeatMissed && (!options.headless || options.databaseFile.empty())) {
+    error =
+        "--repeat-missed needs --headless and --db: the tasks to bring back come from the "
+        "patient's stored trainings (the window has its own \"Powtórki\")";
+    return false;
+  }
   if (!options.headless && !repeats.empty()) {
     error = "--repeat-tasks needs --headless: it applies to the next --train";
     return false;
@@ -467,12 +484,12 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   if (options.Exporting() && (options.headless || !options.trainings.empty())) {
     error =
-        "--export-csv, --report, --export-patient and --erase-patient run without "
-        "trainings: give them without --headless";
+        "--export-csv, --export-answers, --report, --export-patient and --erase-patient run "
+        "without trainings: give them without --headless";
     return false;
   }
-  if (options.erasePatient &&
-      (!options.exportCsv.empty() || !options.reportFile.empty() || options.exportPatient)) {
+  if (options.erasePatient && (!options.exportCsv.empty() || !options.exportAnswers.empty() ||
+                               !options.reportFile.empty() || options.exportPatient)) {
     error = "--erase-patient goes alone: export what is to be kept in a run before it";
     return false;
   }
@@ -481,7 +498,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     return false;
   }
   if (options.patient && !options.Exporting()) {
-    error = "--patient chooses whose trainings --export-csv or --report takes";
+    error = "--patient chooses whose trainings --export-csv, --export-answers or --report takes";
     return false;
   }
   return true;

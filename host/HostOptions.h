@@ -46,6 +46,7 @@ struct HostOptions {
   // headless run.
   std::string databaseFile;
   std::string exportCsv;           // --export-csv FILE: the trainings as CSV, without a window
+  std::string exportAnswers;       // --export-answers FILE: every attempt as CSV, without a window
   std::string reportFile;          // --report FILE.pdf: a patient's report, without a window
   std::optional<int32_t> patient;  // --patient N: whose trainings the export takes
   // --export-patient N FILE: everything of patient N as one JSON file.
@@ -53,6 +54,9 @@ struct HostOptions {
   std::string exportPatientFile;
   // --erase-patient N: every training of patient N deleted.
   std::optional<int32_t> erasePatient;
+  // (headless, with --db) Powtórki for every training of the run: the tasks each patient missed
+  // in earlier trainings come back first.
+  bool repeatMissed = false;
   // (headless) The script drives the program's own window from the start, as a therapist's
   // hands would; trainings start from its button instead of --train.
   bool driveWindow = false;
@@ -65,7 +69,8 @@ struct HostOptions {
   // An export, a report or a patient's data on request runs on the database alone: no module,
   // no window.
   bool Exporting() const {
-    return !exportCsv.empty() || !reportFile.empty() || exportPatient || erasePatient;
+    return !exportCsv.empty() || !exportAnswers.empty() || !reportFile.empty() || exportPatient ||
+           erasePatient;
   }
 };
 

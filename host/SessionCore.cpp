@@ -73,6 +73,9 @@ StoredTraining ToStored(const TRN_RESULTS& r, const std::string& moduleName) {
 SessionCore::SessionCore(const HostOptions& options)
     : options_(options), store_(options), settings_(module_, options) {
   runningSession = this;
+  settings_.OnPatientRead = [this](int32_t patient, const StoredTraining* last) {
+    answerSession_.RestoreChoices(patient, last);
+  };
 }
 
 SessionCore::~SessionCore() {
@@ -87,6 +90,7 @@ void SessionCore::ResultsCallback(TRN_RESULTS& results) {
   session->resultsJson_.push_back(ResultsToJson(results));
   session->delivered_.push_back(ToStored(results, session->moduleName_));
   session->DescribeTraining(session->delivered_.back());
+  session->answerSession_.Complete(session->delivered_.back());
 }
 
 void SessionCore::DescribeTraining(StoredTraining& training) const {

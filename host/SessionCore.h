@@ -15,6 +15,7 @@
 #include "SessionStore.h"
 #include "SettingsCapture.h"
 #include "TaskSet.h"
+#include "answers/AnswerSession.h"
 #include "record/TrnResults.h"
 
 class THostForm;
@@ -53,6 +54,8 @@ class SessionCore {
   THostForm* Form() const { return form_; }
   // The module's optional extension: its answer entries and the tasks to bring back.
   HostAnswers& Answers() { return answers_; }
+  // Each training's answers and the host's choices for the patient (Powtórki).
+  AnswerSession& AnswerChoices() { return answerSession_; }
   SessionStore& Store() { return store_; }
   SettingsCapture& Settings() { return settings_; }
 
@@ -78,4 +81,5 @@ class SessionCore {
   std::vector<std::string> resultsJson_;
   // Delivered records not yet handed to the store.
   std::vector<StoredTraining> delivered_;
+  AnswerSession answerSession_{answers_, options_, store_, form_};
 };

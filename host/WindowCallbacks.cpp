@@ -59,7 +59,9 @@ bool WindowCallbacks::Wire() {
 void WindowCallbacks::StartTraining(int32_t patient, int32_t visit) {
   const std::vector<std::string>& results = session_.ResultsJson();
   const size_t before = results.size();
+  session_.AnswerChoices().BeforeTraining(patient);
   if (!session_.Train(patient, visit)) trainingFailed_ = true;
+  session_.AnswerChoices().AfterTraining(patient);
   const std::vector<std::string> fresh(results.begin() + static_cast<long>(before), results.end());
   if (std::string why;
       !resultsFile_.empty() && !fresh.empty() && !AppendResultsLines(resultsFile_, fresh, why)) {

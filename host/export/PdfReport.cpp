@@ -102,7 +102,7 @@ class TReportPainter {
   TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {}
 
   int Paint(int32_t patient, const std::vector<StoredTraining>& rows,
-            const std::vector<std::string>& settings) {
+            const std::vector<std::string>& settings, const ReportAnswers& answers) {
     page_ = 1;
     y_ = kMargin;
     const double first = rows.front().startStamp;
@@ -132,6 +132,8 @@ class TReportPainter {
     Legend();
     Sets(rows);
     y_ += 8;
+    ErrorKindsTable(answers.trainings);
+    ToPractise(answers.toPractise);
     // Settings that were kept but given no readable lines leave the section out rather than
     // claim there were none.
     if (settings.empty() && !rows.back().propsText.empty()) {
@@ -219,6 +221,78 @@ class TReportPainter {
       Text(kMargin + 8, y_ + 10, 8, Weight::Regular, kBlack, line);
       y_ += 11;
     }
+  }
+
+  // The kinds of error of each training that kept its answers.
+  void ErrorKindsTable(const std::vector<TrainingAnswerSummary>& trainings) {
+    Heading("Rodzaje błędów w treningach");
+    static constexpr TColumn kKindColumns[] = {
+        {"Data i godzina", 0},       {"Wizyta", 72},
+        {"Dosłowne", 110},           {"Pokrewne", 160},
+        {"Niezwiązane", 210},        {"Nieokreślone", 266},
+        {"Odsetek dosłownych", 326}, {"Nieudane zadania", 420},
+    };
+    int shown = 0;
+    for (const TrainingAnswerSummary& t : trainings) {
+      if (t.entries == 0) continue;
+      if (shown++ == 0 || y_ + kRowHeight > kBottom) {
+        if (shown > 1) NewPage();
+        for (const TColumn& column : kKindColumns)
+          Text(kMargin + column.x, y_ + 10, kTableFont, Weight::Bold, kBlack, column.title);
+        y_ += kRowHeight;
+        Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
+      }
+      if (cr_ != nullptr) {
+        const double share = LiteralShare(t.errors);
+        const std::string cells[] = {
+            FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+            std::to_string(t.visit),
+            std::to_string(t.errors.literal),
+            std::to_string(t.errors.related),
+            std::to_string(t.errors.unrelated),
+            std::to_string(t.errors.unknown),
+            share < 0.0 ? std::string("–") : DecimalComma(share, 0) + " %",
+            std::to_string(t.missed) + " z " + std::to_string(t.tasks),
+        };
+        for (size_t i = 0; i < std::size(kKindColumns); ++i)
+          Text(kMargin + kKindColumns[i].x, y_ + 10, kTableFont, Weight::Regular, kBlack, cells[i]);
+      }
+      y_ += kRowHeight;
+    }
+    if (shown == 0) {
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey,
+           "Żaden trening tego raportu nie zapisał odpowiedzi zadań.");
+      y_ += kRowHeight;
+    }
+    NeedSpace(kRowHeight);
+    Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey,
+         "Błędy zadań z czterema opcjami według rodzaju wybranej odpowiedzi; nieudane: bez "
+         "poprawnej odpowiedzi za pierwszym razem.");
+    y_ += 11 + 8;
+  }
+
+  // The tasks missed and not since answered right in two trainings.
+  void ToPractise(const std::vector<RepeatCandidate>& tasks) {
+    Heading("Zadania do ćwiczenia");
+    if (tasks.empty()) {
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey,
+           "Brak: każde nieudane zadanie pacjent rozwiązał "
+           "potem poprawnie w dwóch treningach.");
+      y_ += kRowHeight + 8;
+      return;
+    }
+    for (const RepeatCandidate& task : tasks) {
+      NeedSpace(kRowHeight);
+      Text(kMargin, y_ + 10, 9, Weight::Bold, kBlack, task.expression);
+      // The three columns end inside the right margin for expressions of the shipped length.
+      Text(kMargin + 170, y_ + 10, 9, Weight::Regular, kBlack, "– " + task.correctText);
+      Text(kMargin + 335, y_ + 10, 8, Weight::Regular, kGrey,
+           "nieudane w " + std::to_string(task.missedIn) +
+               (task.missedIn == 1 ? " treningu" : " treningach") + ", ost. " +
+               FormatDateTime("yyyy-mm-dd", task.lastMissed));
+      y_ += kRowHeight;
+    }
+    y_ += 8;
   }
 
   void TableHeader() {
@@ -404,12 +478,13 @@ class TReportPainter {
 
 bool WritePdfReport(const std::string& path, int32_t patient,
                     const std::vector<StoredTraining>& trainings,
-                    const std::vector<std::string>& settingsLines, std::string& error) {
+                    const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
+                    std::string& error) {
   if (trainings.empty()) {
     error = "patient " + std::to_string(patient) + " has no trainings to report";
     return false;
   }
-  const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines);
+  const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines, answers);
   // The report is drawn into a temporary file of its own beside the target and takes its name
   // only when whole.
   std::string temporary;
@@ -426,7 +501,7 @@ bool WritePdfReport(const std::string& path, int32_t patient,
       surface, CAIRO_PDF_METADATA_TITLE,
       ("Raport postępów pacjenta nr " + std::to_string(patient)).c_str());
   cairo_t* cr = cairo_create(surface);
-  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines);
+  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines, answers);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "answers/AnswerSummaryView.h"
 #include "base/Cp1250.h"
 #include "ui/Chart.h"
 #include "ui/DateTime.h"
@@ -58,6 +59,10 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
   chart_->SetRightAxis({0.0, 10.0, 2.0, "Poziom"_w});
   chart_->SetParent(this);
 
+  answerSummary_ = new TAnswerSummaryView(this);
+  answerSummary_->SetName("POdpowiedzi");
+  answerSummary_->SetParent(this);
+
   table_ = new TListGrid(this);
   table_->SetName("GHistoria");
   table_->SetColumns({
@@ -84,6 +89,7 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
 void THistoryView::SetStore(ResultsStore* store) {
   if (store_ == store) return;
   store_ = store;
+  answerSummary_->SetStore(store);
   if (hasPatient_) ShowPatient(patient_);
 }
 
@@ -99,6 +105,7 @@ void THistoryView::ShowNoPatient(const std::string& title) {
   readError_.clear();
   table_->SetRows({});
   titleLabel_->SetCaption(title);
+  answerSummary_->ShowNoPatient();
   FillChart();
   SelectRow(-1);
 }
@@ -128,6 +135,7 @@ void THistoryView::ShowPatient(int32_t patient) {
   loading_ = false;
   possiblyIncomplete_ = false;
   readError_.clear();
+  answerSummary_->ShowPatient(patient);
   if (store_ == nullptr) {
     // Without a store the history is what an empty store answers.
     HistoryPage none;
@@ -290,7 +298,12 @@ void THistoryView::LayOut() {
   titleLabel_->SetBounds(0, 0, w, kTitleHeight - 2);
   // The chart takes two fifths of the height, within reason; the table the rest.
   const int chartHeight = std::clamp((h - kTitleHeight) * 2 / 5, 120, 300);
-  chart_->SetBounds(0, kTitleHeight, w, chartHeight);
+  // The patient's answers take the chart's right part, up to a width they read well at, and
+  // leave the chart the width its line under the bars needs.
+  constexpr int kChartNeeds = 470;
+  const int summaryWidth = std::clamp(std::min(w * 2 / 5, w - kChartNeeds - 8), 0, 460);
+  chart_->SetBounds(0, kTitleHeight, std::max(0, w - summaryWidth - 8), chartHeight);
+  answerSummary_->SetBounds(w - summaryWidth, kTitleHeight, summaryWidth, chartHeight);
   const int tableTop = kTitleHeight + chartHeight + 6;
   table_->SetBounds(0, tableTop, w, std::max(0, h - tableTop));
   // More or fewer trainings fit a chart of another width, and more rows a taller table.

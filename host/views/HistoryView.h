@@ -19,6 +19,7 @@
 #include "ui/Panel.h"
 #include "views/ReadableRecord.h"
 
+class TAnswerSummaryView;
 class TChart;
 class TLabel;
 class TListGrid;
@@ -65,6 +66,8 @@ class THistoryView : public TPanel {
   std::function<void(const StoredTraining*)> OnSelect;
 
   TChart* Chart() const { return chart_; }
+  // The patient's answers beside the chart: the tasks missed most often, the literal readings.
+  TAnswerSummaryView* AnswerSummary() const { return answerSummary_; }
   TListGrid* Table() const { return table_; }
   TLabel* TitleLabel() const { return titleLabel_; }
   // How many of the newest trainings the chart shows (those that fit its width).
@@ -101,5 +104,6 @@ class THistoryView : public TPanel {
   int chartedCount_ = 0;
   TLabel* titleLabel_ = nullptr;
   TChart* chart_ = nullptr;
+  TAnswerSummaryView* answerSummary_ = nullptr;
   TListGrid* table_ = nullptr;
 };
