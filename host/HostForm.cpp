@@ -270,7 +270,7 @@ void THostForm::Resize() {
 }
 
 void THostForm::SetTextSize(HostTextSize size) {
-  textSize_.Apply(*this, settingsArea_, size);
+  textSize_.Apply(*this, {settingsArea_, historyView_, recordView_, patientList_}, size);
   // Checking a radio button from code fires its click, which finds the size in force already.
   (size == HostTextSize::Large ? largeTextButton_ : normalTextButton_)->SetChecked(true);
   LayOut();
@@ -313,23 +313,30 @@ int THostForm::LayOutNumbers(int left, int top, int width) {
   const int edit = touch::TextWidth(*patientEdit_, "0000000") + 12;
   const int rest = std::max(0, width - labels - edit - 2 * kGap);
   const int restLeft = left + labels + edit + 2 * kGap;
-  int y = top;
-  patientLabel_->SetBounds(left, y, labels, kTargetHeight);
   // The edits keep the height their font gives, in the middle of their row.
   const auto centred = [](TControl* control, int rowTop) {
     control->SetTop(rowTop + (kTargetHeight - control->Height()) / 2);
   };
+  int y = top;
+  // The button or box beside a number, or in a row of its own under it where the column is too
+  // narrow for both.
+  const auto beside = [&](TControl* control, int needed) {
+    if (needed > rest) {
+      y += kRow;
+      control->SetBounds(left, y, std::min(width, needed), kTargetHeight);
+    } else {
+      control->SetBounds(restLeft, y, needed, kTargetHeight);
+    }
+    y += kRow;
+  };
+  patientLabel_->SetBounds(left, y, labels, kTargetHeight);
   patientEdit_->SetBounds(left + labels, y, edit, kTargetHeight);
   centred(patientEdit_, y);
-  eraseButton_->SetBounds(restLeft, y, std::min(rest, touch::ButtonWidth(*eraseButton_)),
-                          kTargetHeight);
-  y += kRow;
+  beside(eraseButton_, touch::ButtonWidth(*eraseButton_));
   visitLabel_->SetBounds(left, y, labels, kTargetHeight);
   visitEdit_->SetBounds(left + labels, y, edit, kTargetHeight);
   centred(visitEdit_, y);
-  repeatsBox_->SetBounds(restLeft, y, std::min(rest, touch::ToggleWidth(*repeatsBox_)),
-                         kTargetHeight);
-  y += kRow;
+  beside(repeatsBox_, touch::ToggleWidth(*repeatsBox_));
   readingAidsPanel_->SetBounds(left, y, width, readingAidsPanel_->HeightFor(width));
   readingAidsPanel_->Arrange();
   y += readingAidsPanel_->Height() + kGap;

@@ -1,5 +1,6 @@
 #include "choices/WindowTextSize.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/Control.h"
@@ -10,13 +11,18 @@ int WindowTextSize::Points(int points, HostTextSize size) {
   return size == HostTextSize::Large ? static_cast<int>(std::lround(points * 1.2)) : points;
 }
 
-void WindowTextSize::Apply(TWinControl& root, const TControl* keep, HostTextSize size) {
+void WindowTextSize::Apply(TWinControl& root, const std::vector<TControl*>& keep,
+                           HostTextSize size) {
   size_ = size;
   ApplyTo(root, keep);
 }
 
-void WindowTextSize::ApplyTo(TControl& control, const TControl* keep) {
-  if (&control == keep) return;
+void WindowTextSize::ApplyTo(TControl& control, const std::vector<TControl*>& keep) {
+  if (std::find(keep.begin(), keep.end(), &control) != keep.end()) {
+    // It follows the window's font no more: it keeps the one it has.
+    control.SetParentFont(false);
+    return;
+  }
   // A control that follows its parent's font grows with it; one with a font of its own (a bold
   // title, the clock) is set from the size it was built with.
   if (!control.ParentFont() || control.Parent() == nullptr) {

@@ -1,9 +1,12 @@
 #pragma once
-// The therapist's text size for the workstation's own window: every font of the window grows
-// by a fifth at "duży" and comes back to the size it was built with at "normalny". The module's
-// settings panel keeps its own fonts (it is the module's, laid out for them).
+// The therapist's text size for the workstation's own window: the fonts of the window's own
+// controls (the title, the numbers, the patient's choices, the buttons) grow by a fifth at
+// "duży" and come back to the size they were built with at "normalny". What lays its texts out
+// in columns and axes of fixed widths keeps its fonts: the module's settings panel, and the
+// history, the record and the recent patients, whose tables would cut their texts otherwise.
 
 #include <unordered_map>
+#include <vector>
 
 #include "choices/WorkstationSettings.h"
 
@@ -12,15 +15,16 @@ class TWinControl;
 
 class WindowTextSize {
  public:
-  // Sets the fonts of `root` and of every control under it, but for `keep` and what it holds.
-  void Apply(TWinControl& root, const TControl* keep, HostTextSize size);
+  // Sets the fonts of `root` and of every control under it, but for those in `keep` and what
+  // they hold.
+  void Apply(TWinControl& root, const std::vector<TControl*>& keep, HostTextSize size);
   HostTextSize Size() const { return size_; }
 
   // The size a font built at `points` has at `size`.
   static int Points(int points, HostTextSize size);
 
  private:
-  void ApplyTo(TControl& control, const TControl* keep);
+  void ApplyTo(TControl& control, const std::vector<TControl*>& keep);
   HostTextSize size_ = HostTextSize::Normal;
   // The size each control's font was built with, taken the first time the size changes.
   std::unordered_map<const TControl*, int> built_;

@@ -663,11 +663,11 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
 
   // There is no patient until one is entered: 42 typed into the patient edit (its middle at
   // 720, 78), then the start button, under the patient's choices in the column beside the
-  // settings panel (its middle at 712, 414 in this narrow window).
+  // settings panel (its middle at 712, 558 in this narrow window).
   ClickAt(x, HostWindowOf(x), 720, 78);
   PressKey(x, HostWindowOf(x), XK_4);
   PressKey(x, HostWindowOf(x), XK_2);
-  ClickAt(x, HostWindowOf(x), 712, 414);
+  ClickAt(x, HostWindowOf(x), 712, 558);
   const Geometry training = WaitForGeometry(x, [&](const Geometry& g) { return g == display1024; });
   EXPECT_EQ(training, display1024);
   const ShownFrame trained = WaitForFrame(frames, FrameOfSize(1024, 768, drawn.number));
