@@ -340,8 +340,8 @@ int THostForm::LayOutNumbers(int left, int top, int width) {
   readingAidsPanel_->SetBounds(left, y, width, readingAidsPanel_->HeightFor(width));
   readingAidsPanel_->Arrange();
   y += readingAidsPanel_->Height() + kGap;
-  startButton_->SetBounds(left, y, std::min(width, std::max(250, touch::ButtonWidth(*startButton_))),
-                          kTargetHeight);
+  startButton_->SetBounds(
+      left, y, std::min(width, std::max(250, touch::ButtonWidth(*startButton_))), kTargetHeight);
   y += kRow;
   // Two lines for why no training can start, one for what waits for the server.
   const int line = touch::LineHeight(*resultsLabel_);

@@ -494,9 +494,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         "without trainings: give them without --headless";
     return false;
   }
-  if (options.erasePatient &&
-      (!options.exportCsv.empty() || !options.exportAnswers.empty() ||
-       !options.reportFile.empty() || options.exportPatient)) {
+  if (options.erasePatient && (!options.exportCsv.empty() || !options.exportAnswers.empty() ||
+                               !options.reportFile.empty() || options.exportPatient)) {
     error = "--erase-patient goes alone: export what is to be kept in a run before it";
     return false;
   }

@@ -132,9 +132,7 @@ void TReadingAidsPanel::Step(int direction) {
   UpdateEnabled();
 }
 
-void TReadingAidsPanel::ShowRate() {
-  rateLabel_->SetCaption(IntToStr(rate_) + " słów/min"_w);
-}
+void TReadingAidsPanel::ShowRate() { rateLabel_->SetCaption(IntToStr(rate_) + " słów/min"_w); }
 
 void TReadingAidsPanel::UpdateEnabled() {
   // The choice stays what the therapist made it where the machine cannot speak: greyed, it
@@ -177,9 +175,8 @@ int TReadingAidsPanel::HeightFor(int width) const {
   };
   const bool readAloudFits =
       touch::ToggleWidth(*readAloudBox_) + kGap + touch::ButtonWidth(*listenButton_) <= width;
-  const bool screenFits = touch::ToggleWidth(*largeTextBox_) + kGap +
-                              touch::ToggleWidth(*highContrastBox_) <=
-                          width;
+  const bool screenFits =
+      touch::ToggleWidth(*largeTextBox_) + kGap + touch::ToggleWidth(*highContrastBox_) <= width;
   row(readAloudFits ? 1 : 2);
   row(RateFits(width) ? 1 : 2);
   if (!speechReason_.empty()) row(1);

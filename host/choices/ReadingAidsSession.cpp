@@ -65,10 +65,10 @@ bool ReadingAidsSession::BeforeTraining(std::string& note, std::string& error) {
   inForce_ = form_->ReadingAidsPanel()->Aids();
   // A window that stays open all day keeps the synthesiser loaded; a driven window is a test's,
   // whose spoken waves must depend on their texts alone.
-  return answers_.HandReadingAids(inForce_,
-                                  options_.headless ? SynthesiserLoading::ReloadEachText
-                                                    : SynthesiserLoading::KeepLoaded,
-                                  note, error);
+  return answers_.HandReadingAids(
+      inForce_,
+      options_.headless ? SynthesiserLoading::ReloadEachText : SynthesiserLoading::KeepLoaded, note,
+      error);
 }
 
 void ReadingAidsSession::Complete(StoredTraining& training) const {

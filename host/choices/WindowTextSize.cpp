@@ -14,15 +14,13 @@ int WindowTextSize::Points(int points, HostTextSize size) {
 void WindowTextSize::Apply(TWinControl& root, const std::vector<TControl*>& keep,
                            HostTextSize size) {
   size_ = size;
+  // What keeps its fonts follows the window's no more, before the window's changes.
+  for (TControl* control : keep) control->SetParentFont(false);
   ApplyTo(root, keep);
 }
 
 void WindowTextSize::ApplyTo(TControl& control, const std::vector<TControl*>& keep) {
-  if (std::find(keep.begin(), keep.end(), &control) != keep.end()) {
-    // It follows the window's font no more: it keeps the one it has.
-    control.SetParentFont(false);
-    return;
-  }
+  if (std::find(keep.begin(), keep.end(), &control) != keep.end()) return;
   // A control that follows its parent's font grows with it; one with a font of its own (a bold
   // title, the clock) is set from the size it was built with.
   if (!control.ParentFont() || control.Parent() == nullptr) {

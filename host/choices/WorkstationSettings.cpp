@@ -46,8 +46,7 @@ WorkstationSettings ReadWorkstationSettings(const std::string& path) {
   WorkstationSettings settings;
   if (path.empty()) return settings;
   for (const std::string& line : ReadLines(path))
-    if (line == std::string(kTextSize) + "=large")
-      settings.textSize = HostTextSize::Large;
+    if (line == std::string(kTextSize) + "=large") settings.textSize = HostTextSize::Large;
   return settings;
 }
 

@@ -125,8 +125,7 @@ void* FakeExtension(const char* name) {
   if (n == module_extension::kSetRepeatTasks) return reinterpret_cast<void*>(&FakeRepeatTasks);
   if (n == module_extension::kSetReadAloud) return reinterpret_cast<void*>(&FakeReadAloud);
   if (n == module_extension::kGetSpeechStatus) return reinterpret_cast<void*>(&FakeSpeechStatus);
-  if (n == module_extension::kSetScreenOptions)
-    return reinterpret_cast<void*>(&FakeScreenOptions);
+  if (n == module_extension::kSetScreenOptions) return reinterpret_cast<void*>(&FakeScreenOptions);
   return nullptr;
 }
 
@@ -193,11 +192,12 @@ void Walk(const TControl& control, const TControl* skip, Walked& walked) {
     ++walked.targets;
     if (control.Height() < touch::kTargetHeight) walked.lowTargets.push_back(name);
     const bool button = dynamic_cast<const TButton*>(&control) != nullptr;
-    const int needed = button ? touch::TextWidth(control, control.Caption()) + 8
-                              : touch::ToggleWidth(control);
+    const int needed =
+        button ? touch::TextWidth(control, control.Caption()) + 8 : touch::ToggleWidth(control);
     if (needed > control.Width()) walked.cutCaptions.push_back(name);
   }
-  if (const auto* grid = dynamic_cast<const TListGrid*>(&control); grid != nullptr && grid->OnChange) {
+  if (const auto* grid = dynamic_cast<const TListGrid*>(&control);
+      grid != nullptr && grid->OnChange) {
     ++walked.lists;
     if (grid->RowHeight() < touch::kTargetHeight) walked.lowTargets.push_back(name + " rows");
   }
@@ -218,7 +218,8 @@ void Walk(const TControl& control, const TControl* skip, Walked& walked) {
 
 TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSizes) {
   int startCaption = 0;
-  for (const HostTextSize size : {HostTextSize::Normal, HostTextSize::Large}) {
+  const int tableFont = form->HistoryView()->Table()->Font()->Size();
+  for (const HostTextSize size : {HostTextSize::Large, HostTextSize::Normal}) {
     form->SetTextSize(size);
     kit.RunFor(10);
     const std::string which = size == HostTextSize::Large ? "large" : "normal";
@@ -228,9 +229,12 @@ TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSi
     // screen, the two sizes; the recent patients and the history's table.
     EXPECT_EQ(walked.targets, 12) << which;
     EXPECT_EQ(walked.lists, 2) << which;
-    EXPECT_TRUE(walked.lowTargets.empty()) << which << ": " << ::testing::PrintToString(walked.lowTargets);
-    EXPECT_TRUE(walked.cutCaptions.empty()) << which << ": " << ::testing::PrintToString(walked.cutCaptions);
-    EXPECT_TRUE(walked.outside.empty()) << which << ": " << ::testing::PrintToString(walked.outside);
+    EXPECT_TRUE(walked.lowTargets.empty())
+        << which << ": " << ::testing::PrintToString(walked.lowTargets);
+    EXPECT_TRUE(walked.cutCaptions.empty())
+        << which << ": " << ::testing::PrintToString(walked.cutCaptions);
+    EXPECT_TRUE(walked.outside.empty())
+        << which << ": " << ::testing::PrintToString(walked.outside);
     // The window's own controls side by side, none over another.
     for (int i = 0; i < form->ControlCount(); ++i) {
       const TControl* a = form->Controls(i);
@@ -246,16 +250,19 @@ TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSi
     const TListGrid* table = form->HistoryView()->Table();
     ASSERT_GE(table->VisibleRows(), 2) << which;
     EXPECT_GE(table->RowRect(1).Top - table->RowRect(0).Top, touch::kTargetHeight);
-    const int caption =
-        touch::TextWidth(*form->StartButton(), form->StartButton()->Caption());
+    const int caption = touch::TextWidth(*form->StartButton(), form->StartButton()->Caption());
     if (size == HostTextSize::Normal) startCaption = caption;
+    // The tables' views keep their fonts, from the first change of size on.
+    EXPECT_EQ(form->HistoryView()->Table()->Font()->Size(), tableFont) << which;
+    EXPECT_EQ(form->PatientList()->List()->Font()->Size(), tableFont) << which;
     kit.Backend().Screenshot(std::string(TEST_OUT_DIR) + "/host-window-" + which + "-text.png");
     kit.RunFor(10);
   }
   // The larger size is larger, the settings panel keeps its own font, and back it comes.
+  const int panelFont = settingsForm->Panel_Quendilorovex->Font()->Size();
+  form->SetTextSize(HostTextSize::Large);
   EXPECT_GT(touch::TextWidth(*form->StartButton(), form->StartButton()->Caption()),
             startCaption * 11 / 10);
-  const int panelFont = settingsForm->Panel_Quendilorovex->Font()->Size();
   form->SetTextSize(HostTextSize::Normal);
   EXPECT_EQ(touch::TextWidth(*form->StartButton(), form->StartButton()->Caption()), startCaption);
   EXPECT_EQ(settingsForm->Panel_Quendilorovex->Font()->Size(), panelFont);
@@ -304,7 +311,8 @@ TEST_F(TherapistWindow, ThePatientsChoicesComeBackAndGoToTheModuleBeforeATrainin
 }
 
 TEST_F(TherapistWindow, WithoutTheSpeechLibraryReadAloudIsGreyedWithWhyAndTheRestWorks) {
-  platform::ConfigureSpeech({"/nonexistent/libespeak-ng.so.1", "", platform::SpeechReload::EachText});
+  platform::ConfigureSpeech(
+      {"/nonexistent/libespeak-ng.so.1", "", platform::SpeechReload::EachText});
   HostOptions options;
   HostAnswers answers;
   std::string error;
