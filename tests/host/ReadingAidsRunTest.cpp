@@ -1,7 +1,8 @@
 // Read-aloud and the clearer screen through the whole program: the window hands each patient's
 // choices, restored from their last training, to the module, whose sounds log then has the
 // spoken texts, and the same run with them off has exactly the sounds without them; each
-// training is stored with the choices it ran with, also those a headless run's flags asked for.
+// training is stored with the choices it ran with, also those a headless run's flags asked for;
+// the therapist's text size is kept for the next start.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,27 @@ TEST_F(ReadingAidsRun, AHeadlessRunStoresWhatItsFlagsAskedFor) {
                  {"XDG_DATA_HOME=" + dir});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Newest(8), (ReadingAids{true, 120, true, false}));
+}
+
+TEST_F(ReadingAidsRun, TheTextSizeChosenInTheWindowIsKeptForTheNextStart) {
+  const std::string file = dir + "/config/analogie-host/window.conf";
+  const auto drive = [&](const std::string& script) {
+    std::ofstream(dir + "/size.txt") << script;
+    return RunProgram(HostProgram(),
+                      {"--headless", "--drive-window", "--script", dir + "/size.txt", "--screen",
+                       "1024x768", "--db", db, "--start-time", "2026-12-18 10:00:00"},
+                      {"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config"});
+  };
+  // "duży", top right beside the clock.
+  ProgramRun run = drive("wait 200\nclick 880 28\nwait 200\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadFile(file), "text-size=large\n");
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // The next start opens at the large size: "normalny" has moved left, where it is clicked.
+  run = drive("wait 200\nclick 800 28\nwait 200\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadFile(file), "text-size=normal\n");
 }
 
 }  // namespace

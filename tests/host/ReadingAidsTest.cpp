@@ -344,6 +344,9 @@ TEST_F(TherapistWindow, WithoutTheSpeechLibraryReadAloudIsGreyedWithWhyAndTheRes
   Walk(*form, form->SettingsArea(), walked);
   EXPECT_TRUE(walked.lowTargets.empty() && walked.cutCaptions.empty() && walked.outside.empty())
       << ::testing::PrintToString(walked.cutCaptions) << ::testing::PrintToString(walked.outside);
+  kit.Backend().Screenshot(std::string(TEST_OUT_DIR) + "/host-window-no-speech.png");
+  kit.RunFor(10);
+  EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());
 }
 
 TEST_F(TherapistWindow, ListenSpeaksTheSampleAtTheChosenRateAndAStartingTrainingStopsIt) {
