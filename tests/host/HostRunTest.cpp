@@ -624,6 +624,9 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   Display* x = OpenDisplay(display, 20000);
   ASSERT_NE(x, nullptr) << "cannot open the display " << display;
   const std::string dir = FreshFolder("host-small-display");
+  // The window is clicked where it lays its controls out at the normal text size, whatever this
+  // machine's user chose (the children take the variable along).
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
   const std::string shots = ShotsFolder();
   const std::string frames = dir + "/frames.txt";
   const std::vector<std::string> quiet = {"--results",    dir + "/results.jsonl",

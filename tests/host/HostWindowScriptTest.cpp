@@ -88,7 +88,8 @@ class HostWindowScript : public ::testing::Test {
                       {"--headless", "--drive-window", "--script", dir + "/script.txt", "--screen",
                        "1024x768", "--db", db, "--start-time", "2026-12-18 10:00:00",
                        "--results-json", dir + "/results.json", "--screenshots", dir + "/shots"},
-                      {"XDG_DATA_HOME=" + dir});
+                      // The therapist's text size of this machine's user stays out of it.
+                      {"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config"});
   }
 
   std::vector<StoredTraining> History(int32_t patient) {
