@@ -69,30 +69,43 @@ std::vector<StoredAnswer> HostAnswers::TakeEntries() {
 
 bool HostAnswers::BeforeTraining(const HostTraining& training, const HostOptions& options,
                                  std::string& note, std::string& error) {
-  note.clear();
-  if (version2_) {
-    // A headless run wants every text's wave to depend on the text and the rate alone, so the
-    // synthesiser is loaded again for each text (no kReadAloudKeepLoaded).
-    const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0u; };
-    const int32_t spoken = setReadAloud_(flag(options.readAloud, kReadAloudOn), options.speechRate);
-    const uint32_t screen =
-        flag(options.largeText, kScreenLargeText) | flag(options.highContrast, kScreenHighContrast);
-    if (spoken < 0 || setScreenOptions_(screen) != 0) {
-      error = "the module refused read-aloud or the clearer screen";
-      return false;
-    }
-    if (spoken == 1 && !speechNoted_) {
-      speechNoted_ = true;
-      char reason[256] = {};
-      getSpeechStatus_(reason, sizeof reason);
-      note =
-          std::string("speech unavailable (") + reason + "): the trainings run without read-aloud";
-    }
-  }
+  ReadingAids aids;
+  aids.readAloud = options.readAloud;
+  aids.speechRate = options.speechRate;
+  aids.largeText = options.largeText;
+  aids.highContrast = options.highContrast;
+  // A headless run wants every text's wave to depend on the text and the rate alone.
+  if (!HandReadingAids(aids, SynthesiserLoading::ReloadEachText, note, error)) return false;
   if (!training.repeatTasks) return true;
   std::string repeatNote;
   if (!HandRepeats(*training.repeatTasks, repeatNote, error)) return false;
   if (!repeatNote.empty()) note += (note.empty() ? "" : "; ") + repeatNote;
+  return true;
+}
+
+bool HostAnswers::HandReadingAids(const ReadingAids& aids, SynthesiserLoading loading,
+                                  std::string& note, std::string& error) {
+  note.clear();
+  if (!version2_) return true;
+  const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0u; };
+  // Off is off whatever the loading: the module then gets what a host that never asked gives it.
+  const uint32_t speech =
+      aids.readAloud
+          ? kReadAloudOn | flag(loading == SynthesiserLoading::KeepLoaded, kReadAloudKeepLoaded)
+          : 0u;
+  const int32_t spoken = setReadAloud_(speech, aids.speechRate);
+  const uint32_t screen =
+      flag(aids.largeText, kScreenLargeText) | flag(aids.highContrast, kScreenHighContrast);
+  if (spoken < 0 || setScreenOptions_(screen) != 0) {
+    error = "the module refused read-aloud or the clearer screen";
+    return false;
+  }
+  if (spoken == 1 && !speechNoted_) {
+    speechNoted_ = true;
+    char reason[256] = {};
+    getSpeechStatus_(reason, sizeof reason);
+    note = std::string("speech unavailable (") + reason + "): the trainings run without read-aloud";
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "HostOptions.h"
 #include "ModuleLoader.h"
+#include "choices/ReadingAids.h"
 #include "module/Extension.h"
 #include "store/StoredAnswer.h"
 
@@ -49,6 +50,14 @@ class HostAnswers {
   // material does not have, or that speech is unavailable and why.
   bool BeforeTraining(const HostTraining& training, const HostOptions& options, std::string& note,
                       std::string& error);
+
+  // Whether the module takes read-aloud and the clearer screen (the extension's version 2).
+  bool HasReadingAids() const { return version2_; }
+  // Hands the module read-aloud and the clearer screen for the next training (a module without
+  // them is handed nothing). False with `error` when the module refused them; `note` says, the
+  // first time only, that speech is unavailable and why.
+  bool HandReadingAids(const ReadingAids& aids, SynthesiserLoading loading, std::string& note,
+                       std::string& error);
 
   // Hands the module the tasks to bring back in the next training (a module without the
   // extension is handed nothing). False with `error` when the module refused them; `note` says

@@ -458,6 +458,12 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         "module before each --train";
     return false;
   }
+  if (options.driveWindow && (options.readAloud || options.largeText || options.highContrast)) {
+    error =
+        "--read-aloud, --large-text and --high-contrast go with --train: with --drive-window the "
+        "window's own choices for the patient are handed to the module";
+    return false;
+  }
   if (options.repeatMissed && (!options.headless || options.databaseFile.empty())) {
     error =
         "--repeat-missed needs --headless and --db: the tasks to bring back come from the "

@@ -16,6 +16,7 @@
 #include "SettingsCapture.h"
 #include "TaskSet.h"
 #include "answers/AnswerSession.h"
+#include "choices/ReadingAidsSession.h"
 #include "record/TrnResults.h"
 
 class THostForm;
@@ -56,6 +57,8 @@ class SessionCore {
   HostAnswers& Answers() { return answers_; }
   // Each training's answers and the host's choices for the patient (Powtórki).
   AnswerSession& AnswerChoices() { return answerSession_; }
+  // Read-aloud and the clearer screen for the patient, and "Posłuchaj".
+  ReadingAidsSession& ReadingAids() { return readingAids_; }
   SessionStore& Store() { return store_; }
   SettingsCapture& Settings() { return settings_; }
 
@@ -82,4 +85,5 @@ class SessionCore {
   // Delivered records not yet handed to the store.
   std::vector<StoredTraining> delivered_;
   AnswerSession answerSession_{answers_, options_, store_, form_};
+  ReadingAidsSession readingAids_{answers_, options_, form_};
 };

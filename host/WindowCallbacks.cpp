@@ -9,6 +9,7 @@
 #include "ResultsFile.h"
 #include "SessionCore.h"
 #include "base/Cp1250.h"
+#include "choices/WorkstationSettings.h"
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
 
@@ -50,6 +51,15 @@ bool WindowCallbacks::Wire() {
     serverState->OnTimer = [&store](TObject*) { store.ShowServerState(); };
   }
   form->OnStartTraining = [this](int32_t patient, int32_t visit) { StartTraining(patient, visit); };
+  // The therapist's text size is the workstation's: it comes back at the next start.
+  const std::string settingsFile = WorkstationSettingsFile();
+  form->SetTextSize(ReadWorkstationSettings(settingsFile).textSize);
+  form->OnTextSizeChosen = [settingsFile](HostTextSize size) {
+    WorkstationSettings workstation = ReadWorkstationSettings(settingsFile);
+    workstation.textSize = size;
+    if (std::string why; !WriteWorkstationSettings(settingsFile, workstation, why))
+      Report("could not keep the text size: " + why);
+  };
   // No patient is entered yet: the panel holds the defaults and what the command line set.
   const bool applied = settings.ApplyCommandSettings();
   settings.KeepRestored();
@@ -60,6 +70,11 @@ void WindowCallbacks::StartTraining(int32_t patient, int32_t visit) {
   const std::vector<std::string>& results = session_.ResultsJson();
   const size_t before = results.size();
   session_.AnswerChoices().BeforeTraining(patient);
+  if (std::string note, error; !session_.ReadingAids().BeforeTraining(note, error)) {
+    Report(error);
+  } else if (!note.empty()) {
+    Report("patient " + std::to_string(patient) + ": " + note);
+  }
   if (!session_.Train(patient, visit)) trainingFailed_ = true;
   session_.AnswerChoices().AfterTraining(patient);
   const std::vector<std::string> fresh(results.begin() + static_cast<long>(before), results.end());
