@@ -57,6 +57,8 @@ class SessionCore {
   // Each training's answers and the host's choices for the patient (Powtórki).
   AnswerSession& AnswerChoices() { return answerSession_; }
   SessionStore& Store() { return store_; }
+  // The task set the module trains on (known once it started).
+  const TaskSet& CurrentTaskSet() const { return taskSet_; }
   SettingsCapture& Settings() { return settings_; }
 
  private:

@@ -37,6 +37,16 @@ void AnswerSession::RestoreChoices(int32_t patient, const StoredTraining* last) 
   ReadCandidatesLater(patient);
 }
 
+void AnswerSession::UseChoices(int32_t patient, const HostChoices& choices) {
+  patient_ = patient;
+  choices_ = choices;
+  if (form_ != nullptr) {
+    form_->RepeatsBox()->SetChecked(choices_.Repeats());
+    form_->RepeatsBox()->SetEnabled(answers_.Attached());
+  }
+  ReadCandidatesLater(patient);
+}
+
 HostTraining AnswerSession::Prepare(const HostTraining& training) {
   HostTraining prepared = training;
   if (patient_ != training.patient) {

@@ -1,0 +1,233 @@
+#include "home/PlanSheet.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "store/PrivateFiles.h"
+
+namespace {
+
+constexpr double kPageWidth = 595.28;
+constexpr double kPageHeight = 841.89;
+constexpr double kMargin = 56.0;
+constexpr const char* kFont = "Liberation Sans";
+
+struct StreamTarget {
+  int fd;
+  std::string cause;
+
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* target = static_cast<StreamTarget*>(closure);
+    const std::string bytes(reinterpret_cast<const char*>(data), length);
+    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
+                                                                     : CAIRO_STATUS_WRITE_ERROR;
+  }
+};
+
+// Polish months in the genitive, as a date is said ("2 marca").
+constexpr const char* kMonths[] = {"stycznia", "lutego",       "marca",     "kwietnia",
+                                   "maja",     "czerwca",      "lipca",     "sierpnia",
+                                   "września", "października", "listopada", "grudnia"};
+
+struct Day {
+  unsigned year = 0, month = 1, day = 1;
+};
+
+Day ReadDay(const std::string& text) {
+  Day d;
+  std::sscanf(text.c_str(), "%4u-%2u-%2u", &d.year, &d.month, &d.day);
+  if (d.month < 1 || d.month > 12) d.month = 1;
+  return d;
+}
+
+std::string Said(const Day& d, bool withYear) {
+  std::string text = std::to_string(d.day) + " " + kMonths[d.month - 1];
+  if (withYear) text += " " + std::to_string(d.year);
+  return text;
+}
+
+std::string MinutesText(int n) {
+  const int tens = n % 100, ones = n % 10;
+  const char* word = n == 1                                                 ? "minuta"
+                     : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "minuty"
+                                                                            : "minut";
+  return std::to_string(n) + " " + word;
+}
+
+std::string HowOften(int days) {
+  if (days == 7) return "Codziennie.";
+  if (days == 1) return "1 dzień w tygodniu.";
+  return std::to_string(days) + " dni w tygodniu.";
+}
+
+// Days between two calendar days (civil days from 1970, Howard Hinnant's algorithm).
+long DayNumber(const Day& d) {
+  const int y = static_cast<int>(d.year) - (d.month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097L + static_cast<long>(doe) - 719468L;
+}
+
+class SheetPainter {
+ public:
+  explicit SheetPainter(cairo_t* cr) : cr_(cr) {}
+
+  void Paint(const HomePlan& plan) {
+    const Day first = ReadDay(plan.from);
+    const Day last = ReadDay(plan.to);
+    double y = kMargin + 30;
+    Text(kMargin, y, 34, true, "Ćwiczenia w domu");
+    y += 34;
+    Text(kMargin, y, 18, false, "Pacjent nr " + std::to_string(plan.patient));
+    y += 50;
+    const std::string when =
+        "Od " + Said(first, first.year != last.year) + " do " + Said(last, true) + ".";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> sections = {
+        {"Co robić?", {"Włącz program Analogie.", "Naciśnij duży przycisk „Ćwicz”."}},
+        {"Jak często?", {HowOften(plan.daysPerWeek)}},
+        {"Jak długo?", {MinutesText(plan.minutesPerDay) + " dziennie."}},
+        {"Kiedy?", {when}},
+        {"Potem", plan.server.empty()
+                      ? std::vector<std::string>{"Naciśnij „Zapisz wyniki dla terapeuty”.",
+                                                 "Przynieś plik na wizytę."}
+                      : std::vector<std::string>{"Wyniki same trafią do terapeuty."}},
+    };
+    for (const auto& [question, lines] : sections) {
+      Text(kMargin, y, 22, true, question);
+      y += 30;
+      for (const std::string& line : lines) {
+        Text(kMargin + 18, y, 22, false, line);
+        y += 29;
+      }
+      y += 14;
+    }
+    Ticks(first, last, y);
+    cairo_show_page(cr_);
+    CoverNote(plan);
+  }
+
+ private:
+  // A row of boxes for each week of the plan, to tick the days practised; left out for a plan
+  // too long for the page.
+  void Ticks(const Day& first, const Day& last, double y) {
+    const long start = DayNumber(first);
+    const long end = DayNumber(last);
+    // 1970-01-01 was a Thursday: Monday is 0 below.
+    const long monday = start - ((start % 7 + 10) % 7);
+    const int weeks = static_cast<int>((end - monday) / 7 + 1);
+    if (weeks > 6 || y + 40 + weeks * 34 > kPageHeight - kMargin) return;
+    Text(kMargin, y, 16, true, "Zaznacz dni ćwiczeń:");
+    y += 14;
+    constexpr const char* kDays[] = {"pon", "wt", "śr", "czw", "pt", "sob", "niedz"};
+    constexpr double kBox = 26.0;
+    constexpr double kStep = 52.0;
+    const double left = kMargin + 90;
+    for (int d = 0; d < 7; ++d) Text(left + d * kStep, y + 12, 12, false, kDays[d]);
+    y += 20;
+    for (int w = 0; w < weeks; ++w) {
+      Text(kMargin, y + 19, 13, false, "tydzień " + std::to_string(w + 1));
+      for (int d = 0; d < 7; ++d) {
+        const long day = monday + w * 7 + d;
+        if (day < start || day > end) continue;
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_set_line_width(cr_, 1.5);
+        cairo_rectangle(cr_, left + d * kStep, y, kBox, kBox);
+        cairo_stroke(cr_);
+      }
+      y += 34;
+    }
+  }
+
+  void CoverNote(const HomePlan& plan) {
+    double y = kMargin + 20;
+    Text(kMargin, y, 18, true, "Dla terapeuty");
+    y += 30;
+    const std::string server = plan.server.empty() ? "brak (wyniki wracają w pliku)" : plan.server;
+    const std::vector<std::string> lines = {
+        "Pacjent nr " + std::to_string(plan.patient) + ", plan " + plan.planId,
+        "Od " + plan.from + " do " + plan.to + ": " + std::to_string(plan.daysPerWeek) +
+            " dni w tygodniu, " + MinutesText(plan.minutesPerDay) + " dziennie",
+        "Zestaw zadań: " + plan.taskSet.kind + ", " + plan.taskSet.file,
+        "Skrót materiału (SHA-256): " + plan.taskSet.digest,
+        "Serwer poradni: " + server,
+        "Plan sporządzono " + plan.createdAt + ".",
+        "",
+        "Instalacja na komputerze pacjenta: otworzyć plik planu (podwójne kliknięcie)",
+        "albo: analogie --plan PLIK.analogie-plan. Odtąd program otwiera się w trybie pacjenta.",
+        std::string("Tryb terapeuty na tym komputerze: klawisze ") + kTherapistKeys +
+            " w trybie pacjenta",
+        "albo: analogie --therapist. Pacjent ich nie widzi.",
+        "Wyniki: w trybie pacjenta przycisk „Zapisz wyniki dla terapeuty” (albo",
+        "analogie --results-export PLIK); u terapeuty: analogie --results-import PLIK.",
+        "Każdy trening zapisuje się raz, także gdy ten sam plik przyjmie się kilka razy.",
+    };
+    for (const std::string& line : lines) {
+      Text(kMargin, y, 11, false, line);
+      y += 16;
+    }
+    Text(kMargin, y + 10, 11, true, "Ustawienia ćwiczenia w planie:");
+    y += 28;
+    std::string row;
+    for (const auto& [name, value] : plan.settings) {
+      std::string bare = name.rfind("Quendilorovex", 0) == 0 ? name.substr(13) : name;
+      const std::string piece = bare + "=" + value;
+      if (!row.empty() && row.size() + piece.size() > 90) {
+        Text(kMargin, y, 8, false, row);
+        y += 11;
+        row.clear();
+        if (y > kPageHeight - kMargin) break;
+      }
+      row += (row.empty() ? "" : "; ") + piece;
+    }
+    if (!row.empty() && y <= kPageHeight - kMargin) Text(kMargin, y, 8, false, row);
+  }
+
+  void Text(double x, double baseline, double size, bool bold, const std::string& text) {
+    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, text.c_str());
+  }
+
+  cairo_t* cr_;
+};
+
+}  // namespace
+
+bool WritePlanSheet(const std::string& path, const HomePlan& plan, std::string& error) {
+  std::string temporary;
+  std::string cause;
+  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + cause;
+    return false;
+  }
+  StreamTarget target{fd, {}};
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kPageWidth, kPageHeight);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Ćwiczenia w domu");
+  cairo_t* cr = cairo_create(surface);
+  SheetPainter(cr).Paint(plan);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = "cannot write " + path + ": " +
+            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
+    close(fd);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return private_files::MoveIntoPlace(fd, temporary, path, error);
+}
+
+PlanSheetWriter PlanSheetEntry() { return &WritePlanSheet; }
