@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "export/CsvExport.h"
+#include "home/HomePractice.h"
 #include "store/PrivateFiles.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
@@ -115,7 +116,9 @@ class TReportPainter {
          "Okres: " + FormatDateTime("yyyy-mm-dd", first) + " – " +
              FormatDateTime("yyyy-mm-dd", last) +
              ", liczba treningów: " + std::to_string(rows.size()));
-    y_ += 34;
+    y_ += 20;
+    HomePracticeLines(rows);
+    y_ += 14;
     Heading("Poprawne odpowiedzi i poziom w kolejnych treningach");
     Chart(rows);
     y_ += 16;
@@ -157,6 +160,18 @@ class TReportPainter {
   }
 
  private:
+  // How much the patient practised at home, plan by plan: the line, then the plan's weeks.
+  void HomePracticeLines(const std::vector<StoredTraining>& rows) {
+    for (const HomePractice& practice : SummariseHomePractice(rows, LocalToday())) {
+      Text(kMargin, y_ + 12, 11, Weight::Bold, kBlack, HomePracticeLine(practice));
+      y_ += 15;
+      std::string weeks = "plan " + practice.plan.from + " – " + practice.plan.to;
+      for (const HomeWeek& week : practice.weeks) weeks += "; " + HomeWeekLine(practice, week);
+      Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, weeks);
+      y_ += 14;
+    }
+  }
+
   void NeedSpace(double height) {
     if (y_ + height > kBottom) NewPage();
   }
@@ -309,7 +324,7 @@ class TReportPainter {
     if (cr_ != nullptr) {
       const std::string cells[] = {
           FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
-          std::to_string(t.visit),
+          TrainingVisitText(t),
           TrainingCategoryShortText(t),
           SetShortText(t),
           // A training closed before its first task has no levels.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -129,6 +130,13 @@ std::vector<HomePractice> SummariseHomePractice(const std::vector<StoredTraining
     return plans[a.plan.planId].newest < plans[b.plan.planId].newest;
   });
   return practices;
+}
+
+double LocalToday() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return std::floor(25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0);
 }
 
 std::string DaysText(double days) {

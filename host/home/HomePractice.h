@@ -52,6 +52,10 @@ struct HomePractice {
 std::vector<HomePractice> SummariseHomePractice(const std::vector<StoredTraining>& trainings,
                                                 double today);
 
+// Today's local midnight by the wall clock, for what is written without a window's clock (the
+// report).
+double LocalToday();
+
 // "Ćwiczenia w domu: 3 z 5 dni w tygodniu, średnio 18 minut" (UTF-8).
 std::string HomePracticeLine(const HomePractice& practice);
 // "Tydzień od 2026-03-02: 3 z 5 dni, 54 minuty" (UTF-8).

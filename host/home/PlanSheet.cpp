@@ -128,7 +128,8 @@ class SheetPainter {
     constexpr double kBox = 26.0;
     constexpr double kStep = 52.0;
     const double left = kMargin + 90;
-    for (int d = 0; d < 7; ++d) Text(left + d * kStep, y + 12, 12, false, kDays[d]);
+    for (int d = 0; d < 7; ++d)
+      Text(left + d * kStep + (kBox - Width(kDays[d], 12)) / 2, y + 12, 12, false, kDays[d]);
     y += 20;
     for (int w = 0; w < weeks; ++w) {
       Text(kMargin, y + 19, 13, false, "tydzień " + std::to_string(w + 1));
@@ -186,6 +187,14 @@ class SheetPainter {
       row += (row.empty() ? "" : "; ") + piece;
     }
     if (!row.empty() && y <= kPageHeight - kMargin) Text(kMargin, y, 8, false, row);
+  }
+
+  double Width(const std::string& text, double size) {
+    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text.c_str(), &extents);
+    return extents.x_advance;
   }
 
   void Text(double x, double baseline, double size, bool bold, const std::string& text) {
