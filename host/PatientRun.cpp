@@ -107,7 +107,7 @@ bool PatientRun::PreparePlan(double today, std::string& error) {
     }
     if (PlanLastDay(plan) < std::floor(today)) {
       error = "the plan " + file + " ended on " + plan.to +
-              ": it was not installed; the therapist can make a new one";
+              ": nothing was installed; the therapist can make a new plan";
       return false;
     }
     if (found && installed.planId != plan.planId)
@@ -275,6 +275,12 @@ void PatientRun::ShowToday() {
                  static_cast<int>(today - monday));
   form_->SetPractiseAvailable(closed.empty());
   form_->SetMessage(closed);
+  // A headless run says on its output what the screen says instead of the button.
+  if (options_.headless && closed != said_) {
+    if (!closed.empty())
+      std::printf("analogie: patient %d: %s\n", plan_.patient, Cp1250ToUtf8(closed).c_str());
+    said_ = closed;
+  }
   form_->SetSaveAvailable(plan_.server.empty() && anyHome);
 }
 

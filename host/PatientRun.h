@@ -61,4 +61,6 @@ class PatientRun {
   TPatientForm* form_ = nullptr;
   std::unique_ptr<WindowCallbacks> callbacks_;
   bool failed_ = false;
+  // What the screen last said instead of the button (headless runs print it once).
+  std::string said_;
 };
