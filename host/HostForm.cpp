@@ -132,6 +132,11 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   eraseButton_->SetEnabled(false);
   eraseButton_->OnClick = [this](TObject*) { EraseClick(); };
   eraseButton_->SetParent(this);
+  homePlanButton_ = new TButton(this);
+  homePlanButton_->SetName("BPlanWDomu");
+  homePlanButton_->SetCaption("Plan ćwiczeń w domu"_w);
+  homePlanButton_->OnClick = [this](TObject*) { HomePlanClick(); };
+  homePlanButton_->SetParent(this);
   patientEdit_->OnChange = [this](TObject*) { PatientChanged(); };
 
   clockLabel_ = new TLabel(this);
@@ -227,7 +232,7 @@ void THostForm::Resize() {
 }
 
 void THostForm::LayOut() {
-  if (clockLabel_ == nullptr || eraseButton_ == nullptr) return;  // still being built
+  if (clockLabel_ == nullptr || homePlanButton_ == nullptr) return;  // still being built
   const int w = ClientWidth();
   const int h = ClientHeight();
   titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin - 120, 32);
@@ -254,7 +259,11 @@ void THostForm::LayOut() {
   visitEdit_->SetBounds(numbersLeft + 80, numbersTop + 32, 100, 24);
   repeatsBox_->SetBounds(numbersLeft + 190, numbersTop + 34, std::clamp(columnWidth - 190, 0, 160),
                          20);
-  startButton_->SetBounds(numbersLeft, numbersTop + 70, std::min(250, columnWidth), 32);
+  // The home plan's button beside the start button, which gives it room in the narrow column.
+  const int startWidth = std::clamp(columnWidth - 180, 0, 250);
+  startButton_->SetBounds(numbersLeft, numbersTop + 70, startWidth, 32);
+  homePlanButton_->SetBounds(numbersLeft + startWidth + 10, numbersTop + 70,
+                             std::clamp(columnWidth - startWidth - 10, 0, 170), 32);
   resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, columnWidth, 40);
   waitingLabel_->SetBounds(numbersLeft, numbersTop + 152, columnWidth, 20);
   if (wide) {
@@ -334,4 +343,16 @@ void THostForm::RestoreDefaultsClick() {
 
 void THostForm::EraseClick() {
   if (enteredPatient_ && OnErasePatient) OnErasePatient(*enteredPatient_);
+}
+
+void THostForm::HomePlanClick() {
+  // A plan is for one patient: the number entered, or asked for.
+  int patient = 0;
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) {
+    ShowMessage("Wpisz numer pacjenta, dla którego jest plan ćwiczeń w domu."_w);
+    if (patientEdit_->CanFocus()) patientEdit_->SetFocus();
+    return;
+  }
+  EnterPatient();
+  if (OnHomePlan) OnHomePlan(patient);
 }

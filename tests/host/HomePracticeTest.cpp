@@ -313,4 +313,46 @@ TEST_F(HomePracticeRun, DamagedFilesAFileOfAnotherPatientAndAPlanPastItsDatesCha
   }
 }
 
+// The therapist's window: "Plan ćwiczeń w domu" for the patient entered writes the plan from
+// the panel as it stands, and takes a results file of that patient in, once.
+TEST_F(HomePracticeRun, TheWindowsDialogWritesThePlanAndTakesTheResultsIn) {
+  HomePlan plan;
+  plan.planId = std::string(32, 'b');
+  plan.patient = 7;
+  plan.from = "2026-03-02";
+  plan.to = "2026-03-15";
+  plan.taskSet = {"main", "yvk_Quendilorovex.dat", std::string(64, 'c')};
+  StoredTraining home;
+  home.trainingKey = "home-training-1";
+  home.patient = 7;
+  home.visit = 1;
+  home.startStamp = EncodeDate(2026, 3, 3) + 0.4;
+  home.workTime = 20.0 / 1440;
+  home.hostChoices = WithHomeMark("{}", {plan.planId, plan.from, plan.to, 5, 20});
+  const std::string results = dir_ + "/from-home.analogie-results";
+  std::ofstream(results) << HomeResultsText(plan, {home}, "2026-03-16 10:00:00");
+
+  // At 1280 x 800: the patient's number, the dialog's button, "Zapisz plan ...", the results
+  // file typed over the one proposed, "Przyjmij wyniki" twice, and the dialog closed.
+  std::ofstream(dir_ + "/window.txt")
+      << "wait 500\nclick 766 62\ntype 7\nkey Tab\nwait 300\nclick 981 138\nwait 300\n"
+         "click 686 397\nwait 300\nclick 740 456\ntype "
+      << results << "\nclick 686 495\nwait 300\nclick 686 495\nwait 300\nkey Esc\nwait 300\n";
+  ProgramRun run = Host({"--headless", "--drive-window", "--script", dir_ + "/window.txt", "--db",
+                         therapist_, "--start-time", "2026-03-01 10:00:00", "--set", "EPoziom=4"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const HomePlan made = ReadPlan(dir_ + "/plan-cwiczen-pacjent-7.analogie-plan");
+  EXPECT_EQ(made.patient, 7);
+  EXPECT_EQ(made.from, "2026-03-01");
+  EXPECT_EQ(made.to, "2026-03-28");
+  bool level = false;
+  for (const auto& [name, value] : made.settings)
+    if (name == "QuendilorovexEPoziom") level = value == "4";
+  EXPECT_TRUE(level) << "the panel's level is the plan's";
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/plan-cwiczen-pacjent-7.pdf"));
+  const std::vector<StoredTraining> stored = History(therapist_, 7);
+  ASSERT_EQ(stored.size(), 1u) << run.output;
+  EXPECT_EQ(stored[0].trainingKey, "home-training-1");
+}
+
 }  // namespace
