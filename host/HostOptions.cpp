@@ -434,6 +434,9 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   app.add_flag("--therapist", options.therapist);
   app.add_option("--results-export", options.resultsExport);
   app.add_option("--results-import", options.resultsImport);
+  // A plan opened from the desktop comes as the one argument without an option.
+  std::vector<std::string> files;
+  app.add_option("file", files);
 
   // A value that begins with "-" (a negative host value: --train -7,8) would be taken for an
   // option of its own; joined to its option with "=" it is read as the value.
@@ -545,6 +548,16 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   if (server_address::IsAddress(options.databaseFile) &&
       !server_address::CheckAddress(options.databaseFile, error))
     return false;
+  for (const std::string& file : files) {
+    const std::string extension = ".analogie-plan";
+    if (!options.planFile.empty() || file.size() <= extension.size() ||
+        file.compare(file.size() - extension.size(), extension.size(), extension) != 0) {
+      error = "the one file the program opens is a home plan (" + extension + "), not \"" + file +
+              "\"";
+      return false;
+    }
+    options.planFile = file;
+  }
   if (!CheckHomeOptions(app, daysPerWeek, minutes, options, error)) return false;
   if (options.help) return true;
   if (options.fullscreen && options.windowed) {
