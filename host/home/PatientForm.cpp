@@ -133,7 +133,15 @@ void TPatientForm::SetMessage(const std::string& text) {
 
 void TPatientForm::SetPractiseAvailable(bool available) {
   if (practise_->Visible() == available) return;
+  // Without a plan to practise today there is no target and no week to show: only the line
+  // that says why, and the results to save.
   practise_->SetVisible(available);
+  today_->SetVisible(available);
+  done_->SetVisible(available);
+  for (size_t d = 0; d < marks_.size(); ++d) {
+    marks_[d]->SetVisible(available);
+    dayNames_[d]->SetVisible(available);
+  }
   LayOut();
 }
 
@@ -178,8 +186,8 @@ void TPatientForm::LayOut() {
     message_->SetBounds(unit, y + buttonHeight + unit / 2, w - 2 * unit, unit * 5 / 2);
     y += buttonHeight + unit * 3;
   } else {
-    message_->SetBounds(unit, y, w - 2 * unit, buttonHeight);
-    y += buttonHeight + unit;
+    message_->Font()->SetSize(Points(unit * 3 / 2));
+    message_->SetBounds(unit, h / 3, w - 2 * unit, buttonHeight);
   }
   const int saveWidth = std::min(w - 2 * unit, unit * 16);
   save_->Font()->SetSize(Points(unit * 4 / 5));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/PrivateFiles.h"
+#include "views/ReadableRecord.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ class SheetPainter {
         "Od " + plan.from + " do " + plan.to + ": " + std::to_string(plan.daysPerWeek) +
             " dni w tygodniu, " + MinutesText(plan.minutesPerDay) + " dziennie",
         "Zestaw zadań: " + plan.taskSet.kind + ", " + plan.taskSet.file,
-        "Skrót materiału (SHA-256): " + plan.taskSet.digest,
+        "Skrót materiału (SHA-256): " + plan.taskSet.digest.substr(0, 32) + "…",
         "Serwer poradni: " + server,
         "Plan sporządzono " + plan.createdAt + ".",
         "",
@@ -174,19 +175,14 @@ class SheetPainter {
     }
     Text(kMargin, y + 10, 11, true, "Ustawienia ćwiczenia w planie:");
     y += 28;
-    std::string row;
-    for (const auto& [name, value] : plan.settings) {
-      std::string bare = name.rfind("Quendilorovex", 0) == 0 ? name.substr(13) : name;
-      const std::string piece = bare + "=" + value;
-      if (!row.empty() && row.size() + piece.size() > 90) {
-        Text(kMargin, y, 8, false, row);
-        y += 11;
-        row.clear();
-        if (y > kPageHeight - kMargin) break;
-      }
-      row += (row.empty() ? "" : "; ") + piece;
+    // In the words of the report's settings section.
+    std::string props;
+    for (const auto& [name, value] : plan.settings) props += name + "=" + value + "; ";
+    for (const std::string& line : ReadableSettings(props)) {
+      if (y > kPageHeight - kMargin) break;
+      Text(kMargin, y, 9, false, line);
+      y += 12;
     }
-    if (!row.empty() && y <= kPageHeight - kMargin) Text(kMargin, y, 8, false, row);
   }
 
   double Width(const std::string& text, double size) {
