@@ -552,8 +552,11 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     const std::string extension = ".analogie-plan";
     if (!options.planFile.empty() || file.size() <= extension.size() ||
         file.compare(file.size() - extension.size(), extension.size(), extension) != 0) {
-      error = "the one file the program opens is a home plan (" + extension + "), not \"" + file +
-              "\"";
+      error = std::string("the one file the program opens is a home plan (")
+                  .append(extension)
+                  .append("), not \"")
+                  .append(file)
+                  .append("\"");
       return false;
     }
     options.planFile = file;

@@ -289,7 +289,11 @@ void PatientRun::ApplyPlanSettings() {
   settings.DropLateAnswers();
   settings.RestoreDefaults();
   for (const auto& [name, why] : settings.RestoreValues(plan_.settings))
-    Report("the plan's setting " + name + " was not taken (" + why + "): it keeps its default");
+    Report(std::string("the plan's setting ")
+               .append(name)
+               .append(" was not taken (")
+               .append(why)
+               .append("): it keeps its default"));
   // The level goes on from where the last home training under this plan left it.
   std::vector<StoredTraining> trainings;
   std::string error;
@@ -302,7 +306,10 @@ void PatientRun::ApplyPlanSettings() {
       for (auto& [name, value] : ParsePropsText(it->propsText))
         if (IsLevelSetting(name)) level.emplace_back(name, value);
       for (const auto& [name, why] : settings.RestoreValues(level))
-        Report("the level of the last home training (" + name + ") was not taken: " + why);
+        Report(std::string("the level of the last home training (")
+                   .append(name)
+                   .append(") was not taken: ")
+                   .append(why));
       break;
     }
   }

@@ -135,7 +135,7 @@ class SheetPainter {
     for (int w = 0; w < weeks; ++w) {
       Text(kMargin, y + 19, 13, false, "tydzień " + std::to_string(w + 1));
       for (int d = 0; d < 7; ++d) {
-        const long day = monday + w * 7 + d;
+        const long day = monday + 7L * w + d;
         if (day < start || day > end) continue;
         cairo_set_source_rgb(cr_, 0, 0, 0);
         cairo_set_line_width(cr_, 1.5);
@@ -177,7 +177,8 @@ class SheetPainter {
     y += 28;
     // In the words of the report's settings section.
     std::string props;
-    for (const auto& [name, value] : plan.settings) props += name + "=" + value + "; ";
+    for (const auto& [name, value] : plan.settings)
+      props.append(name).append("=").append(value).append("; ");
     for (const std::string& line : ReadableSettings(props)) {
       if (y > kPageHeight - kMargin) break;
       Text(kMargin, y, 9, false, line);

@@ -48,7 +48,7 @@ class HomePracticeRun : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  ProgramRun Host(std::vector<std::string> args) {
+  ProgramRun Host(const std::vector<std::string>& args) {
     return RunProgram(HostProgram(), args, {"XDG_DATA_HOME=" + dir_, "HOME=" + dir_});
   }
   // Patient mode on the patient's database, the screen worked by `script` from `start`.
@@ -207,6 +207,7 @@ TEST_F(HomePracticeRun, APlanGoesHomeAndItsTrainingsComeBackOnceEachWithHowMuchW
     ASSERT_NE(patientStore, nullptr);
     ASSERT_NE(therapistStore, nullptr);
     std::vector<std::string> homeKeys;
+    homeKeys.reserve(home.size());
     for (const StoredTraining& t : home) homeKeys.push_back(t.trainingKey);
     AnswersByTraining there, here;
     ASSERT_TRUE(patientStore->ReadAnswers(homeKeys, there, error)) << error;
@@ -353,6 +354,44 @@ TEST_F(HomePracticeRun, TheWindowsDialogWritesThePlanAndTakesTheResultsIn) {
   const std::vector<StoredTraining> stored = History(therapist_, 7);
   ASSERT_EQ(stored.size(), 1u) << run.output;
   EXPECT_EQ(stored[0].trainingKey, "home-training-1");
+}
+
+// A plan whose digest matches is still refused for a field the patient's computer cannot use,
+// named in the message; the digest is made again for each, so only the field is wrong.
+TEST(HomePlanFile, AFieldOutOfItsRangeIsRefusedByNameEvenWithAMatchingDigest) {
+  HomePlan plan;
+  plan.planId = std::string(32, 'a');
+  plan.patient = 7;
+  plan.from = "2026-03-02";
+  plan.to = "2026-03-15";
+  plan.settings = {{"QuendilorovexEPoziom", "3"}};
+  plan.taskSet = {"main", "yvk_Quendilorovex.dat", std::string(64, 'c')};
+  HomePlan read;
+  std::string error;
+  ASSERT_TRUE(ParseHomePlan(HomePlanText(plan), read, error)) << error;
+  EXPECT_EQ(read.settings, plan.settings);
+  EXPECT_EQ(read.to, "2026-03-15");
+
+  const struct {
+    const char* field;
+    void (*change)(HomePlan&);
+    const char* says;
+  } cases[] = {
+      {"days", [](HomePlan& p) { p.daysPerWeek = 8; }, "\"daysPerWeek\" must be"},
+      {"minutes", [](HomePlan& p) { p.minutesPerDay = 0; }, "\"minutesPerDay\" must be"},
+      {"order", [](HomePlan& p) { p.to = "2026-03-01"; }, "ends (2026-03-01) before it begins"},
+      {"no day", [](HomePlan& p) { p.to = "2026-02-30"; }, "days YYYY-MM-DD"},
+      {"identity", [](HomePlan& p) { p.planId = "PLAN"; }, "\"planId\" must be"},
+      {"set", [](HomePlan& p) { p.taskSet.kind = "mine"; }, "\"kind\" must be"},
+      {"password", [](HomePlan& p) { p.server = "postgresql://anna:secret@db/analogie"; },
+       "clinic server"},
+  };
+  for (const auto& c : cases) {
+    HomePlan changed = plan;
+    c.change(changed);
+    EXPECT_FALSE(ParseHomePlan(HomePlanText(changed), read, error)) << c.field;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.field << ": " << error;
+  }
 }
 
 }  // namespace
