@@ -235,7 +235,11 @@ void THostForm::LayOut() {
   if (clockLabel_ == nullptr || homePlanButton_ == nullptr) return;  // still being built
   const int w = ClientWidth();
   const int h = ClientHeight();
-  titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin - 120, 32);
+  // The home plan's button on the title's row, before the clock: it is for the patient entered,
+  // and moves nothing of the patient's column.
+  constexpr int kHomePlanWidth = 190;
+  titleLabel_->SetBounds(kMargin, kMargin, std::max(0, w - 2 * kMargin - 130 - kHomePlanWidth), 32);
+  homePlanButton_->SetBounds(w - kMargin - 110 - kHomePlanWidth, kMargin, kHomePlanWidth, 28);
   clockLabel_->SetBounds(w - kMargin - 100, kMargin, 100, 28);
   const int top = kMargin + 40;
   settingsArea_->SetBounds(kMargin, top, kSettingsWidth, kSettingsHeight);
@@ -259,11 +263,7 @@ void THostForm::LayOut() {
   visitEdit_->SetBounds(numbersLeft + 80, numbersTop + 32, 100, 24);
   repeatsBox_->SetBounds(numbersLeft + 190, numbersTop + 34, std::clamp(columnWidth - 190, 0, 160),
                          20);
-  // The home plan's button beside the start button, which gives it room in the narrow column.
-  const int startWidth = std::clamp(columnWidth - 180, 0, 250);
-  startButton_->SetBounds(numbersLeft, numbersTop + 70, startWidth, 32);
-  homePlanButton_->SetBounds(numbersLeft + startWidth + 10, numbersTop + 70,
-                             std::clamp(columnWidth - startWidth - 10, 0, 170), 32);
+  startButton_->SetBounds(numbersLeft, numbersTop + 70, std::min(250, columnWidth), 32);
   resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, columnWidth, 40);
   waitingLabel_->SetBounds(numbersLeft, numbersTop + 152, columnWidth, 20);
   if (wide) {

@@ -336,7 +336,7 @@ TEST_F(HomePracticeRun, TheWindowsDialogWritesThePlanAndTakesTheResultsIn) {
   // At 1280 x 800: the patient's number, the dialog's button, "Zapisz plan ...", the results
   // file typed over the one proposed, "Przyjmij wyniki" twice, and the dialog closed.
   std::ofstream(dir_ + "/window.txt")
-      << "wait 500\nclick 766 62\ntype 7\nkey Tab\nwait 300\nclick 981 138\nwait 300\n"
+      << "wait 500\nclick 766 62\ntype 7\nkey Tab\nwait 300\nclick 1063 26\nwait 300\n"
          "click 686 397\nwait 300\nclick 740 456\ntype "
       << results << "\nclick 686 495\nwait 300\nclick 686 495\nwait 300\nkey Esc\nwait 300\n";
   ProgramRun run = Host({"--headless", "--drive-window", "--script", dir_ + "/window.txt", "--db",
