@@ -81,6 +81,9 @@ struct HostOptions {
   // The workstation's own file in front of a clinic server (empty: the default one); patient
   // mode keeps the --db it was given here when its plan names a server.
   std::string localDatabase;
+  // Patient mode: the store's troubles go to the standard error, not into dialogs the patient
+  // cannot act on (a training kept in the spool is not lost).
+  bool patientMode = false;
 
   bool help = false;
 

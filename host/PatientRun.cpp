@@ -122,6 +122,10 @@ bool PatientRun::PreparePlan(double today, std::string& error) {
         "day, is installed in %s\n",
         plan.patient, plan.from.c_str(), plan.to.c_str(), plan.daysPerWeek, plan.minutesPerDay,
         path.c_str());
+    // The plan decides where this computer's trainings go: said once, where it is installed.
+    if (!plan.server.empty())
+      std::printf("analogie: the home trainings go to the clinic server %s\n",
+                  server_address::Shown(plan.server).c_str());
     installed = plan;
     found = true;
   }
@@ -146,6 +150,7 @@ bool PatientRun::PreparePlan(double today, std::string& error) {
   }
   // The plan's settings are the training's: the command line's are not.
   options_.settings.clear();
+  options_.patientMode = true;
   return true;
 }
 

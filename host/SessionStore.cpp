@@ -103,7 +103,7 @@ bool SessionStore::Store(std::vector<StoredTraining>& delivered) {
     lost.append(" was not stored in ").append(storeName_).append(": ").append(error);
     lost.append("; nor could it be kept in ").append(spoolPath_).append(": ").append(spoolError);
     Report(lost);
-    if (!options_.headless)
+    if (!options_.headless && !options_.patientMode)
       ShowMessage(Utf8ToCp1250("Nie można zapisać treningu w bazie " + storeName_ + ": " + error));
   }
   if (!delivered.empty()) SendWaiting();
@@ -113,7 +113,7 @@ bool SessionStore::Store(std::vector<StoredTraining>& delivered) {
 void SessionStore::ReportKept(const std::string& which, const std::string& why) {
   Report(which + " could not be stored in " + storeName_ + " now (" + why + "); it waits in " +
          spoolPath_ + " and is stored by the next run that can");
-  if (!options_.headless)
+  if (!options_.headless && !options_.patientMode)
     ShowMessage(Utf8ToCp1250("Nie można teraz zapisać treningu w bazie " + storeName_ + " (" + why +
                              "). Trening nie przepadł: czeka w pliku " + spoolPath_ +
                              " i zostanie zapisany w bazie przy następnym uruchomieniu."));
