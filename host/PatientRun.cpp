@@ -49,9 +49,6 @@ HomeMark MarkOf(const HomePlan& plan) {
   return {plan.planId, plan.from, plan.to, plan.daysPerWeek, plan.minutesPerDay};
 }
 
-// The Monday of the week of `day` (DayOfWeek: 1 Sunday ... 7 Saturday).
-double Monday(double day) { return std::floor(day) - ((DayOfWeek(day) + 5) % 7); }
-
 bool ReadText(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -261,7 +258,7 @@ void PatientRun::ShowToday() {
   const std::string closed = Closed(now);
   std::array<bool, 7> practised{};
   double minutesToday = 0.0;
-  const double monday = Monday(today);
+  const double monday = MondayOf(today);
   std::vector<StoredTraining> trainings;
   std::string error;
   if (SqliteResultsStore* local = session_->Store().Local();

@@ -1,37 +1,22 @@
 #include "export/PdfReport.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "export/CsvExport.h"
+#include "export/PdfFile.h"
 #include "home/HomePractice.h"
-#include "store/PrivateFiles.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
 
 namespace {
 
-// Where cairo writes the document: the temporary file's descriptor, and why a write failed.
-struct StreamTarget {
-  int fd;
-  std::string cause;
-
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* target = static_cast<StreamTarget*>(closure);
-    const std::string bytes(reinterpret_cast<const char*>(data), length);
-    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
-  }
-};
-
 // A4 in points, and the margins of every page.
-constexpr double kPageWidth = 595.28;
-constexpr double kPageHeight = 841.89;
+constexpr double kPageWidth = kA4Width;
+constexpr double kPageHeight = kA4Height;
 constexpr double kMargin = 48.0;
 constexpr double kBottom = kPageHeight - kMargin - 24.0;  // above the page number
 constexpr double kRowHeight = 14.0;
@@ -503,35 +488,12 @@ bool WritePdfReport(const std::string& path, int32_t patient,
     return false;
   }
   const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines, answers);
-  // The report is drawn into a temporary file of its own beside the target and takes its name
-  // only when whole.
-  std::string temporary;
-  std::string cause;
-  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + cause;
-    return false;
-  }
-  StreamTarget target{fd, {}};
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(
-      surface, CAIRO_PDF_METADATA_TITLE,
-      ("Raport postępów pacjenta nr " + std::to_string(patient)).c_str());
-  cairo_t* cr = cairo_create(surface);
-  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines, answers);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " +
-            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return private_files::MoveIntoPlace(fd, temporary, path, error);
+  return WritePdfFile(
+      path, "Raport postępów pacjenta nr " + std::to_string(patient),
+      [&](cairo_t* cr) {
+        TReportPainter(cr, pages).Paint(patient, trainings, settingsLines, answers);
+      },
+      error);
 }
 
 PdfReportWriter PdfReportEntry() { return &WritePdfReport; }

@@ -26,18 +26,6 @@ double Day(const std::string& text) {
   return value;
 }
 
-// The Monday of the week of `day` (DayOfWeek: 1 Sunday ... 7 Saturday).
-double Monday(double day) { return std::floor(day) - ((DayOfWeek(day) + 5) % 7); }
-
-// Polish plural of "minuta" for a whole number.
-std::string Minutes(long n) {
-  const long tens = n % 100, ones = n % 10;
-  const char* word = n == 1                                                 ? "minuta"
-                     : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "minuty"
-                                                                            : "minut";
-  return std::to_string(n) + " " + word;
-}
-
 }  // namespace
 
 bool HomeMarkOf(const std::string& hostChoices, HomeMark& mark) {
@@ -113,7 +101,7 @@ std::vector<HomePractice> SummariseHomePractice(const std::vector<StoredTraining
         std::min(Day(plan.mark.to), std::max(std::floor(today), std::floor(plan.newest)));
     const double elapsed = last - first + 1.0;
     p.daysPerWeek = elapsed > 0.0 ? p.daysPractised * 7.0 / std::max(elapsed, 7.0) : 0.0;
-    for (double monday = Monday(first); monday <= last; monday += 7.0) {
+    for (double monday = MondayOf(first); monday <= last; monday += 7.0) {
       HomeWeek week;
       week.monday = monday;
       for (const auto& [day, m] : plan.minutesByDay) {
@@ -139,6 +127,17 @@ double LocalToday() {
   return std::floor(25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0);
 }
 
+double MondayOf(double day) { return std::floor(day) - ((DayOfWeek(day) + 5) % 7); }
+
+std::string MinutesText(long minutes) {
+  const long n = minutes;
+  const long tens = n % 100, ones = n % 10;
+  const char* word = n == 1                                                 ? "minuta"
+                     : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "minuty"
+                                                                            : "minut";
+  return std::to_string(n) + " " + word;
+}
+
 std::string DaysText(double days) {
   const double tenths = std::round(days * 10.0);
   const long whole = static_cast<long>(tenths / 10.0);
@@ -149,11 +148,11 @@ std::string DaysText(double days) {
 std::string HomePracticeLine(const HomePractice& p) {
   return "Ćwiczenia w domu: " + DaysText(p.daysPerWeek) + " z " +
          std::to_string(p.plan.daysPerWeek) + " dni w tygodniu, średnio " +
-         Minutes(std::lround(p.minutesPerDay));
+         MinutesText(std::lround(p.minutesPerDay));
 }
 
 std::string HomeWeekLine(const HomePractice& p, const HomeWeek& week) {
   return "Tydzień od " + FormatDateTime("yyyy-mm-dd", week.monday) + ": " +
          std::to_string(week.days) + " z " + std::to_string(p.plan.daysPerWeek) + " dni, " +
-         Minutes(std::lround(week.minutes));
+         MinutesText(std::lround(week.minutes));
 }

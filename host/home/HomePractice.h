@@ -62,3 +62,7 @@ std::string HomePracticeLine(const HomePractice& practice);
 std::string HomeWeekLine(const HomePractice& practice, const HomeWeek& week);
 // A number of days per week as the line says it: "3", "2,5".
 std::string DaysText(double days);
+// "1 minuta", "2 minuty", "18 minut" (UTF-8).
+std::string MinutesText(long minutes);
+// The Monday (at midnight) of the week of `day`.
+double MondayOf(double day);

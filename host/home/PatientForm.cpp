@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Cp1250.h"
-#include "home/PlanSheet.h"
+#include "home/HomePractice.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
@@ -22,14 +22,6 @@ constexpr const char* kDayNames[] = {"pon", "wt", "śr", "czw", "pt", "sob", "ni
 
 // A font size in points for a text `pixels` high (the toolkit draws at 96 pixels an inch).
 int Points(int pixels) { return std::max(8, pixels * 3 / 4); }
-
-std::string MinutesText(int n) {
-  const int tens = n % 100, ones = n % 10;
-  const char* word = n == 1                                                 ? "minuta"
-                     : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "minuty"
-                                                                            : "minut";
-  return std::to_string(n) + " " + word;
-}
 
 }  // namespace
 

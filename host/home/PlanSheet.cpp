@@ -1,33 +1,19 @@
 #include "home/PlanSheet.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "store/PrivateFiles.h"
+#include "export/PdfFile.h"
+#include "home/HomePractice.h"
 #include "views/ReadableRecord.h"
 
 namespace {
 
-constexpr double kPageWidth = 595.28;
-constexpr double kPageHeight = 841.89;
+constexpr double kPageHeight = kA4Height;
 constexpr double kMargin = 56.0;
 constexpr const char* kFont = "Liberation Sans";
-
-struct StreamTarget {
-  int fd;
-  std::string cause;
-
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* target = static_cast<StreamTarget*>(closure);
-    const std::string bytes(reinterpret_cast<const char*>(data), length);
-    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
-  }
-};
 
 // Polish months in the genitive, as a date is said ("2 marca").
 constexpr const char* kMonths[] = {"stycznia", "lutego",       "marca",     "kwietnia",
@@ -49,14 +35,6 @@ std::string Said(const Day& d, bool withYear) {
   std::string text = std::to_string(d.day) + " " + kMonths[d.month - 1];
   if (withYear) text += " " + std::to_string(d.year);
   return text;
-}
-
-std::string MinutesText(int n) {
-  const int tens = n % 100, ones = n % 10;
-  const char* word = n == 1                                                 ? "minuta"
-                     : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "minuty"
-                                                                            : "minut";
-  return std::to_string(n) + " " + word;
 }
 
 std::string HowOften(int days) {
@@ -209,31 +187,8 @@ class SheetPainter {
 }  // namespace
 
 bool WritePlanSheet(const std::string& path, const HomePlan& plan, std::string& error) {
-  std::string temporary;
-  std::string cause;
-  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + cause;
-    return false;
-  }
-  StreamTarget target{fd, {}};
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Ćwiczenia w domu");
-  cairo_t* cr = cairo_create(surface);
-  SheetPainter(cr).Paint(plan);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " +
-            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return private_files::MoveIntoPlace(fd, temporary, path, error);
+  return WritePdfFile(
+      path, "Ćwiczenia w domu", [&plan](cairo_t* cr) { SheetPainter(cr).Paint(plan); }, error);
 }
 
 PlanSheetWriter PlanSheetEntry() { return &WritePlanSheet; }
