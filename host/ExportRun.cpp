@@ -9,6 +9,7 @@
 #include "answers/AnswersCsv.h"
 #include "answers/ReportAnswers.h"
 #include "export/CsvExport.h"
+#include "home/HomeRequests.h"
 #include "views/ReadableRecord.h"
 
 namespace {
@@ -38,9 +39,32 @@ int ExportRun::Run() {
     Report(error);
     ok = false;
   }
+  if (!options_.resultsExport.empty() || !options_.resultsImport.empty())
+    ok = HomeResultsFiles() && ok;
   PatientRequests requests(store_, options_, nullptr);
   ok = requests.RunCommandLine() && ok;
   return ok ? 0 : 1;
+}
+
+bool ExportRun::HomeResultsFiles() {
+  std::string error;
+  if (!options_.resultsExport.empty()) {
+    int written = 0;
+    if (!ExportHomeResults(store_, options_.resultsExport, WallClockNow(), written, error)) {
+      Report(error);
+      return false;
+    }
+    std::printf("analogie: %d home trainings written to %s\n", written,
+                options_.resultsExport.c_str());
+    return true;
+  }
+  HomeImport report;
+  if (!ImportHomeResults(store_, options_.resultsImport, options_.patient, report, error)) {
+    Report(error);
+    return false;
+  }
+  std::printf("analogie: %s\n", ImportLine(options_.resultsImport, report).c_str());
+  return true;
 }
 
 bool ExportRun::Complete(std::string& why) const {

@@ -171,6 +171,11 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   eraseButton_->SetEnabled(false);
   eraseButton_->OnClick = [this](TObject*) { EraseClick(); };
   eraseButton_->SetParent(this);
+  homePlanButton_ = new TButton(this);
+  homePlanButton_->SetName("BPlanWDomu");
+  homePlanButton_->SetCaption("Plan ćwiczeń w domu"_w);
+  homePlanButton_->OnClick = [this](TObject*) { HomePlanClick(); };
+  homePlanButton_->SetParent(this);
   patientEdit_->OnChange = [this](TObject*) { PatientChanged(); };
   // The rows a therapist chooses with a finger are as high as a button.
   patientList_->List()->SetMinRowHeight(touch::kTargetHeight);
@@ -298,7 +303,12 @@ void THostForm::LayOutTitleRow(int w) {
   largeTextButton_->SetBounds(normal + kGap, 0, large, kTargetHeight);
   const int labelWidth = touch::TextWidth(*textSizeLabel_, textSizeLabel_->Caption()) + 4;
   textSizeLabel_->SetBounds(choiceLeft - kGap - labelWidth, top, labelWidth, kTargetHeight);
-  titleLabel_->SetBounds(kMargin, top, std::max(0, textSizeLabel_->Left() - 2 * kMargin),
+  // The home plan's button before the text size: it is for the patient entered, and moves
+  // nothing of the patient's column.
+  const int plan = touch::ButtonWidth(*homePlanButton_);
+  homePlanButton_->SetBounds(textSizeLabel_->Left() - 3 * kMargin - plan, top, plan,
+                             kTargetHeight);
+  titleLabel_->SetBounds(kMargin, top, std::max(0, homePlanButton_->Left() - 2 * kMargin),
                          kTargetHeight);
 }
 
@@ -352,7 +362,8 @@ int THostForm::LayOutNumbers(int left, int top, int width) {
 }
 
 void THostForm::LayOut() {
-  if (clockLabel_ == nullptr || eraseButton_ == nullptr) return;  // still being built
+  if (clockLabel_ == nullptr || eraseButton_ == nullptr || homePlanButton_ == nullptr)
+    return;  // still being built
   using touch::kTargetHeight;
   const int w = ClientWidth();
   const int h = ClientHeight();
@@ -452,4 +463,16 @@ void THostForm::RestoreDefaultsClick() {
 
 void THostForm::EraseClick() {
   if (enteredPatient_ && OnErasePatient) OnErasePatient(*enteredPatient_);
+}
+
+void THostForm::HomePlanClick() {
+  // A plan is for one patient: the number entered, or asked for.
+  int patient = 0;
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) {
+    ShowMessage("Wpisz numer pacjenta, dla którego jest plan ćwiczeń w domu."_w);
+    if (patientEdit_->CanFocus()) patientEdit_->SetFocus();
+    return;
+  }
+  EnterPatient();
+  if (OnHomePlan) OnHomePlan(patient);
 }

@@ -66,6 +66,9 @@ class THostForm : public TForm {
 
   // Called with the two numbers when the therapist starts a training.
   std::function<void(int32_t patient, int32_t visit)> OnStartTraining;
+  // Called by "Plan ćwiczeń w domu" with the patient entered: the home plan and the results
+  // that come back.
+  std::function<void(int32_t patient)> OnHomePlan;
   // Called once a minute: the host sends what waits for the clinic's server.
   std::function<void()> OnSendTimer;
 
@@ -82,6 +85,7 @@ class THostForm : public TForm {
   TTimer* SendTimer() const { return sendTimer_; }
   TPatientListView* PatientList() const { return patientList_; }
   TButton* EraseButton() const { return eraseButton_; }
+  TButton* HomePlanButton() const { return homePlanButton_; }
   // "Powtórki": the entered patient's trainings begin with the tasks they missed before. The
   // session sets it from the patient's last training and reads it when a training starts.
   TCheckBox* RepeatsBox() const { return repeatsBox_; }
@@ -111,6 +115,7 @@ class THostForm : public TForm {
   void ForgetPatient();
   void RestoreDefaultsClick();
   void EraseClick();
+  void HomePlanClick();
   void LayOut();
   // The title row: the title, the text size choice and the clock.
   void LayOutTitleRow(int w);
@@ -138,6 +143,7 @@ class THostForm : public TForm {
   TButton* defaultsButton_ = nullptr;
   TPatientListView* patientList_ = nullptr;
   TButton* eraseButton_ = nullptr;
+  TButton* homePlanButton_ = nullptr;
   TCheckBox* repeatsBox_ = nullptr;
   TReadingAidsPanel* readingAidsPanel_ = nullptr;
   TLabel* textSizeLabel_ = nullptr;

@@ -61,6 +61,30 @@ struct HostOptions {
   // hands would; trainings start from its button instead of --train.
   bool driveWindow = false;
 
+  // --plan-export FILE --patient N: a home plan for the patient (and its printed sheet), with
+  // its dates ("YYYY-MM-DD"; empty: from today for four weeks), its target days a week and
+  // minutes a day, and a clinic server the patient's computer sends its trainings to.
+  std::string planExport;
+  std::string planFrom;
+  std::string planTo;
+  int32_t planDaysPerWeek = 5;
+  int32_t planMinutes = 20;
+  std::string planServer;
+  // --plan FILE: the home plan installed on this computer, which then opens in patient mode.
+  std::string planFile;
+  // --therapist: the therapist's window, also where a plan is installed.
+  bool therapist = false;
+  // --results-export FILE: the trainings done under the installed plan, for the therapist.
+  std::string resultsExport;
+  // --results-import FILE: a patient's results file of home practice taken in.
+  std::string resultsImport;
+  // The workstation's own file in front of a clinic server (empty: the default one); patient
+  // mode keeps the --db it was given here when its plan names a server.
+  std::string localDatabase;
+  // Patient mode: the store's troubles go to the standard error, not into dialogs the patient
+  // cannot act on (a training kept in the spool is not lost).
+  bool patientMode = false;
+
   bool help = false;
 
   // Whether a therapist (or a script in their place) works the window: questions are asked.
@@ -70,7 +94,7 @@ struct HostOptions {
   // no window.
   bool Exporting() const {
     return !exportCsv.empty() || !exportAnswers.empty() || !reportFile.empty() || exportPatient ||
-           erasePatient;
+           erasePatient || !resultsExport.empty() || !resultsImport.empty();
   }
 };
 

@@ -65,3 +65,13 @@ bool WriteReport(const std::string& path, int32_t patient,
   auto* writer = reinterpret_cast<decltype(&PdfReportEntry)>(part.entry);
   return writer()(path, patient, trainings, settingsLines, answers, error);
 }
+
+bool WritePlanSheetFile(const std::string& path, const HomePlan& plan, std::string& error) {
+  static const Part part = Load(HOST_PDF_REPORT_LIBRARY, "PlanSheetEntry");
+  if (part.entry == nullptr) {
+    error = part.error;
+    return false;
+  }
+  auto* writer = reinterpret_cast<decltype(&PlanSheetEntry)>(part.entry);
+  return writer()(path, plan, error);
+}

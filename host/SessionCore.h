@@ -60,6 +60,8 @@ class SessionCore {
   // Read-aloud and the clearer screen for the patient, and "Posłuchaj".
   ReadingAidsSession& ReadingAids() { return readingAids_; }
   SessionStore& Store() { return store_; }
+  // The task set the module trains on (known once it started).
+  const TaskSet& CurrentTaskSet() const { return taskSet_; }
   SettingsCapture& Settings() { return settings_; }
 
  private:

@@ -225,6 +225,12 @@ bool SettingsCapture::ApplySetting(const std::string& name, const std::string& u
   return false;
 }
 
+SettingsCapture::Values SettingsCapture::Current() const {
+  Values now;
+  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, now);
+  return now;
+}
+
 void SettingsCapture::KeepRestored() {
   restored_.clear();
   if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, restored_);

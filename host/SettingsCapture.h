@@ -34,6 +34,11 @@ class SettingsCapture {
   void KeepRestored();
   bool ChangedByHand() const;
 
+  // What the panel holds now, control by control, as --set takes it.
+  Values Current() const;
+  // A whole settings state (a home plan's) put in under the panel's rules; returns the refused
+  // settings with the reasons (UTF-8).
+  Values RestoreValues(const Values& values) { return RestoreState(values); }
   // Every --set, in order; false when one could not be applied.
   bool ApplyCommandSettings();
   // The defaults back in the panel, the line under it cleared.

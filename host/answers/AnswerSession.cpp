@@ -44,6 +44,16 @@ void AnswerSession::DropLeftovers() {
     Report(std::to_string(left.size()) + " answer entries without a results record were dropped");
 }
 
+void AnswerSession::UseChoices(int32_t patient, const HostChoices& choices) {
+  patient_ = patient;
+  choices_ = choices;
+  if (form_ != nullptr) {
+    form_->RepeatsBox()->SetChecked(choices_.Repeats());
+    form_->RepeatsBox()->SetEnabled(answers_.Attached());
+  }
+  ReadCandidatesLater(patient);
+}
+
 HostTraining AnswerSession::Prepare(const HostTraining& training) {
   DropLeftovers();
   HostTraining prepared = training;

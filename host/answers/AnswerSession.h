@@ -29,6 +29,9 @@ class AnswerSession {
   // (null: none, every choice off), --repeat-missed over them; the window's box shows them.
   void RestoreChoices(int32_t patient, const StoredTraining* last);
 
+  // The choices for the patient given whole (a home plan's, with its mark), in place of their
+  // last training's; the window's box shows them.
+  void UseChoices(int32_t patient, const HostChoices& choices);
   // Headless: the training as it is handed to the module, with the tasks to bring back when
   // Powtórki is on and the command line gave the training no list of its own.
   HostTraining Prepare(const HostTraining& training);

@@ -2,7 +2,8 @@
 // The host's own choices for a patient, as opposed to the module's settings: kept with each of
 // the patient's trainings as one small JSON object (the column host_choices), so that choices
 // added later need no schema step of their own. Today: "repeats" for Powtórki,
-// "readAloud" and "speechRate" for "Czytanie na głos", "largeText" and "highContrast". The
+// "readAloud" and "speechRate" for "Czytanie na głos", "largeText" and "highContrast", and
+// "home" for a training done under a home plan (home/HomePractice.h). The
 // README lists the names and the values. Names this program does not know are kept as they
 // came, so that a newer program's choices survive a training on this one.
 

@@ -1,36 +1,22 @@
 #include "export/PdfReport.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "export/CsvExport.h"
-#include "store/PrivateFiles.h"
+#include "export/PdfFile.h"
+#include "home/HomePractice.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
 
 namespace {
 
-// Where cairo writes the document: the temporary file's descriptor, and why a write failed.
-struct StreamTarget {
-  int fd;
-  std::string cause;
-
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* target = static_cast<StreamTarget*>(closure);
-    const std::string bytes(reinterpret_cast<const char*>(data), length);
-    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
-  }
-};
-
 // A4 in points, and the margins of every page.
-constexpr double kPageWidth = 595.28;
-constexpr double kPageHeight = 841.89;
+constexpr double kPageWidth = kA4Width;
+constexpr double kPageHeight = kA4Height;
 constexpr double kMargin = 48.0;
 constexpr double kBottom = kPageHeight - kMargin - 24.0;  // above the page number
 constexpr double kRowHeight = 14.0;
@@ -115,7 +101,9 @@ class TReportPainter {
          "Okres: " + FormatDateTime("yyyy-mm-dd", first) + " – " +
              FormatDateTime("yyyy-mm-dd", last) +
              ", liczba treningów: " + std::to_string(rows.size()));
-    y_ += 34;
+    y_ += 20;
+    HomePracticeLines(rows);
+    y_ += 14;
     Heading("Poprawne odpowiedzi i poziom w kolejnych treningach");
     Chart(rows);
     y_ += 16;
@@ -157,6 +145,18 @@ class TReportPainter {
   }
 
  private:
+  // How much the patient practised at home, plan by plan: the line, then the plan's weeks.
+  void HomePracticeLines(const std::vector<StoredTraining>& rows) {
+    for (const HomePractice& practice : SummariseHomePractice(rows, LocalToday())) {
+      Text(kMargin, y_ + 12, 11, Weight::Bold, kBlack, HomePracticeLine(practice));
+      y_ += 15;
+      std::string weeks = "plan " + practice.plan.from + " – " + practice.plan.to;
+      for (const HomeWeek& week : practice.weeks) weeks += "; " + HomeWeekLine(practice, week);
+      Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, weeks);
+      y_ += 14;
+    }
+  }
+
   void NeedSpace(double height) {
     if (y_ + height > kBottom) NewPage();
   }
@@ -306,7 +306,7 @@ class TReportPainter {
     if (cr_ != nullptr) {
       const std::string cells[] = {
           FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
-          std::to_string(t.visit),
+          TrainingVisitText(t),
           TrainingCategoryShortText(t),
           SetShortText(t),
           // A training closed before its first task has no levels.
@@ -485,35 +485,12 @@ bool WritePdfReport(const std::string& path, int32_t patient,
     return false;
   }
   const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines, answers);
-  // The report is drawn into a temporary file of its own beside the target and takes its name
-  // only when whole.
-  std::string temporary;
-  std::string cause;
-  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + cause;
-    return false;
-  }
-  StreamTarget target{fd, {}};
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(
-      surface, CAIRO_PDF_METADATA_TITLE,
-      ("Raport postępów pacjenta nr " + std::to_string(patient)).c_str());
-  cairo_t* cr = cairo_create(surface);
-  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines, answers);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " +
-            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return private_files::MoveIntoPlace(fd, temporary, path, error);
+  return WritePdfFile(
+      path, "Raport postępów pacjenta nr " + std::to_string(patient),
+      [&](cairo_t* cr) {
+        TReportPainter(cr, pages).Paint(patient, trainings, settingsLines, answers);
+      },
+      error);
 }
 
 PdfReportWriter PdfReportEntry() { return &WritePdfReport; }

@@ -6,6 +6,7 @@
 
 #include "answers/AnswerSummaryView.h"
 #include "base/Cp1250.h"
+#include "home/HomePractice.h"
 #include "ui/Chart.h"
 #include "ui/DateTime.h"
 #include "ui/Label.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kTitleHeight = 22;
+// Two lines about home practice above the table, when there was any.
+constexpr int kHomeLineHeight = 34;
 // The narrowest slot of a bar on the chart: more trainings than fit show the newest ones.
 constexpr int kMinBarSlot = 6;
 
@@ -62,6 +65,13 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
   answerSummary_ = new TAnswerSummaryView(this);
   answerSummary_->SetName("POdpowiedzi");
   answerSummary_->SetParent(this);
+
+  homeLabel_ = new TLabel(this);
+  homeLabel_->SetName("LCwiczeniaWDomu");
+  homeLabel_->SetAutoSize(false);
+  homeLabel_->SetWordWrap(true);
+  homeLabel_->SetVisible(false);
+  homeLabel_->SetParent(this);
 
   table_ = new TListGrid(this);
   table_->SetName("GHistoria");
@@ -113,7 +123,7 @@ void THistoryView::ShowNoPatient(const std::string& title) {
 namespace {
 
 std::vector<std::string> RowTexts(const StoredTraining& t) {
-  return {ToolkitText(TrainingDateText(t)),          IntToStr(t.visit),
+  return {ToolkitText(TrainingDateText(t)),          ToolkitText(TrainingVisitText(t)),
           ToolkitText(TrainingCategoryShortText(t)), ToolkitText(SetShortText(t)),
           ToolkitText(TrainingLevelsText(t)),        ToolkitText(TrainingAnswersText(t)),
           ToolkitText(TrainingPercentText(t)),       ToolkitText(TrainingScoreText(t)),
@@ -176,6 +186,7 @@ void THistoryView::ShowFirstPage(bool ok, HistoryPage& page, const std::string& 
   for (const auto& t : trainings_) rows.push_back(RowTexts(t));
   table_->SetRows(std::move(rows));
   ShowTitle();
+  ShowHomePractice();
   FillChart();
   SelectRow(trainings_.empty() ? -1 : 0);
   LoadMoreWhenNeeded();
@@ -192,7 +203,27 @@ void THistoryView::AppendPage(bool ok, HistoryPage& page) {
   }
   total_ = std::max(total_, static_cast<int64_t>(trainings_.size()));
   table_->AppendRows(std::move(rows));
+  ShowHomePractice();
   LoadMoreWhenNeeded();
+}
+
+void THistoryView::ShowHomePractice() {
+  // The table reads a page at a time; a plan's weeks of practice are among its newest rows.
+  const std::vector<HomePractice> plans = SummariseHomePractice(trainings_, Now());
+  const bool shown = !plans.empty();
+  if (shown) {
+    const HomePractice& newest = plans.back();
+    std::string text =
+        HomePracticeLine(newest) + " (plan " + newest.plan.from + " – " + newest.plan.to + ")";
+    std::string weeks;
+    for (const HomeWeek& week : newest.weeks)
+      weeks += (weeks.empty() ? "" : "; ") + HomeWeekLine(newest, week);
+    homeLabel_->SetCaption(ToolkitText(text + "\n" + weeks));
+  }
+  if (homeLabel_->Visible() != shown) {
+    homeLabel_->SetVisible(shown);
+    LayOut();
+  }
 }
 
 void THistoryView::LoadMoreWhenNeeded() {
@@ -304,7 +335,11 @@ void THistoryView::LayOut() {
   const int summaryWidth = std::clamp(std::min(w * 2 / 5, w - kChartNeeds - 8), 0, 460);
   chart_->SetBounds(0, kTitleHeight, std::max(0, w - summaryWidth - 8), chartHeight);
   answerSummary_->SetBounds(w - summaryWidth, kTitleHeight, summaryWidth, chartHeight);
-  const int tableTop = kTitleHeight + chartHeight + 6;
+  int tableTop = kTitleHeight + chartHeight + 6;
+  if (homeLabel_->Visible()) {
+    homeLabel_->SetBounds(0, tableTop, w, kHomeLineHeight);
+    tableTop += kHomeLineHeight + 4;
+  }
   table_->SetBounds(0, tableTop, w, std::max(0, h - tableTop));
   // More or fewer trainings fit a chart of another width, and more rows a taller table.
   FillChart();

@@ -830,3 +830,35 @@ TEST(Outbox, TheWaitingLineTakesThePolishPluralForms) {
 }
 
 }  // namespace
+
+// A home plan that names the clinic's server: the patient's computer keeps each home training in
+// its own file first and sends it to the server through the outbox, with the plan's mark.
+TEST_F(PostgresStore, AHomePlanThatNamesTheServerSendsItsHomeTrainingsThere) {
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + dir_, "HOME=" + dir_};
+  const std::string plan = dir_ + "/plan.analogie-plan";
+  ProgramRun made =
+      RunProgram(HostProgram(),
+                 {"--db", dir_ + "/therapist.sqlite3", "--plan-export", plan, "--patient", "7",
+                  "--from", "2026-03-02", "--to", "2026-03-15", "--plan-server", Uri()},
+                 env);
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  std::ofstream(dir_ + "/short.txt")
+      << "wait 500\nclick 512 432\nwait 120000\nkey Esc\nkey Esc\nwait 1000\n";
+  ProgramRun trained =
+      RunProgram(HostProgram(),
+                 {"--headless", "--script", dir_ + "/short.txt", "--db", dir_ + "/patient.sqlite3",
+                  "--screen", "1024x768", "--start-time", "2026-03-03 10:00:00", "--plan", plan},
+                 env);
+  ASSERT_EQ(trained.exitCode, 0) << trained.output;
+  const std::vector<std::string> marks =
+      Query(Uri(), "SELECT host_choices FROM trainings WHERE patient = 7");
+  ASSERT_EQ(marks.size(), 1u) << trained.output;
+  EXPECT_NE(marks[0].find("\"home\""), std::string::npos) << marks[0];
+  std::string error;
+  auto local = SqliteResultsStore::Open(dir_ + "/patient.sqlite3", error);
+  ASSERT_NE(local, nullptr) << error;
+  std::vector<StoredTraining> kept;
+  ASSERT_TRUE(local->History(7, kept, error)) << error;
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(local->UnsentCount(), 0);
+}
