@@ -12,6 +12,8 @@
 #include "PostGate.h"
 #include "PropsText.h"
 #include "base/Cp1250.h"
+#include "choices/ReadingAids.h"
+#include "choices/ReadingAidsSession.h"
 #include "home/HomePractice.h"
 #include "home/HomeRequests.h"
 #include "home/HomeResults.h"
@@ -326,9 +328,16 @@ void PatientRun::Practise() {
   }
   ApplyPlanSettings();
   const int32_t patient = plan_.patient;
-  session_->AnswerChoices().UseChoices(
-      patient, HostChoices::Parse(WithHomeMark(plan_.hostChoices, MarkOf(plan_))));
+  const HostChoices choices = HostChoices::Parse(WithHomeMark(plan_.hostChoices, MarkOf(plan_)));
+  session_->AnswerChoices().UseChoices(patient, choices);
   session_->AnswerChoices().BeforeTraining(patient);
+  // Read aloud and the clearer screen as the therapist chose them for the plan. A module or a
+  // machine that cannot give them trains without: the patient has nothing to act on here.
+  if (std::string note, error;
+      !session_->ReadingAids().BeforeTraining(ReadingAids::FromChoices(choices), note, error))
+    Report("the plan's reading aids were not taken: " + error);
+  else if (!note.empty())
+    Report(note);
   StoredTraining last;
   bool found = false;
   std::string error;

@@ -71,6 +71,18 @@ bool ReadingAidsSession::BeforeTraining(std::string& note, std::string& error) {
       error);
 }
 
+bool ReadingAidsSession::BeforeTraining(const ReadingAids& aids, std::string& note,
+                                        std::string& error) {
+  note.clear();
+  sample_.Stop();
+  inForce_ = aids;
+  if (!answers_.HasReadingAids()) return true;
+  return answers_.HandReadingAids(
+      inForce_,
+      options_.headless ? SynthesiserLoading::ReloadEachText : SynthesiserLoading::KeepLoaded, note,
+      error);
+}
+
 void ReadingAidsSession::Complete(StoredTraining& training) const {
   HostChoices choices = HostChoices::Parse(training.hostChoices);
   inForce_.WriteTo(choices);

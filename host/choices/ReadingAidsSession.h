@@ -28,6 +28,9 @@ class ReadingAidsSession {
   // The window: the boxes' aids handed to the module for the training about to start. False
   // with `error` when the module refused them; `note` says when speech is unavailable.
   bool BeforeTraining(std::string& note, std::string& error);
+  // Patient mode, which has no boxes: the home plan's aids handed to the module for the training
+  // about to start, and stored with it. The same results as BeforeTraining.
+  bool BeforeTraining(const ReadingAids& aids, std::string& note, std::string& error);
   // The training's record delivered: the aids it ran with go into its host choices.
   void Complete(StoredTraining& training) const;
 

@@ -8,6 +8,9 @@
 #include "HostForm.h"
 #include "OptionalParts.h"
 #include "SessionCore.h"
+#include "answers/HostChoices.h"
+#include "choices/ReadingAids.h"
+#include "choices/ReadingAidsPanel.h"
 #include "export/CsvExport.h"
 #include "home/HomePractice.h"
 #include "home/PlanNotes.h"
@@ -68,8 +71,13 @@ bool MakeHomePlan(SessionCore& session, const PlanRequest& request, double now, 
   // The box in the window is the therapist's choice now; without a window, the patient's last.
   nlohmann::ordered_json choices =
       nlohmann::ordered_json::parse(ChoicesOfLastTraining(session, request.patient));
-  if (session.Options().Interactive() && session.Form() != nullptr)
+  if (session.Options().Interactive() && session.Form() != nullptr) {
     choices["repeats"] = session.Form()->RepeatsBox()->Checked();
+    // So are read aloud and the clearer screen as the boxes show them.
+    HostChoices shown = HostChoices::Parse(choices.dump());
+    session.Form()->ReadingAidsPanel()->Aids().WriteTo(shown);
+    choices = nlohmann::ordered_json::parse(shown.Text());
+  }
   made.hostChoices = choices.dump();
   made.server = request.server;
   if (made.taskSet.digest.empty()) {

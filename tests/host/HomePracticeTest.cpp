@@ -19,6 +19,8 @@
 
 #include "HostTestSupport.h"
 #include "PropsText.h"
+#include "answers/HostChoices.h"
+#include "choices/ReadingAids.h"
 #include "home/HomePlan.h"
 #include "home/HomePractice.h"
 #include "home/HomeResults.h"
@@ -312,6 +314,37 @@ TEST_F(HomePracticeRun, DamagedFilesAFileOfAnotherPatientAndAPlanPastItsDatesCha
     EXPECT_NE(run.output.find("nothing was stored"), std::string::npos) << run.output;
     EXPECT_EQ(History(therapist_, 7).size() + History(therapist_, 8).size(), before) << c.name;
   }
+}
+
+// Read aloud and the clearer screen chosen for the patient go home with the plan, and the home
+// trainings run with them and keep them.
+TEST_F(HomePracticeRun, ThePatientsReadingAidsGoHomeWithThePlan) {
+  {
+    std::string error;
+    auto store = SqliteResultsStore::Open(therapist_, error);
+    ASSERT_NE(store, nullptr) << error;
+    StoredTraining t;
+    t.patient = 7;
+    t.visit = 1;
+    t.startStamp = EncodeDate(2026, 2, 20) + 0.4;
+    t.total = 4;
+    t.propsText = "QuendilorovexEPoziom=3; ";
+    t.hostChoices = R"({"repeats":false,"readAloud":true,"speechRate":120,"largeText":true,)"
+                    R"("highContrast":false})";
+    ASSERT_TRUE(store->Store(t, error)) << error;
+  }
+  const std::string planFile = dir_ + "/plan-7.analogie-plan";
+  ProgramRun exported = ExportPlan(planFile);
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  EXPECT_EQ(ReadingAids::FromChoices(HostChoices::Parse(ReadPlan(planFile).hostChoices)),
+            (ReadingAids{true, 120, true, false}));
+  ProgramRun trained = Patient("short.txt", "2026-03-02 09:00:00", {"--plan", planFile});
+  ASSERT_EQ(trained.exitCode, 0) << trained.output;
+  const std::vector<StoredTraining> home = History(patient_, 7);
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(ReadingAids::FromChoices(HostChoices::Parse(home[0].hostChoices)),
+            (ReadingAids{true, 120, true, false}))
+      << home[0].hostChoices;
 }
 
 // The therapist's window: "Plan ćwiczeń w domu" for the patient entered writes the plan from
