@@ -37,15 +37,25 @@ void HistoryRead(benchmark::State& state) {
 }
 BENCHMARK(HistoryRead)->Unit(benchmark::kMillisecond);
 
-// What `host --export-csv FILE --patient 12` does once the program is up.
+// What `host --export-csv FILE --patient 12` does once the program is up: the rows streamed
+// from the store into the file.
 void CsvExportOf100000(benchmark::State& state) {
   std::string error;
   const std::string out = Folder() + "/export.csv";
   for (auto _ : state) {
     auto store = SqliteResultsStore::Open(BigStoreFile(), error);
-    std::vector<StoredTraining> rows;
-    store->History(kPatient, rows, error);
-    if (!WriteWholeFile(out, TrainingsCsv(rows), error)) state.SkipWithError(error.c_str());
+    CsvFile file;
+    std::vector<std::string> cells;
+    const bool ok = file.Open(out, error) && file.Row(TrainingCsvHeader()) &&
+                    store->ForEachTraining(
+                        kPatient, WithAnswers::No,
+                        [&](const StoredTraining& t) {
+                          TrainingCsvCells(t, cells);
+                          return file.Row(cells);
+                        },
+                        error) &&
+                    file.Commit(error);
+    if (!ok) state.SkipWithError(error.c_str());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "export/CsvExport.h"
@@ -15,16 +16,28 @@
 
 namespace {
 
-// Where cairo writes the document: the temporary file's descriptor, and why a write failed.
+// Where cairo writes the document: the temporary file's descriptor, and why a write failed. Cairo
+// hands the document over in pieces of a few bytes; they go to the file a buffer at a time.
 struct StreamTarget {
   int fd;
   std::string cause;
+  std::string buffer;
+
+  static constexpr size_t kBuffer = 1 << 16;
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
     auto* target = static_cast<StreamTarget*>(closure);
-    const std::string bytes(reinterpret_cast<const char*>(data), length);
-    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
+    target->buffer.append(reinterpret_cast<const char*>(data), length);
+    return target->buffer.size() < kBuffer || target->Flush() ? CAIRO_STATUS_SUCCESS
+                                                              : CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  // What is buffered to the file; false with `cause` set when it could not be written.
+  bool Flush() {
+    if (!cause.empty()) return false;
+    const bool written = private_files::WriteAll(fd, buffer, cause);
+    buffer.clear();
+    return written;
   }
 };
 
@@ -95,54 +108,93 @@ std::string SetShortText(const StoredTraining& t) {
 // How heavy a text is drawn.
 enum class Weight { Regular, Bold };
 
+// The chart shows at most the last kChartTrainings trainings: more bars than that on a page are
+// too thin to read, and the table still lists every training.
+constexpr size_t kChartTrainings = 100;
+
+// What the report says around its table, gathered in one read of the trainings before the first
+// page is drawn: how many there are and their dates, the newest ones for the chart, the sets
+// they used and whether the last one kept its settings.
+struct TReportFacts {
+  size_t count = 0;
+  double first = 0.0;
+  double last = 0.0;
+  std::vector<std::string> sets;  // the lines of the list of sets, in the order first used
+  bool lastKeptSettings = false;
+
+  void Add(const StoredTraining& t) {
+    if (count == 0) first = t.startStamp;
+    last = t.startStamp;
+    lastKeptSettings = !t.propsText.empty();
+    // The newest trainings in a ring whose trainings keep their storage.
+    if (ring_.size() < kChartTrainings)
+      ring_.push_back(t);
+    else
+      ring_[count % kChartTrainings] = t;
+    ++count;
+    if (t.setKind.empty()) return;
+    // Trainings on the same set can be told from trainings on another one of the same name by
+    // the digest of each set's material.
+    std::string line = TrainingSetText(t) + (t.setKind == kSetOther ? "" : " (" + t.setFile + ")") +
+                       ", skrót materiału " + t.setDigest.substr(0, 16);
+    if (std::find(sets.begin(), sets.end(), line) == sets.end()) sets.push_back(std::move(line));
+  }
+
+  // The chart's trainings, at most kChartTrainings of the newest, oldest first.
+  std::vector<StoredTraining> Newest() const {
+    std::vector<StoredTraining> newest;
+    const size_t oldest = ring_.size() < kChartTrainings ? 0 : count % kChartTrainings;
+    for (size_t i = 0; i < ring_.size(); ++i) newest.push_back(ring_[(oldest + i) % ring_.size()]);
+    return newest;
+  }
+
+ private:
+  std::vector<StoredTraining> ring_;
+};
+
 // Draws the pages, or with no context only counts them: the page numbers ("Strona 2 z 5") need
 // the count before the first page is drawn.
 class TReportPainter {
  public:
   TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {}
 
-  int Paint(int32_t patient, const std::vector<StoredTraining>& rows,
-            const std::vector<std::string>& settings, const ReportAnswers& answers) {
+  // The pages drawn (or counted); 0 with `error` set when the table's trainings could not be
+  // read again or were not those the facts were gathered from.
+  int Paint(int32_t patient, const TReportFacts& facts, const ReportTrainings& trainings,
+            const std::vector<std::string>& settings, const ReportAnswers& answers,
+            std::string& error) {
     page_ = 1;
     y_ = kMargin;
-    const double first = rows.front().startStamp;
-    const double last = rows.back().startStamp;
     Text(kMargin, y_ + 20, 20, Weight::Bold, kBlack, "Raport postępów pacjenta");
     y_ += 40;
     Text(kMargin, y_ + 14, 13, Weight::Bold, kBlack, "Pacjent nr " + std::to_string(patient));
     y_ += 20;
     Text(kMargin, y_ + 12, 11, Weight::Regular, kBlack,
-         "Okres: " + FormatDateTime("yyyy-mm-dd", first) + " – " +
-             FormatDateTime("yyyy-mm-dd", last) +
-             ", liczba treningów: " + std::to_string(rows.size()));
+         "Okres: " + FormatDateTime("yyyy-mm-dd", facts.first) + " – " +
+             FormatDateTime("yyyy-mm-dd", facts.last) +
+             ", liczba treningów: " + std::to_string(facts.count));
     y_ += 34;
     Heading("Poprawne odpowiedzi i poziom w kolejnych treningach");
-    Chart(rows);
+    Chart(facts);
     y_ += 16;
     Heading("Treningi");
     TableHeader();
-    for (const StoredTraining& t : rows) {
-      if (y_ + kRowHeight > kBottom) {
-        NewPage();
-        TableHeader();
-      }
-      TableRow(t);
-    }
+    if (!Table(facts.count, trainings, error)) return 0;
     y_ += 10;
     Legend();
-    Sets(rows);
+    Sets(facts.sets);
     y_ += 8;
     ErrorKindsTable(answers.trainings);
     ToPractise(answers.toPractise);
     // Settings that were kept but given no readable lines leave the section out rather than
     // claim there were none.
-    if (settings.empty() && !rows.back().propsText.empty()) {
+    if (settings.empty() && facts.lastKeptSettings) {
       Footer();
       return page_;
     }
     NeedSpace(40);
-    Heading("Ustawienia ostatniego treningu (" +
-            FormatDateTime("yyyy-mm-dd hh:nn", rows.back().startStamp) + ")");
+    Heading("Ustawienia ostatniego treningu (" + FormatDateTime("yyyy-mm-dd hh:nn", facts.last) +
+            ")");
     if (settings.empty()) {
       Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey, "Ten trening nie zapisał ustawień.");
       y_ += kRowHeight;
@@ -200,17 +252,8 @@ class TReportPainter {
     }
   }
 
-  // The task sets the trainings used, with the digest of each set's material: trainings on the
-  // same set can be told from trainings on another one of the same name.
-  void Sets(const std::vector<StoredTraining>& rows) {
-    std::vector<std::string> seen;
-    for (const StoredTraining& t : rows) {
-      if (t.setKind.empty()) continue;
-      const std::string line = TrainingSetText(t) +
-                               (t.setKind == kSetOther ? "" : " (" + t.setFile + ")") +
-                               ", skrót materiału " + t.setDigest.substr(0, 16);
-      if (std::find(seen.begin(), seen.end(), line) == seen.end()) seen.push_back(line);
-    }
+  // The task sets the trainings used, with the digest of each set's material (TReportFacts).
+  void Sets(const std::vector<std::string>& seen) {
     if (seen.empty()) return;
     y_ += 6;
     NeedSpace(2 * kRowHeight);
@@ -303,38 +346,139 @@ class TReportPainter {
       Text(kMargin + column.x, y_ + 10, kTableFont, Weight::Bold, kBlack, column.title);
     y_ += kRowHeight;
     Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
+    // The rows under it are all in the same font and colour: set once a page, here.
+    if (cr_ == nullptr) return;
+    Font(kTableFont, Weight::Regular);
+    cairo_set_source_rgb(cr_, kBlack.r, kBlack.g, kBlack.b);
   }
 
-  void TableRow(const StoredTraining& t) {
-    if (cr_ != nullptr) {
-      const std::string cells[] = {
-          FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
-          std::to_string(t.visit),
-          TrainingCategoryShortText(t),
-          SetShortText(t),
-          // A training closed before its first task has no levels.
-          t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
-          TrainingAnswersText(t),
-          TrainingPercentText(t),
-          DecimalComma(t.score, 1),
-          // The record's percent field is 99 exactly when the minimum was reached.
-          t.percent > 0.0 ? "tak" : "nie",
-          FormatDateTime("h:nn:ss", t.workTime),
-          DecimalComma(t.reactionAvg, 2) + " s",
-      };
-      for (size_t i = 0; i < std::size(kColumns); ++i)
-        Text(kMargin + kColumns[i].x, y_ + 10, kTableFont, Weight::Regular, kBlack, cells[i]);
+  // The table's `count` rows, read from `trainings` a page at a time and drawn, or without a
+  // context only counted; a page that is full goes on to the next under a new header.
+  bool Table(size_t count, const ReportTrainings& trainings, std::string& error) {
+    auto row = [this] {
+      if (y_ + kRowHeight > kBottom) {
+        NewPage();
+        TableHeader();
+      }
+    };
+    if (cr_ == nullptr) {
+      for (size_t i = 0; i < count; ++i) {
+        row();
+        y_ += kRowHeight;
+      }
+      return true;
     }
+    size_t drawn = 0;
+    const bool read = trainings(
+        [&](const StoredTraining& t) {
+          if (drawn == count) return false;
+          row();
+          TableRow(t);
+          ++drawn;
+          return true;
+        },
+        error);
+    if (read && drawn == count) return true;
+    // The pages were counted for other trainings: another workstation stored or erased some
+    // between the two reads.
+    if (read || drawn == count)
+      error = "the trainings changed while the report was written; write it again";
+    return false;
+  }
+
+  // The glyphs of `text` after the row's, the first at (x, y) and each after it moved by the
+  // advance of the one before, with one cluster a character: what
+  // cairo_scaled_font_text_to_glyphs gives, from each character's glyph and advance in the table's
+  // font looked up once. A text that is not UTF-8 is left to cairo, which draws nothing of it.
+  void AddGlyphs(const std::string& text, double x, double y) {
+    const size_t start = rowGlyphs_.size();
+    for (size_t at = 0; at < text.size();) {
+      const unsigned char lead = static_cast<unsigned char>(text[at]);
+      const size_t length = lead < 0x80    ? 1
+                            : lead >= 0xF0 ? 4
+                            : lead >= 0xE0 ? 3
+                            : lead >= 0xC0 ? 2
+                                           : 0;
+      const TTableGlyph* glyph = length == 0 || at + length > text.size()
+                                     ? nullptr
+                                     : TableGlyph(std::string_view(text).substr(at, length));
+      if (glyph == nullptr) {
+        rowClusters_.resize(rowClusters_.size() - (rowGlyphs_.size() - start));
+        rowGlyphs_.resize(start);
+        return;
+      }
+      rowGlyphs_.push_back({glyph->index, x, y});
+      rowClusters_.push_back({static_cast<int>(length), 1});
+      x += glyph->xAdvance;
+      y += glyph->yAdvance;
+      at += length;
+    }
+    rowText_ += text;
+  }
+
+  // One character's glyph in the table's font, or null when cairo finds no single glyph for it.
+  struct TTableGlyph {
+    unsigned long index;
+    double xAdvance;
+    double yAdvance;
+  };
+  const TTableGlyph* TableGlyph(std::string_view character) {
+    const auto found = tableGlyphs_.find(character);
+    if (found != tableGlyphs_.end()) return &found->second;
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyphCount = 0;
+    const bool single =
+        cairo_scaled_font_text_to_glyphs(font, 0.0, 0.0, character.data(),
+                                         static_cast<int>(character.size()), &glyphs, &glyphCount,
+                                         nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        glyphCount == 1;
+    TTableGlyph glyph{};
+    if (single) {
+      glyph.index = glyphs[0].index;
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(font, glyphs, 1, &extents);
+      glyph.xAdvance = extents.x_advance;
+      glyph.yAdvance = extents.y_advance;
+    }
+    cairo_glyph_free(glyphs);
+    if (!single) return nullptr;
+    return &tableGlyphs_.emplace(std::string(character), glyph).first->second;
+  }
+
+  // One row in one cairo call: its cells' glyphs laid out where each cell's text would be shown
+  // at its column, in the font and colour TableHeader set, with their text beside them.
+  void TableRow(const StoredTraining& t) {
+    const std::string cells[] = {
+        FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+        std::to_string(t.visit),
+        TrainingCategoryShortText(t),
+        SetShortText(t),
+        // A training closed before its first task has no levels.
+        t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
+        TrainingAnswersText(t),
+        TrainingPercentText(t),
+        DecimalComma(t.score, 1),
+        // The record's percent field is 99 exactly when the minimum was reached.
+        t.percent > 0.0 ? "tak" : "nie",
+        FormatDateTime("h:nn:ss", t.workTime),
+        DecimalComma(t.reactionAvg, 2) + " s",
+    };
+    rowText_.clear();
+    rowGlyphs_.clear();
+    rowClusters_.clear();
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+      AddGlyphs(cells[i], kMargin + kColumns[i].x, y_ + 10);
+    cairo_show_text_glyphs(cr_, rowText_.data(), static_cast<int>(rowText_.size()),
+                           rowGlyphs_.data(), static_cast<int>(rowGlyphs_.size()),
+                           rowClusters_.data(), static_cast<int>(rowClusters_.size()),
+                           cairo_text_cluster_flags_t{});
     y_ += kRowHeight;
   }
 
-  // The chart shows at most the last kChartTrainings trainings: more bars than that on a page
-  // are too thin to read, and the table still lists every training.
-  static constexpr size_t kChartTrainings = 100;
-
-  void Chart(const std::vector<StoredTraining>& all) {
-    const size_t skipped = all.size() > kChartTrainings ? all.size() - kChartTrainings : 0;
-    const std::vector<StoredTraining> rows(all.begin() + static_cast<long>(skipped), all.end());
+  void Chart(const TReportFacts& facts) {
+    const std::vector<StoredTraining> rows = facts.Newest();
+    const size_t skipped = facts.count - rows.size();
     constexpr double kHeight = 210.0;
     const double left = kMargin + 46;
     const double right = kPageWidth - kMargin - 40;
@@ -475,19 +619,33 @@ class TReportPainter {
   int pageCount_;
   int page_ = 1;
   double y_ = kMargin;
+  // A table row's text, glyphs and clusters, kept from row to row.
+  std::string rowText_;
+  std::vector<cairo_glyph_t> rowGlyphs_;
+  std::vector<cairo_text_cluster_t> rowClusters_;
+  // The table's font is the same on every page: its glyphs are looked up once for the report.
+  std::map<std::string, TTableGlyph, std::less<>> tableGlyphs_;
 };
 
 }  // namespace
 
-bool WritePdfReport(const std::string& path, int32_t patient,
-                    const std::vector<StoredTraining>& trainings,
+bool WritePdfReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
                     const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
                     std::string& error) {
-  if (trainings.empty()) {
+  TReportFacts facts;
+  if (!trainings(
+          [&facts](const StoredTraining& t) {
+            facts.Add(t);
+            return true;
+          },
+          error))
+    return false;
+  if (facts.count == 0) {
     error = "patient " + std::to_string(patient) + " has no trainings to report";
     return false;
   }
-  const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines, answers);
+  const int pages =
+      TReportPainter(nullptr, 0).Paint(patient, facts, trainings, settingsLines, answers, error);
   // The report is drawn into a temporary file of its own beside the target and takes its name
   // only when whole.
   std::string temporary;
@@ -497,21 +655,24 @@ bool WritePdfReport(const std::string& path, int32_t patient,
     error = "cannot write " + path + ": " + cause;
     return false;
   }
-  StreamTarget target{fd, {}};
+  StreamTarget target{fd, {}, {}};
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kPageWidth, kPageHeight);
   cairo_pdf_surface_set_metadata(
       surface, CAIRO_PDF_METADATA_TITLE,
       ("Raport postępów pacjenta nr " + std::to_string(patient)).c_str());
   cairo_t* cr = cairo_create(surface);
-  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines, answers);
+  const bool drawn =
+      TReportPainter(cr, pages).Paint(patient, facts, trainings, settingsLines, answers, error) > 0;
   cairo_destroy(cr);
   cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS && !target.Flush()) status = CAIRO_STATUS_WRITE_ERROR;
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " +
-            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
+  if (!drawn || status != CAIRO_STATUS_SUCCESS) {
+    if (drawn)
+      error = "cannot write " + path + ": " +
+              (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
     close(fd);
     unlink(temporary.c_str());
     return false;
