@@ -61,16 +61,18 @@ void CsvExportOf100000(benchmark::State& state) {
 }
 BENCHMARK(CsvExportOf100000)->Unit(benchmark::kMillisecond);
 
-// What `host --report FILE.pdf --patient 12` does once the program is up.
+// What `host --report FILE.pdf --patient 12` does once the program is up: the trainings read
+// twice, to count the pages and to draw them, a chunk at a time.
 void PdfReportOf100000(benchmark::State& state) {
   std::string error;
   const std::string out = Folder() + "/report.pdf";
   const std::vector<std::string> settings = {"Poziom trudności: 4", "Czas treningu: 30 min"};
   for (auto _ : state) {
     auto store = SqliteResultsStore::Open(BigStoreFile(), error);
-    std::vector<StoredTraining> rows;
-    store->History(kPatient, rows, error);
-    if (!WritePdfReport(out, kPatient, rows, settings, {}, error))
+    const ReportTrainings trainings = [&store](const TrainingSink& sink, std::string& why) {
+      return store->ForEachTraining(kPatient, WithAnswers::No, sink, why);
+    };
+    if (!WritePdfReport(out, kPatient, trainings, settings, {}, error))
       state.SkipWithError(error.c_str());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));

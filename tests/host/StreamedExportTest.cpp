@@ -60,64 +60,14 @@ std::set<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-// Two patients' trainings interleaved, more of them than a chunk of the read, every third with
-// answers.
-void FillTwoPatients(SqliteResultsStore& store, int trainings) {
-  std::vector<StoredTraining> rows;
-  for (int i = 0; i < trainings; ++i)
-    rows.push_back(i % 3 == 0 ? AnsweredSample(5 + i % 2, i) : Sample(5 + i % 2, i));
-  std::string error;
-  ASSERT_TRUE(store.StoreBatch(rows, error)) << error;
-}
-
 TEST(StreamedRead, TheFileHandsOverWhatHistoryAndAllReadInTheirOrderWithTheirAnswers) {
   const std::string dir = FreshFolder("streamed-read");
   auto store = OpenStore(dir + "/results.sqlite3");
   ASSERT_NE(store, nullptr);
-  FillTwoPatients(*store, 700);
+  std::vector<StoredTraining> rows = TwoPatientsAnsweredInTurn(700);
   std::string error;
-  struct Case {
-    std::optional<int32_t> patient;
-    WithAnswers answers;
-  };
-  for (const Case& c :
-       {Case{5, WithAnswers::No}, Case{5, WithAnswers::Yes}, Case{std::nullopt, WithAnswers::No},
-        Case{std::nullopt, WithAnswers::Yes}}) {
-    SCOPED_TRACE(c.patient ? "patient " + std::to_string(*c.patient) : std::string("all"));
-    std::vector<StoredTraining> whole;
-    ASSERT_TRUE(c.patient ? store->History(*c.patient, whole, error) : store->All(whole, error))
-        << error;
-    const std::vector<StoredTraining> streamed = Streamed(*store, c.patient, c.answers);
-    ASSERT_EQ(streamed.size(), whole.size());
-    AnswersByTraining answers;
-    ASSERT_TRUE(store->ReadAnswers(Keys(whole), answers, error)) << error;
-    const size_t withAnswers = answers.size();
-    size_t answered = 0;
-    for (size_t i = 0; i < whole.size(); ++i) {
-      ExpectSame(streamed[i], whole[i]);
-      if (c.answers == WithAnswers::No) {
-        EXPECT_TRUE(streamed[i].answers.empty()) << i;
-      } else {
-        ExpectSameAnswers(streamed[i].answers, answers[whole[i].trainingKey]);
-        answered += streamed[i].answers.empty() ? 0 : 1;
-      }
-    }
-    if (c.answers == WithAnswers::Yes) {
-      EXPECT_GT(withAnswers, 100u);
-      EXPECT_EQ(answered, withAnswers);
-    }
-  }
-
-  // A sink that stops ends the read there, says nothing, and leaves the file to be written.
-  int seen = 0;
-  error.clear();
-  EXPECT_FALSE(store->ForEachTraining(
-      std::nullopt, WithAnswers::Yes, [&seen](const StoredTraining&) { return ++seen < 300; },
-      error));
-  EXPECT_EQ(seen, 300);
-  EXPECT_EQ(error, "");
-  StoredTraining after = Sample(5, 800);
-  EXPECT_TRUE(store->Store(after, error)) << error;
+  ASSERT_TRUE(store->StoreBatch(rows, error)) << error;
+  ExpectStreamedAsWhole(*store, 5);
   std::filesystem::remove_all(dir);
 }
 
@@ -261,7 +211,9 @@ TEST(StreamedExport, TheCsvFileHoldsTheWholeTextByteForByte) {
   {
     auto store = OpenStore(db);
     ASSERT_NE(store, nullptr);
-    FillTwoPatients(*store, 40);
+    std::vector<StoredTraining> two = TwoPatientsAnsweredInTurn(40);
+    std::string error;
+    ASSERT_TRUE(store->StoreBatch(two, error)) << error;
     // A settings text of a real training's length, so that the rows pass a megabyte.
     std::vector<StoredTraining> rows;
     for (int i = 0; i < 1200; ++i) {
@@ -271,7 +223,6 @@ TEST(StreamedExport, TheCsvFileHoldsTheWholeTextByteForByte) {
       if (i % 11 == 0) t.score = -0.01f;
       rows.push_back(t);
     }
-    std::string error;
     ASSERT_TRUE(store->StoreBatch(rows, error)) << error;
   }
   auto store = OpenStore(db);
