@@ -389,7 +389,8 @@ class TReportPainter {
   // The glyphs of `text` after the row's, the first at (x, y) and each after it moved by the
   // advance of the one before, with one cluster a character: what
   // cairo_scaled_font_text_to_glyphs gives, from each character's glyph and advance in the table's
-  // font looked up once. A text that is not UTF-8 is left to cairo, which draws nothing of it.
+  // font looked up once. The cells are the report's own texts; one that is not UTF-8 would be
+  // left out.
   void AddGlyphs(const std::string& text, double x, double y) {
     const size_t start = rowGlyphs_.size();
     for (size_t at = 0; at < text.size();) {

@@ -90,6 +90,7 @@ bool Outbox::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers
       [](const StoredTraining& a, const StoredTraining& b) { return a.storedAt < b.storedAt; });
   if (answers == WithAnswers::Yes && !waiting.empty()) {
     std::vector<std::string> keys;
+    keys.reserve(waiting.size());
     for (const StoredTraining& t : waiting) keys.push_back(t.trainingKey);
     AnswersByTraining read;
     if (!local_->ReadAnswers(keys, read, error)) return false;
@@ -102,10 +103,14 @@ bool Outbox::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers
       patient, answers,
       [&](const StoredTraining& t) {
         handed = true;
-        for (; next < waiting.size() && waiting[next].storedAt < t.storedAt; ++next)
-          if (!sink(waiting[next])) return !(stopped = true);
-        if (!sink(t)) return !(stopped = true);
-        return true;
+        for (; next < waiting.size() && waiting[next].storedAt < t.storedAt; ++next) {
+          if (!sink(waiting[next])) {
+            stopped = true;
+            return false;
+          }
+        }
+        stopped = !sink(t);
+        return !stopped;
       },
       serverError);
   if (stopped) return false;

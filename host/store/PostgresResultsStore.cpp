@@ -572,6 +572,7 @@ bool PostgresResultsStore::ForEachTraining(std::optional<int32_t> patient, WithA
     if (count == 0) break;
     if (answers == WithAnswers::Yes) {
       std::vector<std::string> keys;
+      keys.reserve(count);
       for (size_t i = 0; i < count; ++i) keys.push_back(chunk[i].trainingKey);
       AnswersByTraining read;
       ok = ReadAnswersIn(keys, read, error);

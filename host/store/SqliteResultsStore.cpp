@@ -369,6 +369,7 @@ bool SqliteResultsStore::ForEachTraining(std::optional<int32_t> patient, WithAns
       ok = step == SQLITE_ROW || step == SQLITE_DONE;
       if (ok && answers == WithAnswers::Yes && count > 0) {
         std::vector<std::string> keys;
+        keys.reserve(count);
         for (size_t i = 0; i < count; ++i) keys.push_back(chunk[i].trainingKey);
         AnswersByTraining read;
         ok = ReadAnswers(keys, read, why);

@@ -281,6 +281,7 @@ void ExpectPatientExportedAndErased(const std::string& database, const std::stri
 
 std::vector<StoredTraining> TwoPatientsAnsweredInTurn(int trainings) {
   std::vector<StoredTraining> rows;
+  rows.reserve(static_cast<size_t>(trainings));
   for (int i = 0; i < trainings; ++i)
     rows.push_back(i % 3 == 0 ? AnsweredSample(5 + i % 2, i) : Sample(5 + i % 2, i));
   return rows;
@@ -356,6 +357,7 @@ void ExpectStreamedAsWhole(ResultsStore& store, int32_t patient) {
 
 std::vector<std::string> KeysOf(const std::vector<StoredTraining>& rows) {
   std::vector<std::string> keys;
+  keys.reserve(rows.size());
   for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
   return keys;
 }

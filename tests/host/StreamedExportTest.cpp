@@ -48,6 +48,7 @@ std::vector<StoredTraining> Streamed(ResultsStore& store, std::optional<int32_t>
 
 std::vector<std::string> Keys(const std::vector<StoredTraining>& rows) {
   std::vector<std::string> keys;
+  keys.reserve(rows.size());
   for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
   return keys;
 }
