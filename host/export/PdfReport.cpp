@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 
 #include "export/CsvExport.h"
+#include "export/GlyphRow.h"
 #include "store/PrivateFiles.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
@@ -386,67 +386,6 @@ class TReportPainter {
     return false;
   }
 
-  // The glyphs of `text` after the row's, the first at (x, y) and each after it moved by the
-  // advance of the one before, with one cluster a character: what
-  // cairo_scaled_font_text_to_glyphs gives, from each character's glyph and advance in the table's
-  // font looked up once. The cells are the report's own texts; one that is not UTF-8 would be
-  // left out.
-  void AddGlyphs(const std::string& text, double x, double y) {
-    const size_t start = rowGlyphs_.size();
-    for (size_t at = 0; at < text.size();) {
-      const unsigned char lead = static_cast<unsigned char>(text[at]);
-      const size_t length = lead < 0x80    ? 1
-                            : lead >= 0xF0 ? 4
-                            : lead >= 0xE0 ? 3
-                            : lead >= 0xC0 ? 2
-                                           : 0;
-      const TTableGlyph* glyph = length == 0 || at + length > text.size()
-                                     ? nullptr
-                                     : TableGlyph(std::string_view(text).substr(at, length));
-      if (glyph == nullptr) {
-        rowClusters_.resize(rowClusters_.size() - (rowGlyphs_.size() - start));
-        rowGlyphs_.resize(start);
-        return;
-      }
-      rowGlyphs_.push_back({glyph->index, x, y});
-      rowClusters_.push_back({static_cast<int>(length), 1});
-      x += glyph->xAdvance;
-      y += glyph->yAdvance;
-      at += length;
-    }
-    rowText_ += text;
-  }
-
-  // One character's glyph in the table's font, or null when cairo finds no single glyph for it.
-  struct TTableGlyph {
-    unsigned long index;
-    double xAdvance;
-    double yAdvance;
-  };
-  const TTableGlyph* TableGlyph(std::string_view character) {
-    const auto found = tableGlyphs_.find(character);
-    if (found != tableGlyphs_.end()) return &found->second;
-    cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
-    cairo_glyph_t* glyphs = nullptr;
-    int glyphCount = 0;
-    const bool single =
-        cairo_scaled_font_text_to_glyphs(font, 0.0, 0.0, character.data(),
-                                         static_cast<int>(character.size()), &glyphs, &glyphCount,
-                                         nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-        glyphCount == 1;
-    TTableGlyph glyph{};
-    if (single) {
-      glyph.index = glyphs[0].index;
-      cairo_text_extents_t extents;
-      cairo_scaled_font_glyph_extents(font, glyphs, 1, &extents);
-      glyph.xAdvance = extents.x_advance;
-      glyph.yAdvance = extents.y_advance;
-    }
-    cairo_glyph_free(glyphs);
-    if (!single) return nullptr;
-    return &tableGlyphs_.emplace(std::string(character), glyph).first->second;
-  }
-
   // One row in one cairo call: its cells' glyphs laid out where each cell's text would be shown
   // at its column, in the font and colour TableHeader set, with their text beside them.
   void TableRow(const StoredTraining& t) {
@@ -465,15 +404,10 @@ class TReportPainter {
         FormatDateTime("h:nn:ss", t.workTime),
         DecimalComma(t.reactionAvg, 2) + " s",
     };
-    rowText_.clear();
-    rowGlyphs_.clear();
-    rowClusters_.clear();
+    row_.Clear(cr_);
     for (size_t i = 0; i < std::size(kColumns); ++i)
-      AddGlyphs(cells[i], kMargin + kColumns[i].x, y_ + 10);
-    cairo_show_text_glyphs(cr_, rowText_.data(), static_cast<int>(rowText_.size()),
-                           rowGlyphs_.data(), static_cast<int>(rowGlyphs_.size()),
-                           rowClusters_.data(), static_cast<int>(rowClusters_.size()),
-                           cairo_text_cluster_flags_t{});
+      row_.Add(cells[i], kMargin + kColumns[i].x, y_ + 10);
+    row_.Show(cr_);
     y_ += kRowHeight;
   }
 
@@ -620,12 +554,8 @@ class TReportPainter {
   int pageCount_;
   int page_ = 1;
   double y_ = kMargin;
-  // A table row's text, glyphs and clusters, kept from row to row.
-  std::string rowText_;
-  std::vector<cairo_glyph_t> rowGlyphs_;
-  std::vector<cairo_text_cluster_t> rowClusters_;
-  // The table's font is the same on every page: its glyphs are looked up once for the report.
-  std::map<std::string, TTableGlyph, std::less<>> tableGlyphs_;
+  // A table row's glyphs, kept from row to row with the glyphs of the table's font.
+  TGlyphRow row_;
 };
 
 }  // namespace
