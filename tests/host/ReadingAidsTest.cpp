@@ -241,9 +241,10 @@ TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSi
       if (!a->Visible()) continue;
       for (int j = i + 1; j < form->ControlCount(); ++j) {
         const TControl* b = form->Controls(j);
-        if (b->Visible())
+        if (b->Visible()) {
           EXPECT_TRUE(a->BoundsRect().Intersect(b->BoundsRect()).IsEmpty())
               << which << ": " << a->Name() << " and " << b->Name();
+        }
       }
     }
     // A row of the history really is as high as the grid says: the second row starts 44 below.
