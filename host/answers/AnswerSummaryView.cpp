@@ -11,6 +11,7 @@
 #include "ui/ListGrid.h"
 #include "ui/ScrollBar.h"
 #include "ui/SysUtils.h"
+#include "ui/WordWrap.h"
 #include "views/RecordView.h"
 
 namespace {
@@ -129,23 +130,10 @@ std::vector<std::vector<std::string>> TAnswerSummaryView::MissedRows() const {
   const int room = missedList_->TextRoom(1) - (bar->Visible() ? 0 : bar->Width());
   for (const MissedItem& item : missed_) {
     std::string count = IntToStr(item.trainings);
-    std::string line;
-    const std::string text = ToolkitText(item.expression);
-    size_t at = 0;
-    while (at < text.size()) {
-      const size_t end = std::min(text.find(' ', at), text.size());
-      const std::string word = text.substr(at, end - at);
-      at = end + 1;
-      if (word.empty()) continue;
-      const std::string longer = line.empty() ? word : line + " " + word;
-      if (!line.empty() && measure.TextWidth(longer) > room) {
-        rows.push_back({std::exchange(count, ""), line});
-        line = word;
-      } else {
-        line = longer;
-      }
-    }
-    rows.push_back({count, line});
+    for (std::string& line : WrapWords(measure, ToolkitText(item.expression), room))
+      rows.push_back({std::exchange(count, ""), std::move(line)});
+    // A task without an expression still has its count.
+    if (!count.empty()) rows.push_back({count, ""});
   }
   return rows;
 }

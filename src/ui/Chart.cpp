@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/SysUtils.h"
+#include "ui/WordWrap.h"
 
 namespace {
 
@@ -120,27 +121,7 @@ void TChart::UpdateLayout() {
 }
 
 std::vector<std::string> TChart::BottomTitleLines() const {
-  std::vector<std::string> lines;
-  if (bottomTitle_.empty()) return lines;
-  // Word by word while the line holds them; a word wider than the chart stands alone.
-  std::string line;
-  size_t at = 0;
-  while (at < bottomTitle_.size()) {
-    const size_t space = bottomTitle_.find(' ', at);
-    const size_t end = space == std::string::npos ? bottomTitle_.size() : space;
-    const std::string word = bottomTitle_.substr(at, end - at);
-    at = end == bottomTitle_.size() ? end : end + 1;
-    if (word.empty()) continue;
-    const std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && measure_.TextWidth(longer) > Width()) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = longer;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return WrapWords(measure_, bottomTitle_, Width());
 }
 
 TRect TChart::AxisTitleRect(const TChartAxis& axis) const {
