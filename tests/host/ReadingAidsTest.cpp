@@ -321,6 +321,26 @@ TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSi
   EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());
 }
 
+// The wide layout, where the history stands beside the settings at full height.
+class WideTherapistWindow : public TherapistWindow {
+ protected:
+  WideTherapistWindow() : TherapistWindow(1920, 1080) {}
+};
+
+TEST_F(WideTherapistWindow, NothingIsCutOrOverAnotherAtBothTextSizes) {
+  for (const HostTextSize size : {HostTextSize::Large, HostTextSize::Normal}) {
+    form->SetTextSize(size);
+    kit.RunFor(10);
+    const std::string which = size == HostTextSize::Large ? "large" : "normal";
+    Walked walked;
+    Walk(*form, form->SettingsArea(), walked);
+    EXPECT_EQ(walked.targets, 12) << which;
+    for (const auto* found :
+         {&walked.lowTargets, &walked.cutCaptions, &walked.outside, &walked.overlapping})
+      EXPECT_TRUE(found->empty()) << which << ": " << ::testing::PrintToString(*found);
+  }
+}
+
 TEST_F(TherapistWindow, ThePatientsChoicesComeBackAndGoToTheModuleBeforeATraining) {
   HostOptions options;  // the window: no flags
   HostAnswers answers;
