@@ -306,8 +306,7 @@ void THostForm::LayOutTitleRow(int w) {
   // The home plan's button before the text size: it is for the patient entered, and moves
   // nothing of the patient's column.
   const int plan = touch::ButtonWidth(*homePlanButton_);
-  homePlanButton_->SetBounds(textSizeLabel_->Left() - 3 * kMargin - plan, top, plan,
-                             kTargetHeight);
+  homePlanButton_->SetBounds(textSizeLabel_->Left() - 3 * kMargin - plan, top, plan, kTargetHeight);
   titleLabel_->SetBounds(kMargin, top, std::max(0, homePlanButton_->Left() - 2 * kMargin),
                          kTargetHeight);
 }

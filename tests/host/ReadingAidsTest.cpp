@@ -286,9 +286,9 @@ TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSi
     const std::string which = size == HostTextSize::Large ? "large" : "normal";
     Walked walked;
     Walk(*form, form->SettingsArea(), walked);
-    // The start and erase buttons, the defaults, Powtórki, the six of read-aloud and the
-    // screen, the two sizes; the recent patients and the history's table.
-    EXPECT_EQ(walked.targets, 12) << which;
+    // The start and erase buttons, the defaults, the home plan, Powtórki, the six of read-aloud
+    // and the screen, the two sizes; the recent patients and the history's table.
+    EXPECT_EQ(walked.targets, 13) << which;
     EXPECT_EQ(walked.lists, 2) << which;
     EXPECT_TRUE(walked.lowTargets.empty())
         << which << ": " << ::testing::PrintToString(walked.lowTargets);
@@ -334,7 +334,7 @@ TEST_F(WideTherapistWindow, NothingIsCutOrOverAnotherAtBothTextSizes) {
     const std::string which = size == HostTextSize::Large ? "large" : "normal";
     Walked walked;
     Walk(*form, form->SettingsArea(), walked);
-    EXPECT_EQ(walked.targets, 12) << which;
+    EXPECT_EQ(walked.targets, 13) << which;
     for (const auto* found :
          {&walked.lowTargets, &walked.cutCaptions, &walked.outside, &walked.overlapping})
       EXPECT_TRUE(found->empty()) << which << ": " << ::testing::PrintToString(*found);
