@@ -17,16 +17,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HostForm.h"
 #include "HostTestSupport.h"
 #include "PropsText.h"
 #include "answers/HostChoices.h"
 #include "choices/ReadingAids.h"
+#include "choices/ReadingAidsPanel.h"
 #include "home/HomePlan.h"
 #include "home/HomePractice.h"
 #include "home/HomeResults.h"
 #include "home/PlanNotes.h"
+#include "platform/Speech.h"
 #include "store/SqliteResultsStore.h"
+#include "support/TestKit.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/DateTime.h"
+#include "ui/Edit.h"
 
 namespace {
 
@@ -368,10 +375,30 @@ TEST_F(HomePracticeRun, TheWindowsDialogWritesThePlanAndTakesTheResultsIn) {
 
   // At 1280 x 800: the patient's number, the dialog's button, "Zapisz plan ...", the results
   // file typed over the one proposed, "Przyjmij wyniki" twice, and the dialog closed.
+  // The patient's number and the plan's button where the driven window has them; the dialog's
+  // own places do not move with the window.
+  std::string patientAndPlan;
+  {
+    testkit::ScriptedToolkit kit(1280, 800);
+    auto* form = Application->CreateForm<THostForm>();
+    // The reading aids' line about speech, should this machine have none, moves what is under it.
+    if (!platform::SpeechAvailable()) {
+      form->ReadingAidsPanel()->SetSpeechUnavailable(
+          SpeechReasonText(platform::SpeechUnavailableReason()));
+    }
+    form->Show();
+    kit.RunFor(10);
+    const auto click = [](const TControl* control) {
+      const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
+      return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    };
+    patientAndPlan = click(form->PatientEdit()) + "type 7\nkey Tab\nwait 300\n" +
+                     click(form->HomePlanButton()) + "wait 300\n";
+  }
   std::ofstream(dir_ + "/window.txt")
-      << "wait 500\nclick 766 62\ntype 7\nkey Tab\nwait 300\nclick 1063 26\nwait 300\n"
-         "click 686 397\nwait 300\nclick 740 456\ntype "
-      << results << "\nclick 686 495\nwait 300\nclick 686 495\nwait 300\nkey Esc\nwait 300\n";
+      << "wait 500\n"
+      << patientAndPlan << "click 686 397\nwait 300\nclick 740 456\ntype " << results
+      << "\nclick 686 495\nwait 300\nclick 686 495\nwait 300\nkey Esc\nwait 300\n";
   ProgramRun run = Host({"--headless", "--drive-window", "--script", dir_ + "/window.txt", "--db",
                          therapist_, "--start-time", "2026-03-01 10:00:00", "--set", "EPoziom=4"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
