@@ -76,23 +76,40 @@ bool ExportRun::Complete(std::string& why) const {
 
 bool ExportRun::WriteCsv(std::string& error) {
   ResultsStore& results = *store_.Results();
-  std::vector<StoredTraining> rows;
-  const bool read =
-      options_.patient ? results.History(*options_.patient, rows, error) : results.All(rows, error);
-  return read && Complete(error) && WriteWholeFile(options_.exportCsv, TrainingsCsv(rows), error);
+  CsvFile file;
+  std::vector<std::string> cells;
+  bool ok = file.Open(options_.exportCsv, error) && file.Row(TrainingCsvHeader());
+  // Row by row as the store reads them: neither the trainings nor the file are held whole.
+  ok = ok && results.ForEachTraining(
+                 options_.patient, WithAnswers::No,
+                 [&](const StoredTraining& t) {
+                   TrainingCsvCells(t, cells);
+                   return file.Row(cells);
+                 },
+                 error);
+  ok = ok && Complete(error);
+  // A row the file did not take stopped the reading; the file says why.
+  if (!ok && error.empty()) file.Commit(error);
+  return ok && file.Commit(error);
 }
 
 bool ExportRun::WriteReportFile(std::string& error) {
   ResultsStore& results = *store_.Results();
-  std::vector<StoredTraining> rows;
+  const int32_t patient = *options_.patient;
+  // How many trainings there are and the newest one's settings; the report reads the trainings
+  // themselves as it draws them, and a read that came from this workstation alone fails it.
+  HistoryPage newest;
   ReportAnswers answers;
-  return results.History(*options_.patient, rows, error) && Complete(error) &&
-         ReadReportAnswers(results, *options_.patient, rows.size(), answers, error) &&
+  const ReportTrainings trainings = [&](const TrainingSink& sink, std::string& why) {
+    return results.ForEachTraining(patient, WithAnswers::No, sink, why) && Complete(why);
+  };
+  return results.ReadHistoryPage(patient, 0, 1, 0, newest, error) && Complete(error) &&
+         ReadReportAnswers(results, patient, static_cast<size_t>(newest.total), answers, error) &&
          Complete(error) &&
-         WriteReport(
-             options_.reportFile, *options_.patient, rows,
-             rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
-             answers, error);
+         WriteReport(options_.reportFile, patient, trainings,
+                     newest.rows.empty() ? std::vector<std::string>()
+                                         : ReadableSettings(newest.rows.front().propsText),
+                     answers, error);
 }
 
 bool ExportRun::WriteAnswers(std::string& error) {

@@ -53,8 +53,7 @@ std::unique_ptr<ServerResultsStore> OpenServerStore(const std::string& uri, std:
   return std::unique_ptr<ServerResultsStore>(create(uri.c_str(), &error));
 }
 
-bool WriteReport(const std::string& path, int32_t patient,
-                 const std::vector<StoredTraining>& trainings,
+bool WriteReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
                  const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
                  std::string& error) {
   static const Part part = Load(HOST_PDF_REPORT_LIBRARY, "PdfReportEntry");

@@ -27,8 +27,7 @@ std::unique_ptr<platform::Backend> OpenWindow(const platform::SdlOptions& option
 std::unique_ptr<ServerResultsStore> OpenServerStore(const std::string& uri, std::string& error);
 
 // WritePdfReport through the report's library; false with `error` set when it cannot be loaded.
-bool WriteReport(const std::string& path, int32_t patient,
-                 const std::vector<StoredTraining>& trainings,
+bool WriteReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
                  const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
                  std::string& error);
 

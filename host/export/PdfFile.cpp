@@ -7,23 +7,35 @@
 
 namespace {
 
-// Where cairo writes the document: the temporary file's descriptor, and why a write failed.
+// Where cairo writes the document: the temporary file's descriptor, and why a write failed. Cairo
+// hands the document over in pieces of a few bytes; they go to the file a buffer at a time.
 struct StreamTarget {
   int fd;
   std::string cause;
+  std::string buffer;
+
+  static constexpr size_t kBuffer = 1 << 16;
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
     auto* target = static_cast<StreamTarget*>(closure);
-    const std::string bytes(reinterpret_cast<const char*>(data), length);
-    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
+    target->buffer.append(reinterpret_cast<const char*>(data), length);
+    return target->buffer.size() < kBuffer || target->Flush() ? CAIRO_STATUS_SUCCESS
+                                                              : CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  // What is buffered to the file; false with `cause` set when it could not be written.
+  bool Flush() {
+    if (!cause.empty()) return false;
+    const bool written = private_files::WriteAll(fd, buffer, cause);
+    buffer.clear();
+    return written;
   }
 };
 
 }  // namespace
 
-bool WritePdfFile(const std::string& path, const std::string& title,
-                  const std::function<void(cairo_t*)>& paint, std::string& error) {
+bool WritePdfFile(const std::string& path, const std::string& title, const PdfPainter& paint,
+                  std::string& error) {
   std::string temporary;
   std::string cause;
   const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
@@ -31,19 +43,22 @@ bool WritePdfFile(const std::string& path, const std::string& title,
     error = "cannot write " + path + ": " + cause;
     return false;
   }
-  StreamTarget target{fd, {}};
+  StreamTarget target{fd, {}, {}};
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kA4Width, kA4Height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_t* cr = cairo_create(surface);
-  paint(cr);
+  const bool drawn = paint(cr, error);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS && !target.Flush()) status = CAIRO_STATUS_WRITE_ERROR;
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " +
-            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
+  if (!drawn || status != CAIRO_STATUS_SUCCESS) {
+    // Pages that could not be drawn say why themselves.
+    if (drawn)
+      error = "cannot write " + path + ": " +
+              (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
     close(fd);
     unlink(temporary.c_str());
     return false;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -65,28 +66,21 @@ std::string WithHomeMark(const std::string& hostChoices, const HomeMark& mark) {
   return choices.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::vector<HomePractice> SummariseHomePractice(const std::vector<StoredTraining>& trainings,
-                                                double today) {
-  struct Plan {
-    HomeMark mark;
-    double newest = 0.0;
-    int trainings = 0;
-    std::map<double, double> minutesByDay;
-  };
-  std::map<std::string, Plan> plans;
-  for (const StoredTraining& t : trainings) {
-    HomeMark mark;
-    if (!HomeMarkOf(t.hostChoices, mark)) continue;
-    const double day = std::floor(t.startStamp);
-    if (day < Day(mark.from) || day > Day(mark.to)) continue;
-    Plan& plan = plans[mark.planId];
-    plan.mark = mark;
-    plan.newest = std::max(plan.newest, t.startStamp);
-    ++plan.trainings;
-    plan.minutesByDay[day] += t.workTime * 24.0 * 60.0;
-  }
-  std::vector<HomePractice> practices;
-  for (const auto& [id, plan] : plans) {
+void HomePracticeTally::Add(const StoredTraining& t) {
+  HomeMark mark;
+  if (!HomeMarkOf(t.hostChoices, mark)) return;
+  const double day = std::floor(t.startStamp);
+  if (day < Day(mark.from) || day > Day(mark.to)) return;
+  Plan& plan = plans_[mark.planId];
+  plan.mark = mark;
+  plan.newest = std::max(plan.newest, t.startStamp);
+  ++plan.trainings;
+  plan.minutesByDay[day] += t.workTime * 24.0 * 60.0;
+}
+
+std::vector<HomePractice> HomePracticeTally::Practice(double today) const {
+  std::vector<std::pair<double, HomePractice>> practices;  // each with its newest training
+  for (const auto& [id, plan] : plans_) {
     HomePractice p;
     p.plan = plan.mark;
     p.trainings = plan.trainings;
@@ -112,12 +106,21 @@ std::vector<HomePractice> SummariseHomePractice(const std::vector<StoredTraining
       }
       p.weeks.push_back(week);
     }
-    practices.push_back(p);
+    practices.emplace_back(plan.newest, std::move(p));
   }
-  std::sort(practices.begin(), practices.end(), [&plans](const auto& a, const auto& b) {
-    return plans[a.plan.planId].newest < plans[b.plan.planId].newest;
-  });
-  return practices;
+  std::stable_sort(practices.begin(), practices.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<HomePractice> sorted;
+  sorted.reserve(practices.size());
+  for (auto& [newest, p] : practices) sorted.push_back(std::move(p));
+  return sorted;
+}
+
+std::vector<HomePractice> SummariseHomePractice(const std::vector<StoredTraining>& trainings,
+                                                double today) {
+  HomePracticeTally tally;
+  for (const StoredTraining& t : trainings) tally.Add(t);
+  return tally.Practice(today);
 }
 
 double LocalToday() {

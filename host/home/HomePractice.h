@@ -5,6 +5,7 @@
 // are stored: the days practised in each calendar week against the plan's target, and the
 // minutes of work on each day practised.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,26 @@ struct HomePractice {
   double minutesPerDay = 0.0;
   // The weeks of the plan gone by, the first first.
   std::vector<HomeWeek> weeks;
+};
+
+// The practice counted a training at a time, so that trainings read in chunks (the report's)
+// need not be held together: for each plan, its trainings' minutes of work by day.
+class HomePracticeTally {
+ public:
+  // Counts `training` when it was done under a home plan, within the plan's dates.
+  void Add(const StoredTraining& training);
+  // The practice under each plan counted, the plan of the newest training last; `today` ends the
+  // plans that have not ended yet.
+  std::vector<HomePractice> Practice(double today) const;
+
+ private:
+  struct Plan {
+    HomeMark mark;
+    double newest = 0.0;
+    int trainings = 0;
+    std::map<double, double> minutesByDay;
+  };
+  std::map<std::string, Plan> plans_;
 };
 
 // The practice under each plan the trainings were done under, the plan of the newest training

@@ -188,7 +188,12 @@ class SheetPainter {
 
 bool WritePlanSheet(const std::string& path, const HomePlan& plan, std::string& error) {
   return WritePdfFile(
-      path, "Ćwiczenia w domu", [&plan](cairo_t* cr) { SheetPainter(cr).Paint(plan); }, error);
+      path, "Ćwiczenia w domu",
+      [&plan](cairo_t* cr, std::string&) {
+        SheetPainter(cr).Paint(plan);
+        return true;
+      },
+      error);
 }
 
 PlanSheetWriter PlanSheetEntry() { return &WritePlanSheet; }

@@ -75,6 +75,61 @@ bool Outbox::All(std::vector<StoredTraining>& rows, std::string& error) {
       [](const StoredTraining&) { return true; });
 }
 
+bool Outbox::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                             const TrainingSink& sink, std::string& error) {
+  std::string serverError;
+  std::vector<StoredTraining> waiting;
+  // Which of the trainings waiting here the server lacks is known before the first row is
+  // handed on. They go where History puts them, among the server's rows by when they were
+  // stored (after the server's of the same moment): the server's come in that order already.
+  possiblyIncomplete_ =
+      !(server_->Connected() && WaitingNotOnServer(patient, waiting, serverError));
+  if (possiblyIncomplete_) return local_->ForEachTraining(patient, answers, sink, error);
+  std::stable_sort(
+      waiting.begin(), waiting.end(),
+      [](const StoredTraining& a, const StoredTraining& b) { return a.storedAt < b.storedAt; });
+  if (answers == WithAnswers::Yes && !waiting.empty()) {
+    std::vector<std::string> keys;
+    keys.reserve(waiting.size());
+    for (const StoredTraining& t : waiting) keys.push_back(t.trainingKey);
+    AnswersByTraining read;
+    if (!local_->ReadAnswers(keys, read, error)) return false;
+    for (StoredTraining& t : waiting) t.answers = std::move(read[t.trainingKey]);
+  }
+  size_t next = 0;  // the first waiting training not yet handed on
+  bool handed = false;
+  bool stopped = false;
+  const bool read = server_->ForEachTraining(
+      patient, answers,
+      [&](const StoredTraining& t) {
+        handed = true;
+        for (; next < waiting.size() && waiting[next].storedAt < t.storedAt; ++next) {
+          if (!sink(waiting[next])) {
+            stopped = true;
+            return false;
+          }
+        }
+        stopped = !sink(t);
+        return !stopped;
+      },
+      serverError);
+  if (stopped) return false;
+  if (!read) {
+    // A server that went away before its first row reads as History reads then: this
+    // workstation's file, said to be possibly incomplete. Once rows were handed on, the read
+    // fails.
+    if (!handed) {
+      possiblyIncomplete_ = true;
+      return local_->ForEachTraining(patient, answers, sink, error);
+    }
+    error = serverError;
+    return false;
+  }
+  for (; next < waiting.size(); ++next)
+    if (!sink(waiting[next])) return false;
+  return true;
+}
+
 bool Outbox::Patients(std::vector<int32_t>& patients, std::string& error) {
   std::string serverError;
   possiblyIncomplete_ = !(server_->Connected() && server_->Patients(patients, serverError));

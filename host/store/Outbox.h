@@ -23,6 +23,10 @@ class Outbox : public ResultsStore {
   bool Store(StoredTraining& training, std::string& error) override;
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  // The server's rows with the trainings that still wait here put among them as History puts
+  // them, a chunk at a time; the local file's when the server does not answer.
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   bool LastReadPossiblyIncomplete() const override { return possiblyIncomplete_; }
   // The server's page with this patient's trainings that still wait here put where they fall

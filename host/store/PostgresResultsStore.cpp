@@ -131,6 +131,32 @@ constexpr const char* kColumns =
     " coalesce(set_file, ''), coalesce(set_digest, ''), coalesce(material_levels, 0),"
     " coalesce(host_choices, '')";
 
+// Row `r` of a read of kColumns into `t`, whose strings keep their storage from row to row.
+void ReadRowInto(const Result& read, int r, StoredTraining& t) {
+  int c = 0;
+  t.id = read.Int(r, c++);
+  auto text = [&](std::string& into) {
+    into.assign(PQgetvalue(*read, r, c), static_cast<size_t>(PQgetlength(*read, r, c)));
+    ++c;
+  };
+  text(t.trainingKey);
+  for (int32_t* value : {&t.patient, &t.visit}) *value = static_cast<int32_t>(read.Int(r, c++));
+  for (double* value : {&t.startStamp, &t.workTime, &t.pauseTime}) *value = read.Real(r, c++);
+  for (int32_t* value : {&t.levelStart, &t.levelStop, &t.correct, &t.incorrect, &t.total,
+                         &t.timeExceeded, &t.pauses, &t.soundRepeats, &t.retries})
+    *value = static_cast<int32_t>(read.Int(r, c++));
+  for (float* value : {&t.score, &t.reactionMin, &t.reactionMax, &t.reactionAvg})
+    *value = static_cast<float>(read.Real(r, c++));
+  t.percent = read.Real(r, c++);
+  t.userBreak = read.Int(r, c++) != 0;
+  for (std::string* value : {&t.scriptText, &t.propsText, &t.moduleName}) text(*value);
+  t.storedAt = read.Real(r, c++);
+  for (std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest}) text(*value);
+  t.materialLevels = static_cast<int32_t>(read.Int(r, c++));
+  text(t.hostChoices);
+  t.answers.clear();
+}
+
 // A training and its answers in one statement, so in one transaction: all of it is there or
 // none. A training stored before under its key adds nothing, its answers neither. The answers
 // come as arrays, one a column (AnswerParams), unnested into rows.
@@ -385,30 +411,8 @@ bool PostgresResultsStore::Select(const std::string& sql, const std::vector<std:
     return false;
   }
   const int count = PQntuples(*read);
-  rows.reserve(static_cast<size_t>(count));
-  for (int r = 0; r < count; ++r) {
-    StoredTraining t;
-    int c = 0;
-    t.id = read.Int(r, c++);
-    t.trainingKey = read.Text(r, c++);
-    for (int32_t* value : {&t.patient, &t.visit}) *value = static_cast<int32_t>(read.Int(r, c++));
-    for (double* value : {&t.startStamp, &t.workTime, &t.pauseTime}) *value = read.Real(r, c++);
-    for (int32_t* value : {&t.levelStart, &t.levelStop, &t.correct, &t.incorrect, &t.total,
-                           &t.timeExceeded, &t.pauses, &t.soundRepeats, &t.retries})
-      *value = static_cast<int32_t>(read.Int(r, c++));
-    for (float* value : {&t.score, &t.reactionMin, &t.reactionMax, &t.reactionAvg})
-      *value = static_cast<float>(read.Real(r, c++));
-    t.percent = read.Real(r, c++);
-    t.userBreak = read.Int(r, c++) != 0;
-    for (std::string* value : {&t.scriptText, &t.propsText, &t.moduleName})
-      *value = read.Text(r, c++);
-    t.storedAt = read.Real(r, c++);
-    for (std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
-      *value = read.Text(r, c++);
-    t.materialLevels = static_cast<int32_t>(read.Int(r, c++));
-    t.hostChoices = read.Text(r, c++);
-    rows.push_back(std::move(t));
-  }
+  rows.resize(static_cast<size_t>(count));
+  for (int r = 0; r < count; ++r) ReadRowInto(read, r, rows[static_cast<size_t>(r)]);
   return true;
 }
 
@@ -518,6 +522,68 @@ bool PostgresResultsStore::All(std::vector<StoredTraining>& rows, std::string& e
   static const std::string sql =
       std::string("SELECT ") + kColumns + " FROM trainings ORDER BY stored_at, id";
   return Select(sql, nullptr, rows, error);
+}
+
+bool PostgresResultsStore::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                           const TrainingSink& sink, std::string& error) {
+  if (conn_ == nullptr) {
+    error = "not connected to the server " + shown_;
+    return false;
+  }
+  // One snapshot, as History's one statement, read through a cursor a few hundred rows at a
+  // time; a chunk's answers are read together inside the same snapshot.
+  {
+    Result begin(Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    if (!begin.Is(PGRES_COMMAND_OK)) {
+      error = Failure(*begin, "read the trainings", "");
+      return false;
+    }
+  }
+  static const std::string ofPatient = std::string("DECLARE streamed_trainings NO SCROLL CURSOR") +
+                                       " FOR SELECT " + kColumns +
+                                       " FROM trainings WHERE patient = $1 ORDER BY stored_at, id";
+  static const std::string ofAll = std::string("DECLARE streamed_trainings NO SCROLL CURSOR") +
+                                   " FOR SELECT " + kColumns +
+                                   " FROM trainings ORDER BY stored_at, id";
+  bool ok = true;
+  bool stopped = false;
+  {
+    const std::string number = patient ? std::to_string(*patient) : "";
+    const char* params[] = {number.c_str()};
+    Result declared(ExecParams(patient ? ofPatient.c_str() : ofAll.c_str(), patient ? 1 : 0,
+                               patient ? params : nullptr));
+    ok = declared.Is(PGRES_COMMAND_OK);
+    if (!ok) error = Failure(*declared, "read the trainings", "SELECT on the table trainings");
+  }
+  std::vector<StoredTraining> chunk;
+  while (ok && !stopped) {
+    size_t count = 0;
+    {
+      Result fetched(Exec("FETCH 500 FROM streamed_trainings"));
+      ok = fetched.Is(PGRES_TUPLES_OK);
+      if (!ok) {
+        error = Failure(*fetched, "read the trainings", "SELECT on the table trainings");
+        break;
+      }
+      count = static_cast<size_t>(PQntuples(*fetched));
+      if (chunk.size() < count) chunk.resize(count);
+      for (size_t r = 0; r < count; ++r) ReadRowInto(fetched, static_cast<int>(r), chunk[r]);
+    }
+    if (count == 0) break;
+    if (answers == WithAnswers::Yes) {
+      std::vector<std::string> keys;
+      keys.reserve(count);
+      for (size_t i = 0; i < count; ++i) keys.push_back(chunk[i].trainingKey);
+      AnswersByTraining read;
+      ok = ReadAnswersIn(keys, read, error);
+      for (size_t i = 0; ok && i < count; ++i)
+        if (auto found = read.find(chunk[i].trainingKey); found != read.end())
+          chunk[i].answers = std::move(found->second);
+    }
+    for (size_t i = 0; ok && !stopped && i < count; ++i) stopped = !sink(chunk[i]);
+  }
+  if (conn_ != nullptr) PQclear(Exec(ok ? "COMMIT" : "ROLLBACK"));
+  return ok && !stopped;
 }
 
 bool PostgresResultsStore::Patients(std::vector<int32_t>& patients, std::string& error) {

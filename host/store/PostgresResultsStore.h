@@ -57,6 +57,9 @@ class PostgresResultsStore : public ServerResultsStore {
   // gets a later key on the server than one stored after it elsewhere.
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  // In one snapshot, through a cursor a chunk of rows at a time.
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   // In one snapshot: the count, one page newest first and the chart's columns.
   bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,

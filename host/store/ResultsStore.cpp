@@ -70,6 +70,25 @@ bool ResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::strin
   return true;
 }
 
+bool ResultsStore::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                   const TrainingSink& sink, std::string& error) {
+  std::vector<StoredTraining> rows;
+  if (!(patient ? History(*patient, rows, error) : All(rows, error))) return false;
+  if (answers == WithAnswers::Yes) {
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
+    AnswersByTraining read;
+    if (!ReadAnswers(keys, read, error)) return false;
+    for (StoredTraining& t : rows)
+      if (auto found = read.find(t.trainingKey); found != read.end())
+        t.answers = std::move(found->second);
+  }
+  for (const StoredTraining& t : rows)
+    if (!sink(t)) return false;
+  return true;
+}
+
 bool ResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
                                    HistoryPage& page, std::string& error) {
   std::vector<StoredTraining> all;

@@ -118,6 +118,11 @@ struct HistoryPage {
   bool possiblyIncomplete = false;
 };
 
+// Called for each training of a read in order; false stops the read (the sink knows why).
+using TrainingSink = std::function<bool(const StoredTraining& training)>;
+// Whether a read hands each training over with its answer entries.
+enum class WithAnswers { No, Yes };
+
 class ResultsStore {
  public:
   virtual ~ResultsStore() = default;
@@ -133,6 +138,14 @@ class ResultsStore {
   virtual bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) = 0;
   // Every training of every patient, oldest first.
   virtual bool All(std::vector<StoredTraining>& rows, std::string& error) = 0;
+  // The trainings History gives (All, without a patient), in the same order, handed to `sink` one
+  // by one as they are read, so that a read of any size holds no more than a few hundred of them;
+  // with WithAnswers::Yes each with its answer entries, as ReadAnswers gives them. The sink must
+  // not use the store while it reads. False with `error` set when the read failed; false with
+  // `error` untouched when the sink stopped it. This one reads them all first; the stores of this
+  // program read them a page at a time.
+  virtual bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                               const TrainingSink& sink, std::string& error);
   // The numbers of the patients that have trainings, ascending.
   virtual bool Patients(std::vector<int32_t>& patients, std::string& error) = 0;
   // True when the rows of the last read came from this workstation's own copy because the

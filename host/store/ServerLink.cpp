@@ -46,6 +46,11 @@ bool ServerLink::All(std::vector<StoredTraining>& rows, std::string& error) {
   return local_->All(rows, error);
 }
 
+bool ServerLink::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                 const TrainingSink& sink, std::string& error) {
+  return local_->ForEachTraining(patient, answers, sink, error);
+}
+
 bool ServerLink::Patients(std::vector<int32_t>& patients, std::string& error) {
   return local_->Patients(patients, error);
 }

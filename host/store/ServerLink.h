@@ -44,6 +44,8 @@ class ServerLink : public ResultsStore {
   bool Store(StoredTraining& training, std::string& error) override;
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   bool LastReadPossiblyIncomplete() const override { return true; }
   bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,

@@ -196,8 +196,10 @@ bool SqliteResultsStore::EraseAnswers(int32_t patient) {
 bool SqliteResultsStore::ReadAnswers(const std::vector<std::string>& keys,
                                      AnswersByTraining& answers, std::string& error) {
   answers.clear();
-  // One read transaction: a training is read whole, as it was stored.
-  if (!Execute(db_, "BEGIN", "cannot read the answers", error)) return false;
+  // One read transaction: a training is read whole, as it was stored. A read of the trainings
+  // that holds one already (ForEachTraining) reads the answers inside it.
+  const bool own = sqlite3_get_autocommit(db_) != 0;
+  if (own && !Execute(db_, "BEGIN", "cannot read the answers", error)) return false;
   bool ok = true;
   {
     const AnswerReads reads(db_);
@@ -209,7 +211,7 @@ bool SqliteResultsStore::ReadAnswers(const std::vector<std::string>& keys,
     }
   }
   if (!ok) error = Message(db_, "cannot read the answers");
-  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (own) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (!ok) answers.clear();
   return ok;
 }

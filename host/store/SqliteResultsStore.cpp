@@ -118,10 +118,10 @@ constexpr const char* kColumns =
     " props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
     " material_levels, host_choices";
 
-StoredTraining ReadRow(const Statement& row) {
-  StoredTraining t;
+// The row into `t`, whose strings keep their storage from row to row.
+void ReadRowInto(const Statement& row, StoredTraining& t) {
   t.id = sqlite3_column_int64(*row, 0);
-  t.trainingKey = row.Text(1);
+  row.TextInto(1, t.trainingKey);
   t.patient = row.Int(2);
   t.visit = row.Int(3);
   t.startStamp = row.Real(4);
@@ -142,18 +142,27 @@ StoredTraining ReadRow(const Statement& row) {
   t.reactionAvg = static_cast<float>(row.Real(19));
   t.percent = row.Real(20);
   t.userBreak = row.Int(21) != 0;
-  t.scriptText = row.Text(22);
-  t.propsText = row.Text(23);
-  t.moduleName = row.Text(24);
+  row.TextInto(22, t.scriptText);
+  row.TextInto(23, t.propsText);
+  row.TextInto(24, t.moduleName);
   t.storedAt = row.Real(25);
-  t.category = row.Text(26);
-  t.setKind = row.Text(27);
-  t.setFile = row.Text(28);
-  t.setDigest = row.Text(29);
+  row.TextInto(26, t.category);
+  row.TextInto(27, t.setKind);
+  row.TextInto(28, t.setFile);
+  row.TextInto(29, t.setDigest);
   t.materialLevels = row.Int(30);
-  t.hostChoices = row.Text(31);
+  row.TextInto(31, t.hostChoices);
+  t.answers.clear();
+}
+
+StoredTraining ReadRow(const Statement& row) {
+  StoredTraining t;
+  ReadRowInto(row, t);
   return t;
 }
+
+// How many trainings a streamed read holds at once: their answers are read together.
+constexpr size_t kStreamChunk = 256;
 
 }  // namespace
 
@@ -332,6 +341,48 @@ bool SqliteResultsStore::History(int32_t patient, std::vector<StoredTraining>& r
 bool SqliteResultsStore::All(std::vector<StoredTraining>& rows, std::string& error) {
   static const std::string sql = std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
   return Select(sql.c_str(), std::nullopt, rows, error);
+}
+
+bool SqliteResultsStore::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                         const TrainingSink& sink, std::string& error) {
+  static const std::string ofPatient =
+      std::string("SELECT ") + kColumns + " FROM trainings WHERE patient = ?1 ORDER BY id";
+  static const std::string ofAll =
+      std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
+  // One read transaction, as History's one statement: a training stored or erased meanwhile is
+  // in the whole read or in none of it. The rows come a chunk at a time, into trainings that
+  // keep their storage, and a chunk's answers are read together (inside the same transaction).
+  if (!Execute(db_, "BEGIN", "cannot read the trainings", error)) return false;
+  bool ok = true;
+  bool stopped = false;
+  std::string why;  // the answers' read's
+  {
+    Statement select(db_, patient ? ofPatient.c_str() : ofAll.c_str());
+    ok = select.Ok();
+    if (ok && patient) select.Bind(1, int64_t{*patient});
+    std::vector<StoredTraining> chunk(kStreamChunk);
+    int step = SQLITE_ROW;
+    while (ok && !stopped && step == SQLITE_ROW) {
+      size_t count = 0;
+      while (count < chunk.size() && (step = sqlite3_step(*select)) == SQLITE_ROW)
+        ReadRowInto(select, chunk[count++]);
+      ok = step == SQLITE_ROW || step == SQLITE_DONE;
+      if (ok && answers == WithAnswers::Yes && count > 0) {
+        std::vector<std::string> keys;
+        keys.reserve(count);
+        for (size_t i = 0; i < count; ++i) keys.push_back(chunk[i].trainingKey);
+        AnswersByTraining read;
+        ok = ReadAnswers(keys, read, why);
+        for (size_t i = 0; ok && i < count; ++i)
+          if (auto found = read.find(chunk[i].trainingKey); found != read.end())
+            chunk[i].answers = std::move(found->second);
+      }
+      for (size_t i = 0; ok && !stopped && i < count; ++i) stopped = !sink(chunk[i]);
+    }
+    if (!ok) error = why.empty() ? Message(db_, "cannot read the trainings") : why;
+  }
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  return ok && !stopped;
 }
 
 bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit,

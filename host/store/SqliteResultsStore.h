@@ -46,6 +46,9 @@ class SqliteResultsStore : public ResultsStore {
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  // In one read transaction, a chunk of rows at a time.
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   // From the patient's index: a count, one page and the chart's columns, in one snapshot.
   bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
                        HistoryPage& page, std::string& error) override;

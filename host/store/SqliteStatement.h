@@ -44,6 +44,14 @@ class Statement {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : "";
   }
+  // The same text into a string that keeps its storage, for rows read one after another.
+  void TextInto(int column, std::string& into) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (text == nullptr)
+      into.clear();
+    else
+      into.assign(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+  }
   int32_t Int(int column) const { return sqlite3_column_int(stmt_, column); }
   double Real(int column) const { return sqlite3_column_double(stmt_, column); }
 

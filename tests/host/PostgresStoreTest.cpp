@@ -165,6 +165,17 @@ TEST_F(PostgresStore, EveryFieldRoundTripsAndTheSchemaIsCreatedOnce) {
   EXPECT_EQ(rows.size(), 2u);
 }
 
+// The server's trainings read through a cursor a chunk at a time, as History and All read them,
+// with their answers; a read stopped by its sink leaves the connection to store again.
+TEST_F(PostgresStore, StreamedReadsHandOverWhatTheWholeReadsRead) {
+  std::string error;
+  PostgresResultsStore store(Uri());
+  ASSERT_TRUE(store.Connect(error)) << error;
+  std::vector<StoredTraining> rows = TwoPatientsAnsweredInTurn(1200);
+  ASSERT_TRUE(store.StoreBatch(rows, error)) << error;
+  ExpectStreamedAsWhole(store, 6);
+}
+
 // Twenty processes on a new database at once, each with its own outbox: the schema is made
 // once, and every training is on the server once, even the one each host sends a second time
 // as after a reply that was lost.

@@ -419,7 +419,8 @@ TEST(PdfReport, ReadsBackThePatientTheHeadingsAndEveryPage) {
       << ReadFile(dir + "/info.txt");
 
   // Nothing to report, or nowhere to write it: refused, and no file is left behind.
-  EXPECT_FALSE(WritePdfReport(dir + "/none.pdf", 1, {}, settings, {}, error));
+  EXPECT_FALSE(
+      WritePdfReport(dir + "/none.pdf", 1, std::vector<StoredTraining>(), settings, {}, error));
   EXPECT_FALSE(std::filesystem::exists(dir + "/none.pdf"));
   EXPECT_FALSE(WritePdfReport(dir + "/no/such/folder/r.pdf", 4321, rows, settings, {}, error));
   EXPECT_FALSE(error.empty());

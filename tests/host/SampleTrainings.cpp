@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "HostTestSupport.h"
@@ -290,4 +292,87 @@ void ExpectPatientExportedAndErased(const std::string& database, const std::stri
   EXPECT_NE(again.output.find("nothing to erase"), std::string::npos) << again.output;
   EXPECT_TRUE(rows(erased).empty());
   EXPECT_EQ(rows(kept), keptBefore);
+}
+
+std::vector<StoredTraining> TwoPatientsAnsweredInTurn(int trainings) {
+  std::vector<StoredTraining> rows;
+  rows.reserve(static_cast<size_t>(trainings));
+  for (int i = 0; i < trainings; ++i)
+    rows.push_back(i % 3 == 0 ? AnsweredSample(5 + i % 2, i) : Sample(5 + i % 2, i));
+  return rows;
+}
+
+namespace {
+
+std::vector<StoredTraining> Streamed(ResultsStore& store, std::optional<int32_t> patient,
+                                     WithAnswers answers) {
+  std::vector<StoredTraining> rows;
+  std::string error;
+  EXPECT_TRUE(store.ForEachTraining(
+      patient, answers,
+      [&rows](const StoredTraining& t) {
+        rows.push_back(t);
+        return true;
+      },
+      error))
+      << error;
+  return rows;
+}
+
+}  // namespace
+
+// The rows' keys in order.
+std::vector<std::string> KeysOf(const std::vector<StoredTraining>& rows);
+
+void ExpectStreamedAsWhole(ResultsStore& store, int32_t patient) {
+  std::string error;
+  struct Case {
+    std::optional<int32_t> patient;
+    WithAnswers answers;
+  };
+  for (const Case& c :
+       {Case{patient, WithAnswers::No}, Case{patient, WithAnswers::Yes},
+        Case{std::nullopt, WithAnswers::No}, Case{std::nullopt, WithAnswers::Yes}}) {
+    SCOPED_TRACE(c.patient ? "patient " + std::to_string(*c.patient) : std::string("all"));
+    std::vector<StoredTraining> whole;
+    ASSERT_TRUE(c.patient ? store.History(*c.patient, whole, error) : store.All(whole, error))
+        << error;
+    const std::vector<StoredTraining> streamed = Streamed(store, c.patient, c.answers);
+    ASSERT_EQ(streamed.size(), whole.size());
+    AnswersByTraining answers;
+    ASSERT_TRUE(store.ReadAnswers(KeysOf(whole), answers, error)) << error;
+    const size_t withAnswers = answers.size();
+    size_t answered = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      ExpectSame(streamed[i], whole[i]);
+      if (c.answers == WithAnswers::No) {
+        EXPECT_TRUE(streamed[i].answers.empty()) << i;
+      } else {
+        ExpectSameAnswers(streamed[i].answers, answers[whole[i].trainingKey]);
+        answered += streamed[i].answers.empty() ? 0 : 1;
+      }
+    }
+    if (c.answers == WithAnswers::Yes) {
+      EXPECT_GT(withAnswers, 100u);
+      EXPECT_EQ(answered, withAnswers);
+    }
+  }
+
+  // A sink that stops ends the read there, says nothing, and leaves the store to be written.
+  int seen = 0;
+  error.clear();
+  EXPECT_FALSE(store.ForEachTraining(
+      std::nullopt, WithAnswers::Yes, [&seen](const StoredTraining&) { return ++seen < 300; },
+      error));
+  EXPECT_EQ(seen, 300);
+  EXPECT_EQ(error, "");
+  StoredTraining after = Sample(patient, 100000);
+  EXPECT_TRUE(store.Store(after, error)) << error;
+}
+
+std::vector<std::string> KeysOf(const std::vector<StoredTraining>& rows) {
+  std::vector<std::string> keys;
+  keys.reserve(rows.size());
+  for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
+  return keys;
 }

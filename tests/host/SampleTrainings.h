@@ -43,3 +43,10 @@ void ExpectPatientExportedAndErased(const std::string& database, const std::stri
                                     int32_t erased, int32_t kept,
                                     const std::function<std::vector<std::string>(int32_t)>& rows,
                                     const AnswersByTraining& answers);
+
+// Trainings of patients 5 and 6 in turn, every third of them with answers (AnsweredSample).
+std::vector<StoredTraining> TwoPatientsAnsweredInTurn(int trainings);
+// The store's streamed reads (ForEachTraining) of `patient` and of every patient, with and
+// without answers, against History, All and ReadAnswers, field for field and in the same order;
+// and a read that the sink stops ends there, says nothing, and leaves the store to be written.
+void ExpectStreamedAsWhole(ResultsStore& store, int32_t patient);

@@ -145,7 +145,7 @@ TEST(StoreFiles, AnExportFollowsNoLinkPlantedInItsFolder) {
   }
   EXPECT_EQ(ReadFile(dir + "/out.csv"), "x;y\r\n");
   // Nothing of the export's own is left beside them, also when it fails.
-  EXPECT_FALSE(WritePdfReport(dir + "/r.pdf", 3, {}, {}, {}, error));
+  EXPECT_FALSE(WritePdfReport(dir + "/r.pdf", 3, std::vector<StoredTraining>(), {}, {}, error));
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir))
     files += entry.path().filename() != "" ? 1 : 0;
