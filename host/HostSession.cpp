@@ -20,6 +20,9 @@
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#ifdef _WIN32
+#include "platform/windows/Wide.h"
+#endif
 #include "scripting/DialogAnswers.h"
 #include "ui/Application.h"
 #include "ui/DateTime.h"
@@ -152,7 +155,11 @@ bool HostSession::StartModule(std::string& error) {
       return false;
     }
     close(fd);
+#ifdef _WIN32
+    platform::SetProgramFile(kArchiveName, platform::windows::FullPath(options_.archiveFile));
+#else
     platform::SetProgramFile(kArchiveName, std::filesystem::absolute(options_.archiveFile));
+#endif
   }
   const std::string path = options_.modulePath.empty() ? DefaultModulePath() : options_.modulePath;
   if (!module_.Load(path, error)) return false;

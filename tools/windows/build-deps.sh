@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows build from Debian 12's own source packages, with MinGW-w64
-# for 32-bit Windows: SDL2, FreeType, HarfBuzz, libpng, SQLite, pixman, cairo, nettle and libpq
+# for 32-bit Windows: SDL2 and SDL2_image, FreeType, HarfBuzz, libpng, SQLite, pixman, cairo, nettle and libpq
 # (from the PostgreSQL sources); zlib comes from Debian's libz-mingw-w64-dev. Each is built with
 # its own build system (CMake, Meson or its configure script) into a folder of its own under the
 # cache, named after the package's version, the recipe below and the keys of the packages it
@@ -230,6 +230,9 @@ BuildCairo() {
   make -C src install export_symbols=
   make install-pkgconfigDATA 2>/dev/null || true
   sed -i 's/^Cflags: \(.*\)$/Cflags: \1 -DCAIRO_WIN32_STATIC_BUILD/' "$1"/lib/pkgconfig/cairo*.pc
+  # What the static library needs of Windows (GDI for its fonts) and of GCC (the checks its
+  # configure turned on, _FORTIFY_SOURCE), which its .pc file leaves out.
+  sed -i 's/^Libs.private: \(.*\)$/Libs.private: \1 -lgdi32 -lmsimg32 -lssp/' "$1"/lib/pkgconfig/cairo.pc
 }
 
 BuildSqlite() {
@@ -267,9 +270,8 @@ BuildLibpq() {
   make -j "$jobs" -C src/interfaces/libpq
   make -C src/include install
   make -C src/interfaces/libpq install
-  # The DLL is installed beside the import library.
-  mkdir -p "$1/bin"
-  cp src/interfaces/libpq/libpq.dll "$1/bin/" 2>/dev/null || true
+  # A DLL, whose users link its import library (libpq.a) and nothing of what it holds itself.
+  sed -i '/^Libs.private:/d; /^Requires.private:/d' "$1/lib/pkgconfig/libpq.pc"
 }
 
 BuildNettle() {
@@ -288,6 +290,32 @@ BuildSdl2() {
   cmake --install _build
 }
 
+BuildSdl2Image() {
+  # PNG only: the tests read their reference pictures with it.
+  cmake -S . -B _build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$1" -DBUILD_SHARED_LIBS=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_PNG=ON \
+    -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_XCF=OFF \
+    -DCMAKE_PREFIX_PATH="$(echo "${prefixes[*]}" | tr ' ' ';')"
+  cmake --build _build -j "$jobs"
+  cmake --install _build
+  # Its CMake build describes a static library for CMake only.
+  mkdir -p "$1/lib/pkgconfig"
+  cat >"$1/lib/pkgconfig/SDL2_image.pc" <<PC
+prefix=$1
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: SDL2_image
+Description: image loading library for SDL2
+Version: $(basename "$PWD" | sed "s/.*-\\([0-9][0-9.]*\\).*/\\1/")
+Requires: sdl2
+Libs: -L\${libdir} -lSDL2_image
+Cflags: -I\${includedir}/SDL2
+PC
+}
+
 # Source package, its recipe, and the packages built before it that it uses. A package builds
 # again when its version, its recipe or one of those changes.
 packages=(
@@ -300,6 +328,7 @@ packages=(
   "postgresql-15 BuildLibpq"
   "nettle BuildNettle"
   "libsdl2 BuildSdl2"
+  "libsdl2-image BuildSdl2Image libsdl2 libpng1.6"
 )
 
 # The recipes' text, which is part of every key, and the MinGW compiler's version.

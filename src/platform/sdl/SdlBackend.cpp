@@ -177,7 +177,7 @@ double SdlBackend::Now() {
   std::tm local{};
   localtime_r(&seconds, &local);
   const double localSeconds =
-      static_cast<double>(seconds + local.tm_gmtoff) + static_cast<double>(ms % 1000) / 1000.0;
+      static_cast<double>(timegm(&local)) + static_cast<double>(ms % 1000) / 1000.0;
   return kUnixEpochDays + localSeconds / 86400.0;
 }
 
