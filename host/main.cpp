@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ExportRun.h"
+#include "HeadlessRun.h"
 #include "HostOptions.h"
-#include "HostSession.h"
+#include "WindowRun.h"
 #include "platform/Files.h"
 #ifdef _WIN32
 #include "platform/windows/Wide.h"
@@ -49,7 +51,8 @@ int main(int argc, char** argv) {
   platform::SetProgramFolderIsSystems(
       std::filesystem::equivalent(platform::ExecutableFolder(), HOST_INSTALLED_FOLDER, ec));
 #endif
-  HostSession session(options);
-  if (options.Exporting()) return session.RunExport();
-  return options.headless ? session.RunHeadless() : session.RunWindow();
+  // One run mode a run: each is a class of its own over the session's shared pieces.
+  if (options.Exporting()) return ExportRun(options).Run();
+  if (options.headless) return HeadlessRun(options).Run();
+  return WindowRun(options).Run();
 }
