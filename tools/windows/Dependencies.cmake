@@ -15,6 +15,19 @@ pkg_check_modules(WINDOW_DEPS REQUIRED IMPORTED_TARGET sdl2)
 # The tests that compare screenshots with reference pictures read PNG files.
 pkg_check_modules(PICTURE_DEPS REQUIRED IMPORTED_TARGET SDL2_image sdl2)
 find_package(Threads REQUIRED)
+# SDL's static flags make every program a windowed one whose main is SDL's (SDL2main,
+# -mwindows, -Dmain=SDL_main). The programs here keep their own main and the console, which their headless runs
+# and the tests write to; SDL is initialised by the window library, not by a program's main.
+foreach(target PkgConfig::WINDOW_DEPS PkgConfig::PICTURE_DEPS)
+  foreach(property INTERFACE_LINK_LIBRARIES INTERFACE_LINK_OPTIONS INTERFACE_COMPILE_OPTIONS)
+    get_target_property(items ${target} ${property})
+    if(items)
+      list(FILTER items EXCLUDE REGEX "(SDL2main|^-mwindows$|^-Dmain=SDL_main$)")
+      set_target_properties(${target} PROPERTIES ${property} "${items}")
+    endif()
+  endforeach()
+  target_compile_definitions(${target} INTERFACE SDL_MAIN_HANDLED)
+endforeach()
 
 # Header-only libraries, seen through a folder of their own so that no other header of this
 # machine's /usr/include is ever in the path of a Windows compilation.
