@@ -215,6 +215,8 @@ TEST_F(LogTest, PurgeOnAVirtualClockKeepsWhatTheWallClockKeeps) {
   EXPECT_TRUE(platform::FileExists(Folder() + "/2026-12-11.log"));
 }
 
+// FIFOs are POSIX's alone.
+#ifndef _WIN32
 TEST_F(LogTest, TodaysFileAsAFifoDropsTheLineInsteadOfWaiting) {
   CreateLogFolders(kStem);
   const std::string fifo = Folder() + "/2026-12-18.log";
@@ -223,6 +225,7 @@ TEST_F(LogTest, TodaysFileAsAFifoDropsTheLineInsteadOfWaiting) {
   WriteLog(kStem, "dropped");
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
+#endif
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {

@@ -251,6 +251,8 @@ TEST(Wave, HeadersNoRealWaveHasAreRefusedWithTheReason) {
   }
 }
 
+// FIFOs are POSIX's alone.
+#ifndef _WIN32
 TEST(Files, OnlyRegularFilesOpenAndAFifoNeverBlocks) {
   TempFolder temp;
   const std::string fifo = temp.path() + "/pipe";
@@ -271,6 +273,7 @@ TEST(Files, OnlyRegularFilesOpenAndAFifoNeverBlocks) {
   ASSERT_GE(fd, 0) << error;
   close(fd);
 }
+#endif
 
 // A PNG file read back by the picture library, as a frame; empty when it cannot be read.
 platform::Frame ReadPng(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/Files.h"
+#include "platform/windows/Wide.h"
 #include "ui/FontLookup.h"
 
 namespace fonts {
@@ -78,7 +79,22 @@ std::string SystemFontsFolder() {
   return folder + "/Fonts";
 }
 
-std::string ProgramFontsFolder() { return platform::ExecutableFolder() + "/fonts"; }
+// The folder "fonts" beside the library holding this code (libui.dll, which the installer puts
+// beside the program): not ExecutableFolder(), which a host may point at another archive's
+// folder, where no fonts are.
+std::string ProgramFontsFolder() {
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&ProgramFontsFolder), &self)) {
+    return platform::ExecutableFolder() + "/fonts";
+  }
+  wchar_t file[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(self, file, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return platform::ExecutableFolder() + "/fonts";
+  const std::string path = platform::windows::SlashPath(std::wstring(file, n));
+  return path.substr(0, path.rfind('/')) + "/fonts";
+}
 
 }  // namespace
 

@@ -46,11 +46,22 @@ int fsync(int fd);
 int fchmod(int fd, unsigned mode);
 int lstat(const char* path, struct stat* st);
 int mkstemp(char* pattern);
+// A new folder of the pattern's name (its last six letters "XXXXXX" replaced), or null.
+char* mkdtemp(char* pattern);
+// The environment of the process, as the C runtime's getenv reads it.
+int setenv(const char* name, const char* value, int overwrite);
+int unsetenv(const char* name);
 unsigned getuid(void);
 unsigned geteuid(void);
 // Reads at an offset; the descriptor's position is not kept.
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t getline(char** line, size_t* capacity, FILE* in);
+// The access and write times of a file named from the current folder (AT_FDCWD alone), to the
+// second.
+#ifndef AT_FDCWD
+#define AT_FDCWD (-100)
+#endif
+int utimensat(int folder, const char* path, const struct timespec times[2], int flags);
 // The seconds since 1970 of a broken-down UTC time.
 time_t timegm(struct tm* utc);
 

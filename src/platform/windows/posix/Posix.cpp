@@ -6,10 +6,14 @@
 #include <winsock2.h>
 // After winsock2.h, which must come first.
 #include <windows.h>
+// The runtime's file times.
+#include <sys/utime.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdarg>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/windows/Wide.h"
@@ -33,6 +37,29 @@ void SetLoadError(const std::string& what) {
   while (!loadError.empty() && (loadError.back() == '\n' || loadError.back() == '\r'))
     loadError.pop_back();
   loadErrorSet = true;
+}
+
+// Fills the pattern's last six letters anew until make() takes the name (it answers EEXIST
+// while the name is taken); -1 when the pattern has no such letters or make() fails otherwise.
+template <typename Make>
+int TryNames(char* pattern, Make make) {
+  const size_t length = std::strlen(pattern);
+  if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 16) ^
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(pattern));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (size_t i = length - 6; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      pattern[i] = kLetters[(seed >> 16) % (sizeof kLetters - 1)];
+    }
+    const int result = make(Wide(pattern));
+    if (result >= 0 || errno != EEXIST) return result;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -103,24 +130,23 @@ int fchmod(int fd, unsigned mode) {
 int lstat(const char* path, struct stat* st) { return stat(path, st); }
 
 int mkstemp(char* pattern) {
-  const size_t length = std::strlen(pattern);
-  if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    for (size_t i = length - 6; i < length; ++i) {
-      seed = seed * 1103515245u + 12345u;
-      pattern[i] = kLetters[(seed >> 16) % (sizeof kLetters - 1)];
-    }
-    const int fd = _wopen(Wide(pattern).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY,
-                          _S_IREAD | _S_IWRITE);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+  return TryNames(pattern, [](const std::wstring& name) {
+    return _wopen(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  });
 }
+
+char* mkdtemp(char* pattern) {
+  const int made = TryNames(pattern, [](const std::wstring& name) { return _wmkdir(name.c_str()); });
+  return made == 0 ? pattern : nullptr;
+}
+
+int setenv(const char* name, const char* value, int overwrite) {
+  if (overwrite == 0 && std::getenv(name) != nullptr) return 0;
+  return _putenv_s(name, value) == 0 ? 0 : -1;
+}
+
+// The runtime removes a variable given an empty value.
+int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1; }
 
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -151,6 +177,15 @@ ssize_t getline(char** line, size_t* capacity, FILE* in) {
   }
   (*line)[length] = '\0';
   return static_cast<ssize_t>(length);
+}
+
+int utimensat(int folder, const char* path, const struct timespec times[2], int flags) {
+  if (folder != AT_FDCWD || flags != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  __utimbuf64 seconds{times[0].tv_sec, times[1].tv_sec};
+  return _wutime64(Wide(path).c_str(), &seconds);
 }
 
 time_t timegm(struct tm* utc) { return _mkgmtime(utc); }
