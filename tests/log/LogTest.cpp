@@ -253,6 +253,8 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// The XDG state folder is Linux's; on Windows the days go to %LOCALAPPDATA%\\Analogie.
+#ifndef _WIN32
 TEST_F(LogTest, AProgramFolderThatCannotBeWrittenSendsTheDaysToTheStateFolder) {
   // An installed program's folder belongs to the system. Running as root the tests cannot
   // take the write permission away, so the program lies below a file, where nothing can be
@@ -309,6 +311,7 @@ TEST_F(LogTest, AProgramFolderThatCannotBeWrittenSendsTheDaysToTheStateFolder) {
   WriteLog(kStem, "beside");
   EXPECT_EQ(Read(Folder() + "/2026-12-18.log"), "9:07:05 > beside\r\n");
 }
+#endif
 
 TEST_F(LogTest, MissingFoldersAreHarmless) {
   PurgeOldLogs(kStem);

@@ -16,6 +16,11 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
+// The program's own path, after the headers whose names Windows' macros share (DeleteFile).
+#ifdef _WIN32
+#include <windows.h>
+#undef DeleteFile
+#endif
 
 namespace {
 
@@ -44,7 +49,13 @@ void SetWriteTime(const std::string& path, time_t seconds) {
 
 TEST(Files, ExecutableFolderIsTheProgramsFolderUnlessOverridden) {
   const std::string real = platform::ExecutableFolder();
+#ifdef _WIN32
+  wchar_t self[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  EXPECT_EQ(fs::path(real), fs::path(self).parent_path());
+#else
   EXPECT_EQ(fs::path(real), fs::read_symlink("/proc/self/exe").parent_path());
+#endif
   EXPECT_NE(real.back(), '/');
   platform::SetExecutableFolder("/tmp/somewhere/");
   EXPECT_EQ(platform::ExecutableFolder(), "/tmp/somewhere");
