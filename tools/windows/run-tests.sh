@@ -19,9 +19,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # A window of a test (none should open one) has no display to go to.
 unset DISPLAY
 mkdir -p "$WINEPREFIX"
-wineserver --persistent
+# (One already serving this prefix serves the run too.)
+wineserver --persistent 2>/dev/null || true
 trap 'wineserver --kill' EXIT
-# Made once; later runs find it made.
+# Made once; later runs find it made. Then Wine's own services are started here, by a program
+# whose output goes nowhere: started by the first test program instead, they would keep its
+# output open, and ctest would wait for its end until the listing of its tests timed out.
 [ -f "$WINEPREFIX/.made" ] || { wineboot --init >/dev/null 2>&1 && touch "$WINEPREFIX/.made"; }
+wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
 cd "$build"
 ctest --output-on-failure -j "$jobs"
