@@ -98,7 +98,12 @@ windows: build
 # tools/windows/ensure-wine.sh installs it).
 test-windows: windows
 	@tools/windows/ensure-wine.sh
+	cmake --build $(WINDOWS_BUILD) --target installer
 	tools/windows/run-tests.sh $(WINDOWS_BUILD) $(JOBS)
+
+# The installer, $(WINDOWS_BUILD)/analogie-setup.exe (NSIS).
+installer-windows: windows
+	cmake --build $(WINDOWS_BUILD) --target installer
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
