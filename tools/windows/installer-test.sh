@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installer under Wine, in a fresh prefix of its own (a user's machine where the program was
-# never installed): installed silently for the user alone, the Start-menu entry and the
+# never installed): installed silently for the user alone, into a folder with Polish letters in
+# its name (which every call with a path must keep whole), the Start-menu entry and the
 # uninstaller are there; the installed analogie.exe runs a headless training and writes its
 # record, and its day log goes to the user's data folder, not the program's; uninstalled
 # silently, the program's folder and entry are gone and the user's data is kept.
@@ -27,11 +28,16 @@ wineserver --wait
 appdata="$(wine cmd.exe /c echo %LOCALAPPDATA% 2>/dev/null </dev/null | tr -d '\r')"
 unix() { winepath --unix "$1" 2>/dev/null | tr -d '\r'; }
 local_appdata="$(unix "$appdata")"
-program="$local_appdata/Programs/Analogie"
+folder='Programy ćwiczeń\Analogie'
+program="$local_appdata/${folder//\\//}"
 data="$local_appdata/Analogie"
 menu="$(unix "$(wine cmd.exe /c echo %APPDATA% 2>/dev/null </dev/null | tr -d '\r')")/Microsoft/Windows/Start Menu/Programs"
 
-wine "$setup" /S >/dev/null 2>&1 </dev/null
+# /D names the folder, comes last and is never quoted, though it holds a space: through cmd,
+# since Wine would quote it as one argument (and the installer from a path without spaces, as
+# a downloaded file would be).
+cp "$setup" "$WINEPREFIX/drive_c/analogie-setup.exe"
+wine cmd.exe /c "C:\\analogie-setup.exe /S /D=$appdata\\$folder" >/dev/null 2>&1 </dev/null
 wineserver --wait
 for file in analogie.exe yvk_Quendilorovex.dll yvk_Quendilorovex.dat libui.dll uninstall.exe \
   materials/yvk_Quendilorovex.dat fonts/LiberationSans-Regular.ttf; do

@@ -190,12 +190,11 @@ FileStamp StampOf(const std::string& path) {
     stamp.exists = true;
     stamp.device = info.dwVolumeSerialNumber;
     stamp.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    stamp.size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                                      info.nFileSizeLow);
+    stamp.size =
+        static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     const auto ns = [](const FILETIME& t) {
-      return static_cast<int64_t>(((static_cast<uint64_t>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) *
-                                  100);
+      return static_cast<int64_t>(
+          ((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100);
     };
     stamp.modifiedNs = ns(info.ftLastWriteTime);
     // Windows has no change time; a file's creation (a replacement by rename) stands for it.
@@ -251,8 +250,8 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& m
   if (h == INVALID_HANDLE_VALUE) return found;
   do {
     // Hidden and system files are not found, nor names starting with a dot, as on Linux.
-    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                                   FILE_ATTRIBUTE_SYSTEM)) != 0 ||
+    if ((entry.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0 ||
         entry.cFileName[0] == L'.' || !Matches(wideMask.c_str(), entry.cFileName))
       continue;
     found.push_back({windows::Utf8(entry.cFileName), LocalDateTimeOf(entry.ftLastWriteTime)});

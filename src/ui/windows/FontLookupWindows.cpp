@@ -44,10 +44,10 @@ constexpr Family kFamilies[] = {
 // ("MS Sans Serif" and "MS Shell Dlg" keep the layouts designed for Liberation Sans). Any other
 // name is Liberation Sans too.
 constexpr std::pair<std::string_view, size_t> kAliases[] = {
-    {"liberation sans", 0}, {"arial", 0},         {"helvetica", 0},      {"ms sans serif", 0},
-    {"ms shell dlg", 0},    {"ms shell dlg 2", 0}, {"sans-serif", 0},    {"sans", 0},
-    {"liberation serif", 1}, {"times new roman", 1}, {"times", 1},        {"serif", 1},
-    {"liberation mono", 2}, {"courier new", 2},    {"courier", 2},        {"monospace", 2},
+    {"liberation sans", 0},  {"arial", 0},           {"helvetica", 0},  {"ms sans serif", 0},
+    {"ms shell dlg", 0},     {"ms shell dlg 2", 0},  {"sans-serif", 0}, {"sans", 0},
+    {"liberation serif", 1}, {"times new roman", 1}, {"times", 1},      {"serif", 1},
+    {"liberation mono", 2},  {"courier new", 2},     {"courier", 2},    {"monospace", 2},
 };
 
 std::string Lower(std::string_view text) {
@@ -70,8 +70,8 @@ std::string SystemFontsFolder() {
   const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return {};
   std::string folder;
-  const int size = WideCharToMultiByte(CP_UTF8, 0, windows, static_cast<int>(n), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, windows, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
   folder.resize(static_cast<size_t>(size));
   WideCharToMultiByte(CP_UTF8, 0, windows, static_cast<int>(n), folder.data(), size, nullptr,
                       nullptr);
@@ -84,9 +84,9 @@ std::string SystemFontsFolder() {
 // folder, where no fonts are.
 std::string ProgramFontsFolder() {
   HMODULE self = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(&ProgramFontsFolder), &self)) {
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(&ProgramFontsFolder), &self)) {
     return platform::ExecutableFolder() + "/fonts";
   }
   wchar_t file[MAX_PATH] = {};

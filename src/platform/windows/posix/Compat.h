@@ -34,7 +34,7 @@
 #define S_ISLNK(mode) 0
 #endif
 #ifndef S_ISFIFO
-#define S_ISFIFO(mode) (((mode) & _S_IFMT) == _S_IFIFO)
+#define S_ISFIFO(mode) (((mode)&_S_IFMT) == _S_IFIFO)
 #endif
 
 #ifdef __cplusplus
@@ -77,4 +77,3 @@ inline int mkdir(const char* path, unsigned mode) {
   return mkdir(path);
 }
 #endif
-

@@ -10,8 +10,8 @@
 #include <sys/utime.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -85,8 +85,7 @@ void* dlopen(const char* path, int flags) {
 }
 
 void* dlsym(void* handle, const char* name) {
-  auto* address =
-      reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+  auto* address = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
   if (address == nullptr) SetLoadError(name);
   return address;
 }
@@ -136,7 +135,8 @@ int mkstemp(char* pattern) {
 }
 
 char* mkdtemp(char* pattern) {
-  const int made = TryNames(pattern, [](const std::wstring& name) { return _wmkdir(name.c_str()); });
+  const int made =
+      TryNames(pattern, [](const std::wstring& name) { return _wmkdir(name.c_str()); });
   return made == 0 ? pattern : nullptr;
 }
 
