@@ -7,8 +7,13 @@ if(NOT WINDOWS_DEPS OR NOT EXISTS ${WINDOWS_DEPS}/lib/pkgconfig)
   message(FATAL_ERROR "WINDOWS_DEPS must name the folder tools/windows/build-deps.sh printed")
 endif()
 
-# The built libraries are static: their users link what they use in turn.
+# The built libraries are static: their users link what they use in turn. A library named by a
+# .pc file is its static archive too (zlib's, not the import library of zlib1.dll), so that no
+# DLL but MinGW's runtime and libpq's goes beside the programs; libpq's import library is
+# libpq.a.
 set(PKG_CONFIG_ARGN --static)
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(ZLIB_USE_STATIC_LIBS ON)
 pkg_check_modules(UI_DEPS REQUIRED IMPORTED_TARGET freetype2 harfbuzz)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(WINDOW_DEPS REQUIRED IMPORTED_TARGET sdl2)

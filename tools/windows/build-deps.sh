@@ -231,8 +231,9 @@ BuildCairo() {
   make install-pkgconfigDATA 2>/dev/null || true
   sed -i 's/^Cflags: \(.*\)$/Cflags: \1 -DCAIRO_WIN32_STATIC_BUILD/' "$1"/lib/pkgconfig/cairo*.pc
   # What the static library needs of Windows (GDI for its fonts) and of GCC (the checks its
-  # configure turned on, _FORTIFY_SOURCE), which its .pc file leaves out.
-  sed -i 's/^Libs.private: \(.*\)$/Libs.private: \1 -lgdi32 -lmsimg32 -lssp/' "$1"/lib/pkgconfig/cairo.pc
+  # configure turned on, _FORTIFY_SOURCE), which its .pc file leaves out: GCC's static library
+  # of those checks, so that no DLL of it need go beside the program.
+  sed -i 's/^Libs.private: \(.*\)$/Libs.private: \1 -lgdi32 -lmsimg32 -l:libssp.a/' "$1"/lib/pkgconfig/cairo.pc
 }
 
 BuildSqlite() {
@@ -264,6 +265,9 @@ BuildLibpq() {
   # configured by the clinic, and libpq needs none of them for that.
   Configure "$1" --without-readline --without-zlib --without-icu --without-openssl \
     --without-ldap --without-gssapi --without-llvm
+  # The generated headers first (errcodes.h among them): src/common's own rule for them runs
+  # beside its compilations when in parallel, and loses the race now and then.
+  make -C src/backend generated-headers
   make -j "$jobs" -C src/include
   make -j "$jobs" -C src/common
   make -j "$jobs" -C src/port

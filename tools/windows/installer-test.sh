@@ -3,7 +3,7 @@
 # never installed): installed silently for the user alone, into a folder with Polish letters in
 # its name (which every call with a path must keep whole), the Start-menu entry and the
 # uninstaller are there; the installed analogie.exe runs a headless training and writes its
-# record, and its day log goes to the user's data folder, not the program's; uninstalled
+# record and the database, writes a PDF report from it (the optional library), and its day log goes to the user's data folder, not the program's; uninstalled
 # silently, the program's folder and entry are gone and the user's data is kept.
 #
 #   tools/windows/installer-test.sh analogie-setup.exe
@@ -49,9 +49,14 @@ done
 wine "$program/analogie.exe" --headless --script "Z:$root/tools/memcheck/training.txt" \
   --screen 1024x768 --start-time "2026-03-02 10:00:00" --train 7,1 \
   --set CkKlawiatura=1 --set CkCzasTreningu=1 --set ECzasTreningu=5 \
-  --results-json "Z:$work/results.jsonl" >"$work/run.txt" 2>&1 </dev/null ||
-  { cat "$work/run.txt" >&2; fail "the installed program failed"; }
+  --results-json "Z:$work/results.jsonl" --db "Z:$work/wyniki.sqlite3" >"$work/run.txt" 2>&1 \
+  </dev/null || { cat "$work/run.txt" >&2; fail "the installed program failed"; }
 grep -q '"hostParam1":7' "$work/results.jsonl" || fail "no results record of patient 7"
+# The report's library, loaded only when asked for, finds everything it needs installed.
+wine "$program/analogie.exe" --db "Z:$work/wyniki.sqlite3" --report "Z:$work/raport.pdf" \
+  --patient 7 >"$work/report.txt" 2>&1 </dev/null ||
+  { cat "$work/report.txt" >&2; fail "the installed program wrote no report"; }
+[ "$(head -c 5 "$work/raport.pdf")" = "%PDF-" ] || fail "the report is no PDF file"
 # The installed program's folder is not written to: its day log is in the user's data folder.
 ls "$data"/Log/*/*.log >/dev/null 2>&1 || fail "no day log under $data"
 [ ! -e "$program/Log" ] || fail "the installed program wrote into its own folder"
