@@ -119,7 +119,8 @@ void PdfReportOf10000(benchmark::State& state) {
     auto store = SqliteResultsStore::Open(FilledDatabase(), error);
     std::vector<StoredTraining> rows;
     store->History(kPatient, rows, error);
-    if (!WritePdfReport(out, kPatient, rows, settings, error)) state.SkipWithError(error.c_str());
+    if (!WritePdfReport(out, kPatient, rows, settings, {}, error))
+      state.SkipWithError(error.c_str());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }

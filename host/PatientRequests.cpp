@@ -45,6 +45,19 @@ std::string WhatGoes(const PatientSummary& p, Reader reader) {
          (polish ? " do " : " to ") + FormatDateTime("yyyy-mm-dd", p.lastStart);
 }
 
+// Every training with the answers the store holds for it.
+bool AddAnswers(ResultsStore& results, std::vector<StoredTraining>& rows, std::string& error) {
+  std::vector<std::string> keys;
+  keys.reserve(rows.size());
+  for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
+  AnswersByTraining answers;
+  if (!results.ReadAnswers(keys, answers, error)) return false;
+  for (StoredTraining& t : rows)
+    if (auto found = answers.find(t.trainingKey); found != answers.end())
+      t.answers = std::move(found->second);
+  return true;
+}
+
 }  // namespace
 
 PatientRequests::PatientRequests(SessionStore& store, const HostOptions& options, THostForm* window)
@@ -69,9 +82,12 @@ bool PatientRequests::Export(int32_t patient, const std::string& file, std::stri
   ResultsStore& results = *store_.Results();
   std::vector<StoredTraining> rows;
   if (!results.History(patient, rows, error)) return false;
+  const bool wholeHistory = !results.LastReadPossiblyIncomplete();
+  // Every training with its answers.
+  if (!AddAnswers(results, rows, error)) return false;
   // A file written while the clinic's server is away would lack the other workstations'
   // trainings of the patient and not say so: none is written then.
-  if (results.LastReadPossiblyIncomplete()) {
+  if (!wholeHistory || results.LastReadPossiblyIncomplete()) {
     error = "the server did not answer (" + store_.LastSendError() +
             "): an export now would hold only this workstation's trainings of patient " +
             std::to_string(patient);

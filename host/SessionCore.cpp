@@ -76,6 +76,10 @@ StoredTraining ToStored(const TRN_RESULTS& r, const std::string& moduleName) {
 SessionCore::SessionCore(const HostOptions& options)
     : options_(options), store_(options), settings_(module_, options) {
   runningSession = this;
+  settings_.OnPatientRead = [this](int32_t patient, const StoredTraining* last) {
+    answerSession_.RestoreChoices(patient, last);
+    readingAids_.RestoreFor(last);
+  };
 }
 
 SessionCore::~SessionCore() {
@@ -90,6 +94,8 @@ void SessionCore::ResultsCallback(TRN_RESULTS& results) {
   session->resultsJson_.push_back(ResultsToJson(results));
   session->delivered_.push_back(ToStored(results, session->moduleName_));
   session->DescribeTraining(session->delivered_.back());
+  session->answerSession_.Complete(session->delivered_.back());
+  session->readingAids_.Complete(session->delivered_.back());
 }
 
 void SessionCore::DescribeTraining(StoredTraining& training) const {
@@ -157,6 +163,7 @@ bool SessionCore::StartModule(std::string& error) {
   module_.GetExerFormAddress();
   module_.GetPropFormAddress();
   form_->EmbedSettingsPanel(module_.GetPanelAddress());
+  readingAids_.Attach();
   settings_.KeepDefaults();
   // The set this run trains on, told from the two sets shipped beside the program.
   taskSet_ = IdentifyTaskSet(platform::ProgramFile(kArchiveName),

@@ -11,6 +11,8 @@
 #include "ExportRun.h"
 #include "HeadlessRun.h"
 #include "HostOptions.h"
+#include "PatientRun.h"
+#include "PlanExportRun.h"
 #include "WindowRun.h"
 #include "platform/Files.h"
 #ifdef _WIN32
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
       std::filesystem::equivalent(platform::ExecutableFolder(), HOST_INSTALLED_FOLDER, ec));
 #endif
   // One run mode a run: each is a class of its own over the session's shared pieces.
+  if (!options.planExport.empty()) return PlanExportRun(options).Run();
   if (options.Exporting()) return ExportRun(options).Run();
+  if (PatientRun::Applies(options)) return PatientRun(options).Run();
   if (options.headless) return HeadlessRun(options).Run();
   return WindowRun(options).Run();
 }

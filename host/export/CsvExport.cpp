@@ -95,15 +95,7 @@ std::string TrainingsCsv(const std::vector<StoredTraining>& trainings) {
   std::string csv = kBom;
   csv.reserve(trainings.size() * 640 + 512);
   // The cells come encoded: numbers and dates as they are, texts neutralised.
-  auto line = [&csv](const auto& cells) {
-    bool first = true;
-    for (const auto& cell : cells) {
-      if (!first) csv += ';';
-      first = false;
-      csv += cell;
-    }
-    csv += "\r\n";
-  };
+  auto line = [&csv](const std::vector<std::string>& cells) { csv += CsvLine(cells); };
   std::vector<std::string> header;
   for (const char* caption : kHeader) header.push_back(CsvField(caption));
   line(header);
@@ -145,4 +137,64 @@ bool WriteWholeFile(const std::string& path, const std::string& content, std::st
     return false;
   }
   return private_files::MoveIntoPlace(fd, temporary, path, error);
+}
+
+std::string CsvLine(const std::vector<std::string>& cells) {
+  std::string line;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) line += ';';
+    line += cells[i];
+  }
+  return line + "\r\n";
+}
+
+namespace {
+
+// What is written to the disk at once.
+constexpr size_t kCsvBuffer = 1 << 16;
+
+}  // namespace
+
+CsvFile::~CsvFile() {
+  if (fd_ < 0) return;
+  close(fd_);
+  unlink(temporary_.c_str());
+}
+
+bool CsvFile::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  std::string cause;
+  fd_ = private_files::CreateTemporaryBeside(path, temporary_, cause);
+  if (fd_ < 0) {
+    error = "cannot write " + path + ": " + cause;
+    return false;
+  }
+  buffer_ = kBom;
+  return true;
+}
+
+bool CsvFile::Row(const std::vector<std::string>& cells) {
+  if (fd_ < 0 || !cause_.empty()) return false;
+  buffer_ += CsvLine(cells);
+  return buffer_.size() < kCsvBuffer || Flush();
+}
+
+bool CsvFile::Flush() {
+  if (!private_files::WriteAll(fd_, buffer_, cause_)) return false;
+  buffer_.clear();
+  return true;
+}
+
+bool CsvFile::Commit(std::string& error) {
+  if (fd_ < 0) {
+    error = "cannot write " + path_;
+    return false;
+  }
+  if (!cause_.empty() || !Flush()) {
+    error = "cannot write " + path_ + ": " + cause_;
+    return false;  // the destructor removes the temporary file
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  return private_files::MoveIntoPlace(fd, temporary_, path_, error);
 }

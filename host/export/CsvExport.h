@@ -27,3 +27,34 @@ std::string DecimalComma(double value, int decimals);
 // name no one else can guess, never through a link), so that the file is either whole or not
 // there. False with `error` set when it could not be written.
 bool WriteWholeFile(const std::string& path, const std::string& content, std::string& error);
+
+// The cells of one row (each encoded already: CsvField, CsvTextField, numbers) as a line: ";"
+// between them, ended by CR LF.
+std::string CsvLine(const std::vector<std::string>& cells);
+
+// A CSV file written row by row, as TrainingsCsv's text is laid out (the byte order mark, then
+// a line a row), through a temporary file of its own beside the target that takes its name only
+// when Commit is called, as WriteWholeFile writes: an export of any size holds no more than a
+// buffer of it in memory, and a file that is not committed is removed.
+class CsvFile {
+ public:
+  CsvFile() = default;
+  ~CsvFile();
+  CsvFile(const CsvFile&) = delete;
+  CsvFile& operator=(const CsvFile&) = delete;
+
+  // False with `error` set when the temporary file cannot be made.
+  bool Open(const std::string& path, std::string& error);
+  // False once a write failed (Commit says why).
+  bool Row(const std::vector<std::string>& cells);
+  // Everything written and the file in place; false with `error` set, and nothing at the path.
+  bool Commit(std::string& error);
+
+ private:
+  bool Flush();
+  int fd_ = -1;
+  std::string path_;
+  std::string temporary_;
+  std::string buffer_;
+  std::string cause_;  // why a write failed
+};

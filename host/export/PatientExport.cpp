@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "answers/AnswerJson.h"
+#include "answers/HostChoices.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
 
@@ -66,7 +68,10 @@ Json TrainingJson(const StoredTraining& t) {
   j["module"] = t.moduleName;
   j["settings"] = t.propsText;
   j["scriptText"] = t.scriptText;
-  j["answers"] = Json::array();
+  // The host's choices for the patient that the training ran with, as they are stored.
+  j["hostChoices"] =
+      t.hostChoices.empty() ? Json(nullptr) : Json::parse(HostChoices::Parse(t.hostChoices).Text());
+  j["answers"] = AnswersToJson(t.answers);
   return j;
 }
 

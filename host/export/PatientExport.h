@@ -12,9 +12,9 @@
 constexpr const char* kPatientExportFormat = "analogie-patient";
 constexpr int kPatientExportVersion = 1;
 
-// The document for `patient`: its trainings oldest first, every field of each, and for each an
-// "answers" array, the place for the answers of its tasks, which the workstation does not keep
-// yet (always empty). `exportedAt` is a local date-time; `source` names where the trainings came
+// The document for `patient`: its trainings oldest first, every field of each, and for each its
+// "answers", the answer entries of its tasks in order (empty for a training stored without
+// them). `exportedAt` is a local date-time; `source` names where the trainings came
 // from. UTF-8, indented, ending in a line feed.
 std::string PatientJson(int32_t patient, const std::vector<StoredTraining>& trainings,
                         double exportedAt, const std::string& source);

@@ -1,36 +1,22 @@
 #include "export/PdfReport.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "export/CsvExport.h"
-#include "store/PrivateFiles.h"
+#include "export/PdfFile.h"
+#include "home/HomePractice.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
 
 namespace {
 
-// Where cairo writes the document: the temporary file's descriptor, and why a write failed.
-struct StreamTarget {
-  int fd;
-  std::string cause;
-
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* target = static_cast<StreamTarget*>(closure);
-    const std::string bytes(reinterpret_cast<const char*>(data), length);
-    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
-  }
-};
-
 // A4 in points, and the margins of every page.
-constexpr double kPageWidth = 595.28;
-constexpr double kPageHeight = 841.89;
+constexpr double kPageWidth = kA4Width;
+constexpr double kPageHeight = kA4Height;
 constexpr double kMargin = 48.0;
 constexpr double kBottom = kPageHeight - kMargin - 24.0;  // above the page number
 constexpr double kRowHeight = 14.0;
@@ -102,7 +88,7 @@ class TReportPainter {
   TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {}
 
   int Paint(int32_t patient, const std::vector<StoredTraining>& rows,
-            const std::vector<std::string>& settings) {
+            const std::vector<std::string>& settings, const ReportAnswers& answers) {
     page_ = 1;
     y_ = kMargin;
     const double first = rows.front().startStamp;
@@ -115,7 +101,9 @@ class TReportPainter {
          "Okres: " + FormatDateTime("yyyy-mm-dd", first) + " – " +
              FormatDateTime("yyyy-mm-dd", last) +
              ", liczba treningów: " + std::to_string(rows.size()));
-    y_ += 34;
+    y_ += 20;
+    HomePracticeLines(rows);
+    y_ += 14;
     Heading("Poprawne odpowiedzi i poziom w kolejnych treningach");
     Chart(rows);
     y_ += 16;
@@ -132,6 +120,8 @@ class TReportPainter {
     Legend();
     Sets(rows);
     y_ += 8;
+    ErrorKindsTable(answers.trainings);
+    ToPractise(answers.toPractise);
     // Settings that were kept but given no readable lines leave the section out rather than
     // claim there were none.
     if (settings.empty() && !rows.back().propsText.empty()) {
@@ -155,6 +145,18 @@ class TReportPainter {
   }
 
  private:
+  // How much the patient practised at home, plan by plan: the line, then the plan's weeks.
+  void HomePracticeLines(const std::vector<StoredTraining>& rows) {
+    for (const HomePractice& practice : SummariseHomePractice(rows, LocalToday())) {
+      Text(kMargin, y_ + 12, 11, Weight::Bold, kBlack, HomePracticeLine(practice));
+      y_ += 15;
+      std::string weeks = "plan " + practice.plan.from + " – " + practice.plan.to;
+      for (const HomeWeek& week : practice.weeks) weeks += "; " + HomeWeekLine(practice, week);
+      Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, weeks);
+      y_ += 14;
+    }
+  }
+
   void NeedSpace(double height) {
     if (y_ + height > kBottom) NewPage();
   }
@@ -221,6 +223,78 @@ class TReportPainter {
     }
   }
 
+  // The kinds of error of each training that kept its answers.
+  void ErrorKindsTable(const std::vector<TrainingAnswerSummary>& trainings) {
+    Heading("Rodzaje błędów w treningach");
+    static constexpr TColumn kKindColumns[] = {
+        {"Data i godzina", 0},       {"Wizyta", 72},
+        {"Dosłowne", 110},           {"Pokrewne", 160},
+        {"Niezwiązane", 210},        {"Nieokreślone", 266},
+        {"Odsetek dosłownych", 326}, {"Nieudane zadania", 420},
+    };
+    int shown = 0;
+    for (const TrainingAnswerSummary& t : trainings) {
+      if (t.entries == 0) continue;
+      if (shown++ == 0 || y_ + kRowHeight > kBottom) {
+        if (shown > 1) NewPage();
+        for (const TColumn& column : kKindColumns)
+          Text(kMargin + column.x, y_ + 10, kTableFont, Weight::Bold, kBlack, column.title);
+        y_ += kRowHeight;
+        Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
+      }
+      if (cr_ != nullptr) {
+        const double share = LiteralShare(t.errors);
+        const std::string cells[] = {
+            FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+            std::to_string(t.visit),
+            std::to_string(t.errors.literal),
+            std::to_string(t.errors.related),
+            std::to_string(t.errors.unrelated),
+            std::to_string(t.errors.unknown),
+            share < 0.0 ? std::string("–") : DecimalComma(share, 0) + " %",
+            std::to_string(t.missed) + " z " + std::to_string(t.tasks),
+        };
+        for (size_t i = 0; i < std::size(kKindColumns); ++i)
+          Text(kMargin + kKindColumns[i].x, y_ + 10, kTableFont, Weight::Regular, kBlack, cells[i]);
+      }
+      y_ += kRowHeight;
+    }
+    if (shown == 0) {
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey,
+           "Żaden trening tego raportu nie zapisał odpowiedzi zadań.");
+      y_ += kRowHeight;
+    }
+    NeedSpace(kRowHeight);
+    Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey,
+         "Błędy zadań z czterema opcjami według rodzaju wybranej odpowiedzi; nieudane: bez "
+         "poprawnej odpowiedzi za pierwszym razem.");
+    y_ += 11 + 8;
+  }
+
+  // The tasks missed and not since answered right in two trainings.
+  void ToPractise(const std::vector<RepeatCandidate>& tasks) {
+    Heading("Zadania do ćwiczenia");
+    if (tasks.empty()) {
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey,
+           "Brak: każde nieudane zadanie pacjent rozwiązał "
+           "potem poprawnie w dwóch treningach.");
+      y_ += kRowHeight + 8;
+      return;
+    }
+    for (const RepeatCandidate& task : tasks) {
+      NeedSpace(kRowHeight);
+      Text(kMargin, y_ + 10, 9, Weight::Bold, kBlack, task.expression);
+      // The three columns end inside the right margin for expressions of the shipped length.
+      Text(kMargin + 170, y_ + 10, 9, Weight::Regular, kBlack, "– " + task.correctText);
+      Text(kMargin + 335, y_ + 10, 8, Weight::Regular, kGrey,
+           "nieudane w " + std::to_string(task.missedIn) +
+               (task.missedIn == 1 ? " treningu" : " treningach") + ", ost. " +
+               FormatDateTime("yyyy-mm-dd", task.lastMissed));
+      y_ += kRowHeight;
+    }
+    y_ += 8;
+  }
+
   void TableHeader() {
     for (const TColumn& column : kColumns)
       Text(kMargin + column.x, y_ + 10, kTableFont, Weight::Bold, kBlack, column.title);
@@ -232,7 +306,7 @@ class TReportPainter {
     if (cr_ != nullptr) {
       const std::string cells[] = {
           FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
-          std::to_string(t.visit),
+          TrainingVisitText(t),
           TrainingCategoryShortText(t),
           SetShortText(t),
           // A training closed before its first task has no levels.
@@ -404,41 +478,19 @@ class TReportPainter {
 
 bool WritePdfReport(const std::string& path, int32_t patient,
                     const std::vector<StoredTraining>& trainings,
-                    const std::vector<std::string>& settingsLines, std::string& error) {
+                    const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
+                    std::string& error) {
   if (trainings.empty()) {
     error = "patient " + std::to_string(patient) + " has no trainings to report";
     return false;
   }
-  const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines);
-  // The report is drawn into a temporary file of its own beside the target and takes its name
-  // only when whole.
-  std::string temporary;
-  std::string cause;
-  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + cause;
-    return false;
-  }
-  StreamTarget target{fd, {}};
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(
-      surface, CAIRO_PDF_METADATA_TITLE,
-      ("Raport postępów pacjenta nr " + std::to_string(patient)).c_str());
-  cairo_t* cr = cairo_create(surface);
-  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " +
-            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return private_files::MoveIntoPlace(fd, temporary, path, error);
+  const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines, answers);
+  return WritePdfFile(
+      path, "Raport postępów pacjenta nr " + std::to_string(patient),
+      [&](cairo_t* cr) {
+        TReportPainter(cr, pages).Paint(patient, trainings, settingsLines, answers);
+      },
+      error);
 }
 
 PdfReportWriter PdfReportEntry() { return &WritePdfReport; }

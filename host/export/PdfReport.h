@@ -9,18 +9,29 @@
 
 #include "store/ResultsStore.h"
 
+// What the report says of the patient's answers: the kinds of error of each training that kept
+// its answers, and the tasks to practise (missed and not since answered right in two
+// trainings, as Powtórki brings them back).
+struct ReportAnswers {
+  std::vector<TrainingAnswerSummary> trainings;  // oldest first
+  std::vector<RepeatCandidate> toPractise;
+};
+
 // Writes the report of `patient` (its trainings oldest first) to `path` as PDF. `settingsLines`
 // are the last training's settings, one readable Polish line each (UTF-8); without them the
-// section is left out unless the training kept no settings at all. False with `error`
+// section is left out unless the training kept no settings at all. `answers` gives the sections
+// of the kinds of error and the tasks to practise. False with `error`
 // set when there is nothing to report or the file could not be written; nothing is left at
 // `path` then.
 bool WritePdfReport(const std::string& path, int32_t patient,
                     const std::vector<StoredTraining>& trainings,
-                    const std::vector<std::string>& settingsLines, std::string& error);
+                    const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
+                    std::string& error);
 
 // The entry point of the report's library, loaded only when a report is asked for: it gives
 // WritePdfReport.
 using PdfReportWriter = bool (*)(const std::string& path, int32_t patient,
                                  const std::vector<StoredTraining>& trainings,
-                                 const std::vector<std::string>& settingsLines, std::string& error);
+                                 const std::vector<std::string>& settingsLines,
+                                 const ReportAnswers& answers, std::string& error);
 extern "C" PdfReportWriter PdfReportEntry();

@@ -66,6 +66,48 @@ constexpr const char* kMigrations[] = {
     // 5: the recent patients counted from an index alone: each patient's trainings, first and
     // last start and lowest and highest visit (a million trainings: 0.13 s instead of 1 s).
     "CREATE INDEX trainings_patient_start ON trainings(patient, start_stamp, visit);",
+    // 6: the answers of every task, and the host's own choices for the patient that a training
+    // ran with. The tables are described in the README (the answers of each task).
+    "ALTER TABLE trainings ADD COLUMN host_choices TEXT;"
+    "CREATE TABLE answer_entries ("
+    " training_key TEXT NOT NULL REFERENCES trainings(training_key),"
+    " sequence INTEGER NOT NULL,"
+    " training_level INTEGER NOT NULL,"
+    " material_level INTEGER NOT NULL,"
+    " category TEXT NOT NULL,"
+    " correct INTEGER NOT NULL,"
+    " time_exceeded INTEGER NOT NULL,"
+    " solution_shown INTEGER NOT NULL,"
+    " corrections INTEGER NOT NULL,"
+    " pauses INTEGER NOT NULL,"
+    " reaction_ms INTEGER NOT NULL,"
+    " pause_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (training_key, sequence));"
+    "CREATE TABLE answer_tasks ("
+    " training_key TEXT NOT NULL,"
+    " sequence INTEGER NOT NULL,"
+    " task_number INTEGER NOT NULL,"
+    " task_id TEXT NOT NULL,"
+    " task_index INTEGER NOT NULL,"
+    " repeated INTEGER NOT NULL,"
+    " expression TEXT NOT NULL,"
+    " correct_text TEXT NOT NULL,"
+    " first_right INTEGER NOT NULL,"
+    " final_right INTEGER NOT NULL,"
+    " PRIMARY KEY (training_key, sequence, task_number),"
+    " FOREIGN KEY (training_key, sequence) REFERENCES answer_entries(training_key, sequence));"
+    "CREATE TABLE answer_attempts ("
+    " training_key TEXT NOT NULL,"
+    " sequence INTEGER NOT NULL,"
+    " attempt INTEGER NOT NULL,"
+    " place INTEGER NOT NULL,"
+    " attempt_right INTEGER NOT NULL,"
+    " answer_of INTEGER NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " place_right INTEGER NOT NULL,"
+    " shown_text TEXT NOT NULL,"
+    " PRIMARY KEY (training_key, sequence, attempt, place),"
+    " FOREIGN KEY (training_key, sequence) REFERENCES answer_entries(training_key, sequence));",
 };
 static_assert(std::size(kMigrations) == SqliteResultsStore::kSchemaVersion);
 
@@ -74,7 +116,7 @@ constexpr const char* kColumns =
     " level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats, retries,"
     " score, reaction_min, reaction_max, reaction_avg, percent, user_break, script_text,"
     " props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
-    " material_levels";
+    " material_levels, host_choices";
 
 StoredTraining ReadRow(const Statement& row) {
   StoredTraining t;
@@ -109,6 +151,7 @@ StoredTraining ReadRow(const Statement& row) {
   t.setFile = row.Text(28);
   t.setDigest = row.Text(29);
   t.materialLevels = row.Int(30);
+  t.hostChoices = row.Text(31);
   return t;
 }
 
@@ -123,10 +166,10 @@ struct SqliteResultsStore::CachedStatements {
                " time_exceeded, pauses, sound_repeats, retries, score, reaction_min,"
                " reaction_max, reaction_avg, percent, user_break, script_text, props_text,"
                " module_name, stored_at, category, set_kind, set_file, set_digest,"
-               " material_levels)"
+               " material_levels, host_choices)"
                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
                " ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29,"
-               " ?30)"
+               " ?30, nullif(?31, ''))"
                " ON CONFLICT (training_key) DO NOTHING") {}
   Statement insert;
 };
@@ -135,7 +178,8 @@ SqliteResultsStore::SqliteResultsStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 
 SqliteResultsStore::~SqliteResultsStore() {
-  cached_.reset();  // its statements go before the connection
+  cached_.reset();  // their statements go before the connection
+  answerStatements_.reset();
   sqlite3_close(db_);
 }
 
@@ -230,10 +274,17 @@ bool SqliteResultsStore::InsertRow(StoredTraining& t, Mark mark, std::string& er
     for (const std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
       insert.Bind(++i, *value);
     insert.Bind(++i, int64_t{t.materialLevels});
+    insert.Bind(++i, t.hostChoices);
     ok = sqlite3_step(*insert) == SQLITE_DONE;
   }
   if (ok && sqlite3_changes(db_) == 1) {
     t.id = sqlite3_last_insert_rowid(db_);
+    // The answers go with the row they belong to, only when it is new: a training stored
+    // again under its key stores nothing twice, its answers neither.
+    if (std::string why; !InsertAnswers(t, why)) {
+      error = why;
+      return false;
+    }
   } else if (ok) {
     // Stored before under the same key: nothing new, the stored row's key is the answer.
     Statement existing(db_, "SELECT id FROM trainings WHERE training_key = ?1");
@@ -444,7 +495,9 @@ bool SqliteResultsStore::ErasePatient(int32_t patient, int& erased, std::string&
   if (ok) {
     marks.Bind(1, int64_t{patient});
     rows.Bind(1, int64_t{patient});
-    ok = sqlite3_step(*marks) == SQLITE_DONE && sqlite3_step(*rows) == SQLITE_DONE;
+    // The trainings' answers before the trainings, which are counted.
+    ok = sqlite3_step(*marks) == SQLITE_DONE && EraseAnswers(patient) &&
+         sqlite3_step(*rows) == SQLITE_DONE;
   }
   if (ok) erased = sqlite3_changes(db_);
   if (!ok) {

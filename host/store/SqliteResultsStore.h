@@ -15,7 +15,7 @@ struct sqlite3;
 class SqliteResultsStore : public ResultsStore {
  public:
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
 
   // Whether a file that can only be read (on a read-only medium, without the right to write)
   // is opened for reading instead of refused.
@@ -55,6 +55,16 @@ class SqliteResultsStore : public ResultsStore {
   // Takes the patient's marks off the outbox with the rows, and overwrites what was deleted.
   bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
 
+  // The answers (SqliteAnswers.cpp), counted in the file.
+  bool ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                   std::string& error) override;
+  bool ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                         std::string& error) override;
+  bool RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                        std::string& error) override;
+  bool ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                        std::string& error) override;
+
   // The outbox of a workstation that keeps its results on a server: a training stored and
   // marked as not yet sent in one transaction, the marked ones oldest first, how many there
   // are, and the mark taken off once the server has the training.
@@ -80,6 +90,10 @@ class SqliteResultsStore : public ResultsStore {
   // One training inside the transaction the caller holds; false with `error` set.
   bool InsertRow(StoredTraining& training, Mark mark, std::string& error);
   bool StoreRow(StoredTraining& training, Mark mark, std::string& error);
+  // The training's answers inside the caller's transaction, right after its row.
+  bool InsertAnswers(const StoredTraining& training, std::string& error);
+  // The answers of the patient's trainings, inside the erasure's transaction.
+  bool EraseAnswers(int32_t patient);
   // The rows `sql` selects, with the patient bound to its one parameter when given.
   bool Select(const char* sql, std::optional<int32_t> patient, std::vector<StoredTraining>& rows,
               std::string& error);
@@ -88,9 +102,15 @@ class SqliteResultsStore : public ResultsStore {
   static inline int busyTimeoutMs_ = kBusyTimeoutMs;
 
   struct CachedStatements;
+  // The statements that store answers (SqliteAnswers.cpp), prepared when first used.
+  struct AnswerStatements;
+  struct AnswerStatementsGone {
+    void operator()(AnswerStatements* statements) const;
+  };
 
   sqlite3* db_ = nullptr;
   std::string path_;
   bool readOnly_ = false;
   std::unique_ptr<CachedStatements> cached_;
+  std::unique_ptr<AnswerStatements, AnswerStatementsGone> answerStatements_;
 };

@@ -29,6 +29,11 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
   bool Ok() const { return stmt_ != nullptr; }
   sqlite3_stmt* operator*() const { return stmt_; }
+  // Ready to run again, nothing bound.
+  void Reset() const {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
 
   void Bind(int index, int64_t value) const { sqlite3_bind_int64(stmt_, index, value); }
   void Bind(int index, double value) const { sqlite3_bind_double(stmt_, index, value); }

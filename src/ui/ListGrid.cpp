@@ -30,7 +30,16 @@ TListGrid::TListGrid(TComponent* owner) : TCustomControl(owner) {
 
 void TListGrid::MeasureRows() {
   measure_.Font()->Assign(*Font());
-  rowHeight_ = measure_.TextHeight("W") + 4;
+  headerHeight_ = measure_.TextHeight("W") + 4;
+  rowHeight_ = std::max(headerHeight_, minRowHeight_);
+}
+
+void TListGrid::SetMinRowHeight(int height) {
+  if (minRowHeight_ == height) return;
+  minRowHeight_ = height;
+  MeasureRows();
+  UpdateScrollBar();
+  Invalidate();
 }
 
 void TListGrid::FontChanged() {
@@ -231,7 +240,7 @@ void TListGrid::Paint(TCanvas& canvas) {
   if (showHeader_) {
     int x = area.Left;
     for (size_t c = 0; c < columns_.size() && x < area.Right; ++c) {
-      TRect face{x, kBorder, std::min(area.Right, x + widths[c]), kBorder + rowHeight_};
+      TRect face{x, kBorder, std::min(area.Right, x + widths[c]), kBorder + HeaderHeight()};
       x += widths[c];
       widgets::ButtonBorder(canvas, face, widgets::ButtonLook::Raised);
       canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
@@ -244,7 +253,7 @@ void TListGrid::Paint(TCanvas& canvas) {
     if (x < area.Right) {
       canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
       canvas.Brush()->SetColor(clBtnFace);
-      canvas.FillRect({x, kBorder, area.Right, kBorder + rowHeight_});
+      canvas.FillRect({x, kBorder, area.Right, kBorder + HeaderHeight()});
     }
   }
 
