@@ -17,7 +17,12 @@ args=(--headless --script "$root/tools/memcheck/training.txt" --screen 1024x768
   --set CkKlawiatura=1 --set CkMysz=1 --set CkEkran=1
   --set CkCzasReakcji=1 --set ECzasReakcji=1 --set CkCzasTreningu=1 --set ECzasTreningu=5)
 for side in linux windows; do mkdir -p "$work/$side/shots"; done
-"$linux/host" "${args[@]}" --results-json "$work/linux/results.jsonl" \
+# The Windows build ships no speech synthesiser: the Linux host runs as on a machine without one
+# too, its espeak-ng library found first as a file that is no library (the window says so
+# either way, in the same words).
+mkdir -p "$work/no-speech"
+: >"$work/no-speech/libespeak-ng.so.1"
+LD_LIBRARY_PATH="$work/no-speech${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$linux/host" "${args[@]}" --results-json "$work/linux/results.jsonl" \
   --answers-json "$work/linux/answers.jsonl" --screenshots "$work/linux/shots" >"$work/linux/out.txt" 2>&1
 # Wine names this machine's files from its drive Z:.
 WINEDEBUG=-all wine "$windows/analogie.exe" "${args[@]}" --results-json "Z:$work/windows/results.jsonl" \
