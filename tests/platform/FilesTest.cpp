@@ -16,6 +16,9 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
+#ifdef _WIN32
+#include "platform/windows/OpenFile.h"
+#endif
 // The program's own path, after the headers whose names Windows' macros share (DeleteFile).
 #ifdef _WIN32
 #include <windows.h>
@@ -62,6 +65,25 @@ TEST(Files, ExecutableFolderIsTheProgramsFolderUnlessOverridden) {
   platform::SetExecutableFolder("");
   EXPECT_EQ(platform::ExecutableFolder(), real);
 }
+
+#ifdef _WIN32
+// The results file is taken only once its lock is on the file its name still gives; Windows'
+// stat records cannot tell, its file index does.
+TEST(Files, AnOpenFileIsKnownByItsNameOnWindows) {
+  TempFolder temp;
+  const std::string first = temp.path() + "/wyniki ąę.jsonl";
+  const std::string second = temp.path() + "/inne.jsonl";
+  ASSERT_TRUE(platform::AppendToFile(first, "a"));
+  ASSERT_TRUE(platform::AppendToFile(second, "b"));
+  std::string error;
+  const int fd = platform::OpenRegularFile(first, O_RDONLY, error);
+  ASSERT_GE(fd, 0) << error;
+  EXPECT_TRUE(platform::windows::IsFileAt(fd, first));
+  EXPECT_FALSE(platform::windows::IsFileAt(fd, second));
+  EXPECT_FALSE(platform::windows::IsFileAt(fd, temp.path() + "/none"));
+  close(fd);
+}
+#endif
 
 TEST(Files, FoldersAreCreatedOneLevelAtATime) {
   TempFolder temp;

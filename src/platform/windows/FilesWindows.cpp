@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/Files.h"
+#include "platform/windows/OpenFile.h"
 #include "platform/windows/Wide.h"
 
 namespace platform {
@@ -338,5 +339,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes = std::move(result);
   return true;
 }
+
+namespace windows {
+
+bool IsFileAt(int fd, const std::string& path) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return false;
+  const FileStamp named = StampOf(path);
+  return named.exists && named.device == info.dwVolumeSerialNumber &&
+         named.inode == ((static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+}  // namespace windows
 
 }  // namespace platform
