@@ -401,7 +401,9 @@ void THostForm::LayOut() {
   // view.
   const int historyTop = std::max(belowNotice, numbersBottom) + kMargin;
   const int historyHeight = std::max(0, h - historyTop - kMargin);
-  const int recordWidth = std::clamp((w - 3 * kMargin) * 3 / 10, 200, 420);
+  // The record view reads its first lines whole from some 284 pixels on; the history takes the
+  // rest of a 1024-pixel window, which its chart and the patient's answers beside it need.
+  const int recordWidth = std::clamp((w - 3 * kMargin) * 3 / 11, 284, 420);
   const int historyWidth = std::max(0, w - 3 * kMargin - recordWidth);
   const int sideLeft = 2 * kMargin + historyWidth;
   historyView_->SetBounds(kMargin, historyTop, historyWidth, historyHeight);

@@ -6,14 +6,18 @@
 #include "base/Cp1250.h"
 #include "ui/Chart.h"
 #include "ui/DateTime.h"
+#include "ui/Graphics.h"
 #include "ui/Label.h"
 #include "ui/ListGrid.h"
+#include "ui/ScrollBar.h"
 #include "ui/SysUtils.h"
+#include "ui/WordWrap.h"
 #include "views/RecordView.h"
 
 namespace {
 
 constexpr int kTitleHeight = 20;
+constexpr int kChartLeast = 140;
 constexpr TColor kLiteralColour = RgbHex(0xC8782A);
 constexpr TColor kErrorsColour = RgbHex(0x404040);
 
@@ -46,6 +50,7 @@ void TAnswerSummaryView::ShowNoPatient() {
   ++generation_;
   rows_ = {};
   missed_.clear();
+  listed_ = false;
   titleLabel_->SetCaption("Odpowiedzi"_w);
   missedList_->SetRows({});
   literalChart_->SetBars({});
@@ -87,11 +92,8 @@ void TAnswerSummaryView::Show(bool ok, AnswerSummaryRows& rows, const std::strin
   }
   titleLabel_->SetCaption(
       ToolkitText("Odpowiedzi z ostatnich treningów (" + std::to_string(kept.size()) + ")"));
-  std::vector<std::vector<std::string>> list;
-  for (const MissedItem& item : missed_)
-    list.push_back({IntToStr(item.trainings), ToolkitText(item.expression)});
-  if (list.empty()) list.push_back({"", ToolkitText("brak nieudanych zadań")});
-  missedList_->SetRows(std::move(list));
+  listed_ = true;
+  missedList_->SetRows(MissedRows());
 
   // Oldest on the left, as the history's chart.
   std::vector<TChartBar> bars;
@@ -114,6 +116,28 @@ void TAnswerSummaryView::Show(bool ok, AnswerSummaryRows& rows, const std::strin
   literalChart_->SetBottomLabels(std::move(labels));
 }
 
+std::vector<std::vector<std::string>> TAnswerSummaryView::MissedRows() const {
+  std::vector<std::vector<std::string>> rows;
+  if (missed_.empty()) {
+    rows.push_back({"", ToolkitText("brak nieudanych zadań")});
+    return rows;
+  }
+  TCanvas measure;
+  measure.Font()->Assign(*missedList_->Font());
+  // The room with the scroll bar shown, which the rows wrapped may bring in. Before the list is
+  // laid out its room is nothing; the words then go one a row until it is.
+  const TScrollBar* bar = missedList_->ScrollBar();
+  const int room = missedList_->TextRoom(1) - (bar->Visible() ? 0 : bar->Width());
+  for (const MissedItem& item : missed_) {
+    std::string count = IntToStr(item.trainings);
+    for (std::string& line : WrapWords(measure, ToolkitText(item.expression), room))
+      rows.push_back({std::exchange(count, ""), std::move(line)});
+    // A task without an expression still has its count.
+    if (!count.empty()) rows.push_back({count, ""});
+  }
+  return rows;
+}
+
 void TAnswerSummaryView::Resize() {
   TPanel::Resize();
   LayOut();
@@ -125,7 +149,18 @@ void TAnswerSummaryView::LayOut() {
   const int h = Height();
   titleLabel_->SetBounds(0, 0, w, kTitleHeight - 2);
   const int body = std::max(0, h - kTitleHeight);
-  const int listWidth = w * 11 / 20;
+  // The chart as wide as its two axes' titles need to stand apart with a few bars between
+  // them, the expressions the rest.
+  const int chartWidth = std::clamp(w / 3, std::min(w, kChartLeast), 220);
+  const int listWidth = std::max(0, w - chartWidth - 6);
   missedList_->SetBounds(0, kTitleHeight, listWidth, body);
-  literalChart_->SetBounds(listWidth + 6, kTitleHeight, std::max(0, w - listWidth - 6), body);
+  literalChart_->SetBounds(w - chartWidth, kTitleHeight, chartWidth, body);
+  // The expressions go at the new width; the rows are set again only when they change.
+  if (listed_) {
+    std::vector<std::vector<std::string>> rows = MissedRows();
+    bool same = static_cast<int>(rows.size()) == missedList_->RowCount();
+    for (int r = 0; same && r < missedList_->RowCount(); ++r)
+      same = missedList_->Row(r) == rows[static_cast<size_t>(r)];
+    if (!same) missedList_->SetRows(std::move(rows));
+  }
 }

@@ -44,10 +44,14 @@ class TAnswerSummaryView : public TPanel {
  private:
   void LayOut();
   void Show(bool ok, AnswerSummaryRows& rows, const std::string& error);
+  // The tasks missed most often at the list's present width: an expression too long for its
+  // column goes on in the rows under it, broken between words.
+  std::vector<std::vector<std::string>> MissedRows() const;
 
   ResultsStore* store_ = nullptr;
   AnswerSummaryRows rows_;
   std::vector<MissedItem> missed_;
+  bool listed_ = false;  // the list shows missed_ (and not why there is nothing to show)
   int generation_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   TLabel* titleLabel_ = nullptr;

@@ -20,7 +20,7 @@ constexpr int kTitleHeight = 22;
 // Two lines about home practice above the table, when there was any.
 constexpr int kHomeLineHeight = 34;
 // The narrowest slot of a bar on the chart: more trainings than fit show the newest ones.
-constexpr int kMinBarSlot = 6;
+constexpr int kMinBarSlot = 5;
 
 // The set's short name for the table; the record view names another set's file.
 std::string SetShortText(const StoredTraining& t) {
@@ -327,12 +327,14 @@ void THistoryView::LayOut() {
   const int w = Width();
   const int h = Height();
   titleLabel_->SetBounds(0, 0, w, kTitleHeight - 2);
-  // The chart takes two fifths of the height, within reason; the table the rest.
-  const int chartHeight = std::clamp((h - kTitleHeight) * 2 / 5, 120, 300);
-  // The patient's answers take the chart's right part, up to a width they read well at, and
-  // leave the chart the width its line under the bars needs.
-  constexpr int kChartNeeds = 470;
-  const int summaryWidth = std::clamp(std::min(w * 2 / 5, w - kChartNeeds - 8), 0, 460);
+  // The chart takes two fifths of the height, within reason, and no less than its note on two
+  // lines leaves its bars; the table the rest, three rows at 1024 x 768.
+  const int chartHeight = std::clamp((h - kTitleHeight) * 2 / 5, 136, 300);
+  // The patient's answers take the chart's right part at a width they read at: the tasks'
+  // expressions whole, the two axes' titles apart. The chart keeps the rest, at least what its
+  // bars and its note on two lines need.
+  constexpr int kChartNeeds = 320;
+  const int summaryWidth = std::clamp(w - kChartNeeds - 8, 0, 460);
   chart_->SetBounds(0, kTitleHeight, std::max(0, w - summaryWidth - 8), chartHeight);
   answerSummary_->SetBounds(w - summaryWidth, kTitleHeight, summaryWidth, chartHeight);
   int tableTop = kTitleHeight + chartHeight + 6;

@@ -108,11 +108,18 @@ std::vector<std::string> TRecordView::Wrapped(const std::vector<std::string>& li
   return wrapped;
 }
 
+std::vector<std::string> TRecordView::WrappedLines() const {
+  std::vector<std::string> lines;
+  for (const auto* part : {&fields_, &answers_, &settings_})
+    for (std::string& line : Wrapped(*part)) lines.push_back(std::move(line));
+  return lines;
+}
+
 void TRecordView::ShowLines() {
-  shownAnswers_ = Wrapped(answers_);
+  shownLines_ = WrappedLines();
   std::vector<std::vector<std::string>> rows;
-  for (const auto* part : {&fields_, &shownAnswers_, &settings_})
-    for (const std::string& line : *part) rows.push_back({line});
+  rows.reserve(shownLines_.size());
+  for (const std::string& line : shownLines_) rows.push_back({line});
   lines_->SetRows(std::move(rows));
 }
 
@@ -125,7 +132,7 @@ void TRecordView::LayOut() {
   if (lines_ == nullptr) return;  // still being built
   titleLabel_->SetBounds(0, 0, Width(), 20);
   lines_->SetBounds(0, 22, Width(), std::max(0, Height() - 22));
-  // The answers' lines go at the new width; the rows are set again only when they change, so
-  // that the list keeps its place.
-  if (!answers_.empty() && Wrapped(answers_) != shownAnswers_) ShowLines();
+  // The lines go at the new width; the rows are set again only when they change, so that the
+  // list keeps its place.
+  if (!shownLines_.empty() && WrappedLines() != shownLines_) ShowLines();
 }

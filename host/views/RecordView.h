@@ -32,15 +32,17 @@ class TRecordView : public TPanel {
  private:
   void LayOut();
   void ShowLines();
-  // The answers' lines at the list's width: a line too long goes on at a space, on lines
-  // indented four spaces more than its own. (The record's own lines are short enough.)
+  // Lines at the list's width: a line too long goes on at a space, on lines indented four
+  // spaces more than its own.
   std::vector<std::string> Wrapped(const std::vector<std::string>& lines) const;
+  // The fields, the answers and the settings, each wrapped so.
+  std::vector<std::string> WrappedLines() const;
   ResultsStore* store_ = nullptr;
   // The lines of the training shown (Windows-1250): its fields, its answers, its settings.
   std::vector<std::string> fields_;
   std::vector<std::string> answers_;
   std::vector<std::string> settings_;
-  std::vector<std::string> shownAnswers_;  // the answers' lines as shown, wrapped
+  std::vector<std::string> shownLines_;  // every line as shown, wrapped
   // Answers for a training shown before (or a view that is gone) are dropped.
   int generation_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

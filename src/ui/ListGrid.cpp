@@ -166,6 +166,17 @@ std::vector<int> TListGrid::ColumnWidths() const {
   return widths;
 }
 
+int TListGrid::TextRoom(int column) const {
+  const std::vector<int> widths = ColumnWidths();
+  if (column < 0 || column >= static_cast<int>(widths.size())) return 0;
+  // A column that starts past the rows' right edge is not shown at all, and one that reaches
+  // past it is cut there.
+  int left = RowsRect().Left;
+  for (int c = 0; c < column; ++c) left += widths[static_cast<size_t>(c)];
+  const int right = std::min(RowsRect().Right, left + widths[static_cast<size_t>(column)]);
+  return std::max(0, right - left - 2 * kCellPadding);
+}
+
 void TListGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   const auto alive = LifeToken();
   TCustomControl::MouseDown(button, shift, x, y);

@@ -58,6 +58,9 @@ class TListGrid : public TCustomControl {
   // The rows' area: inside the border, below the header, left of the scroll bar.
   TRect RowsRect() const;
   TScrollBar* ScrollBar() const { return scrollBar_; }
+  // The width a text of a column has inside its cell's padding at the grid's present width (0
+  // for a column that is not there), so that a layout can see whether its texts fit.
+  int TextRoom(int column) const;
 
   TNotifyEvent OnChange;
   // Fires when another row comes to the top of the view (the scroll bar, a key, code), so that

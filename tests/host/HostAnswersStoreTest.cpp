@@ -20,15 +20,21 @@
 #include <string>
 #include <vector>
 
+#include "HostForm.h"
 #include "HostTestSupport.h"
 #include "SampleTrainings.h"
 #include "answers/AnswerJson.h"
 #include "answers/AnswersCsv.h"
 #include "base/Cp1250.h"
+#include "choices/ReadingAidsPanel.h"
+#include "platform/Speech.h"
 #include "store/SqliteResultsStore.h"
 #include "support/JournalMaterial.h"
 #include "support/TestKit.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/Edit.h"
 #include "ui/ListGrid.h"
 #include "views/RecordView.h"
 
@@ -74,6 +80,16 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     parts.push_back(text.substr(at, next - at));
   parts.push_back(text.substr(at));
   return parts;
+}
+
+// The host's choices a training stored: every name written, also when off (the run gave no
+// read-aloud or screen flags).
+json StoredChoices(bool repeats) {
+  return {{"repeats", repeats},
+          {"readAloud", false},
+          {"speechRate", 150},
+          {"largeText", false},
+          {"highContrast", false}};
 }
 
 // Whether `lines` hold `run` one after the other.
@@ -122,7 +138,9 @@ class HostAnswersStore : public ::testing::Test {
     const std::vector<json> results = JsonLines(name + "-results.jsonl");
     std::vector<json> entries = JsonLines(name + ".jsonl");
     EXPECT_EQ(results.size(), 1u);
-    if (!results.empty()) EXPECT_EQ(entries.size(), results[0]["total"].get<size_t>());
+    if (!results.empty()) {
+      EXPECT_EQ(entries.size(), results[0]["total"].get<size_t>());
+    }
     return entries;
   }
 
@@ -199,7 +217,7 @@ TEST_F(HostAnswersStore, KnownChoicesAreFoundInTheJournalTheDatabaseTheExportAnd
     std::vector<StoredAnswer> journal;
     ASSERT_TRUE(AnswersFromJson(json(t == 0 ? options : pairs), journal, error)) << error;
     ExpectSameAnswers(stored[rows[t].trainingKey], journal);
-    EXPECT_EQ(rows[t].hostChoices, R"({"repeats":false})");
+    EXPECT_EQ(json::parse(rows[t].hostChoices), StoredChoices(false)) << rows[t].hostChoices;
   }
 
   // The export: one row a place of each attempt, the same choices.
@@ -315,7 +333,9 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
     std::vector<std::string> brought;
     for (const OptionTask& t : tasks) {
       EXPECT_EQ(t.chosen.size(), 1u);
-      if (!t.chosen.empty()) EXPECT_EQ(t.chosen[0].first, "correct") << t.expression;
+      if (!t.chosen.empty()) {
+        EXPECT_EQ(t.chosen[0].first, "correct") << t.expression;
+      }
       if (t.repeated) brought.push_back(t.expression);
     }
     EXPECT_EQ(brought, (std::vector<std::string>{"mieć muchy w nosie", "bułka z masłem"}))
@@ -337,8 +357,9 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
   std::vector<StoredTraining> rows;
   ASSERT_TRUE(store->History(7, rows, error)) << error;
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0].hostChoices, R"({"repeats":false})");
-  for (size_t k = 1; k < 4; ++k) EXPECT_EQ(rows[k].hostChoices, R"({"repeats":true})");
+  EXPECT_EQ(json::parse(rows[0].hostChoices), StoredChoices(false)) << rows[0].hostChoices;
+  for (size_t k = 1; k < 4; ++k)
+    EXPECT_EQ(json::parse(rows[k].hostChoices), StoredChoices(true)) << rows[k].hostChoices;
   testkit::ScriptedToolkit kit(1024, 768);
   auto* view = new TRecordView(Application);
   view->SetBounds(0, 0, 900, 600);  // wide enough for every line whole
@@ -369,9 +390,25 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
 // choice.
 TEST_F(HostAnswersStore, TheWindowsPowtorkiBoxBringsTheMissedTasksBack) {
   ASSERT_EQ(Train(1, OptionsScript({3, 1, 0, 0}), {"--set", "EPoziom=1"}).size(), 4u);
-  // Points of the window at 1024 x 768: the patient's number, the box, the start button.
-  std::string script =
-      "click 766 62\ntype 7\nkey Tab\nwait 500\nclick 832 96\nwait 200\nclick 760 138\n";
+  // The patient's number, the box and the start button where the driven window has them.
+  std::string script;
+  {
+    testkit::ScriptedToolkit kit(1024, 768);
+    auto* form = Application->CreateForm<THostForm>();
+    // The reading aids' line about speech, should this machine have none, moves what is under it.
+    if (!platform::SpeechAvailable()) {
+      form->ReadingAidsPanel()->SetSpeechUnavailable(
+          SpeechReasonText(platform::SpeechUnavailableReason()));
+    }
+    form->Show();
+    kit.RunFor(10);
+    const auto click = [](const TControl* control) {
+      const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
+      return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    };
+    script = click(form->PatientEdit()) + "type 7\nkey Tab\nwait 500\n" +
+             click(form->RepeatsBox()) + "wait 200\n" + click(form->StartButton());
+  }
   // Two tasks answered, whatever they hold, then the training left.
   for (int k = 0; k < 2; ++k) script += "wait 7000\nkey Insert\nwait 300\nkey Enter\nwait 15000\n";
   script += "key Esc\nkey Esc\nwait 1000\n";
@@ -381,7 +418,8 @@ TEST_F(HostAnswersStore, TheWindowsPowtorkiBoxBringsTheMissedTasksBack) {
       {"--headless", "--drive-window", "--script", dir_ + "/window.txt", "--screen", "1024x768",
        "--db", db_, "--archive", dir_ + "/journal.dat", "--start-time", "2024-03-01 11:00:00",
        "--answers-json", dir_ + "/window.jsonl", "--results-json", dir_ + "/window-results.jsonl"},
-      {"XDG_DATA_HOME=" + dir_});
+      // The therapist's text size of this machine's user stays out of it.
+      {"XDG_DATA_HOME=" + dir_, "XDG_CONFIG_HOME=" + dir_ + "/config"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<json> entries = JsonLines(dir_ + "/window.jsonl");
   ASSERT_GE(entries.size(), 2u);
@@ -396,7 +434,7 @@ TEST_F(HostAnswersStore, TheWindowsPowtorkiBoxBringsTheMissedTasksBack) {
   std::vector<StoredTraining> rows;
   ASSERT_TRUE(store->History(7, rows, error)) << error;
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1].hostChoices, R"({"repeats":true})");
+  EXPECT_EQ(json::parse(rows[1].hostChoices), StoredChoices(true)) << rows[1].hostChoices;
   AnswersByTraining stored;
   ASSERT_TRUE(store->ReadAnswers({rows[1].trainingKey}, stored, error)) << error;
   std::vector<StoredAnswer> journal;

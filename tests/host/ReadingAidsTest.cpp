@@ -16,6 +16,7 @@
 #include "HostAnswers.h"
 #include "HostForm.h"
 #include "HostTestSupport.h"
+#include "SampleTrainings.h"
 #include "base/Cp1250.h"
 #include "choices/ReadingAidsPanel.h"
 #include "choices/ReadingAidsSession.h"
@@ -26,6 +27,7 @@
 #include "support/MemoryResultsStore.h"
 #include "support/TestKit.h"
 #include "ui/Button.h"
+#include "ui/Chart.h"
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
@@ -137,13 +139,25 @@ class TherapistWindow : public ::testing::Test {
     handed = {};
     settingsOwner = new TComponent(Application);
     settingsForm = new TQuendilorovexPanelForm(settingsOwner);
-    for (int visit = 1; visit <= 8; ++visit) {
+    // Patient 7 with more trainings than the chart shows, each with answers, so that the chart
+    // says which it shows and the summary beside it has tasks and errors to show; a few others
+    // for the recent patients.
+    std::string error;
+    for (int visit = 1; visit <= 4; ++visit) {
       StoredTraining t;
-      t.patient = visit % 2 == 0 ? 7 : 8 + visit;
+      t.patient = 8 + visit;
       t.visit = visit;
       t.startStamp = 46000.0 + visit;
       t.total = 4;
-      std::string error;
+      store.Store(t, error);
+    }
+    for (int visit = 1; visit <= 120; ++visit) {
+      StoredTraining t = AnsweredSample(7, visit);
+      t.trainingKey = "training-" + std::to_string(visit);
+      // The longest expression of the shipped material, which no column of the summary holds
+      // on one line.
+      t.answers[0].tasks[0].expression = "Kwiecień plecień, bo przeplata trochę zimy, trochę lata";
+      t.startStamp = 45800.0 + visit;
       store.Store(t, error);
     }
     form = Application->CreateForm<THostForm>();
@@ -173,14 +187,47 @@ class TherapistWindow : public ::testing::Test {
 };
 
 // What a finger works in the window: every button, box and choosable row of the host's own
-// controls (the module's settings panel is the module's), and whether each caption fits.
+// controls (the module's settings panel is the module's), whether each caption, each text of a
+// table and each title of a chart fits, and whether any two of them stand over each other.
 struct Walked {
   std::vector<std::string> lowTargets;
   std::vector<std::string> cutCaptions;
   std::vector<std::string> outside;
+  std::vector<std::string> overlapping;
   int targets = 0;
   int lists = 0;
 };
+
+// A table's header and the rows in view, each text within its column.
+void WalkGrid(const TListGrid& grid, const std::string& name, Walked& walked) {
+  const auto cut = [&](int column, const std::string& text) {
+    if (touch::TextWidth(grid, text) > grid.TextRoom(column))
+      walked.cutCaptions.push_back(name + " \"" + Cp1250ToUtf8(text) + "\"");
+  };
+  const int columns = static_cast<int>(grid.Columns().size());
+  if (grid.ShowHeader())
+    for (int c = 0; c < columns; ++c) cut(c, grid.Columns()[static_cast<size_t>(c)].caption);
+  const int last = std::min(grid.RowCount(), grid.TopRow() + grid.VisibleRows());
+  for (int r = grid.TopRow(); r < last; ++r) {
+    const std::vector<std::string>& cells = grid.Row(r);
+    for (int c = 0; c < std::min(columns, static_cast<int>(cells.size())); ++c)
+      cut(c, cells[static_cast<size_t>(c)]);
+  }
+}
+
+// A chart's titles within it and apart from each other.
+void WalkChart(const TChart& chart, const std::string& name, Walked& walked) {
+  const std::vector<TChartTitle> titles = chart.Titles();
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const TRect& r = titles[i].rect;
+    if (r.Left < 0 || r.Top < 0 || r.Right > chart.Width() || r.Bottom > chart.Height())
+      walked.cutCaptions.push_back(name + " \"" + Cp1250ToUtf8(titles[i].text) + "\"");
+    for (size_t j = i + 1; j < titles.size(); ++j)
+      if (!r.Intersect(titles[j].rect).IsEmpty())
+        walked.overlapping.push_back(name + ": \"" + Cp1250ToUtf8(titles[i].text) + "\" and \"" +
+                                     Cp1250ToUtf8(titles[j].text) + "\"");
+  }
+}
 
 void Walk(const TControl& control, const TControl* skip, Walked& walked) {
   if (&control == skip || !control.Visible()) return;
@@ -196,11 +243,15 @@ void Walk(const TControl& control, const TControl* skip, Walked& walked) {
         button ? touch::TextWidth(control, control.Caption()) + 8 : touch::ToggleWidth(control);
     if (needed > control.Width()) walked.cutCaptions.push_back(name);
   }
-  if (const auto* grid = dynamic_cast<const TListGrid*>(&control);
-      grid != nullptr && grid->OnChange) {
-    ++walked.lists;
-    if (grid->RowHeight() < touch::kTargetHeight) walked.lowTargets.push_back(name + " rows");
+  if (const auto* grid = dynamic_cast<const TListGrid*>(&control); grid != nullptr) {
+    WalkGrid(*grid, name, walked);
+    if (grid->OnChange) {
+      ++walked.lists;
+      if (grid->RowHeight() < touch::kTargetHeight) walked.lowTargets.push_back(name + " rows");
+    }
   }
+  if (const auto* chart = dynamic_cast<const TChart*>(&control); chart != nullptr)
+    WalkChart(*chart, name, walked);
   if (const auto* label = dynamic_cast<const TLabel*>(&control);
       label != nullptr && !label->WordWrap() && !label->Caption().empty() &&
       touch::TextWidth(*label, label->Caption()) > label->Width())
@@ -213,7 +264,17 @@ void Walk(const TControl& control, const TControl* skip, Walked& walked) {
   }
   if (!control.IsWindowed()) return;
   const auto& container = static_cast<const TWinControl&>(control);
-  for (int i = 0; i < container.ControlCount(); ++i) Walk(*container.Controls(i), skip, walked);
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    const TControl* a = container.Controls(i);
+    Walk(*a, skip, walked);
+    // The controls of one parent side by side, none over another.
+    if (a == skip || !a->Visible()) continue;
+    for (int j = i + 1; j < container.ControlCount(); ++j) {
+      const TControl* b = container.Controls(j);
+      if (b != skip && b->Visible() && !a->BoundsRect().Intersect(b->BoundsRect()).IsEmpty())
+        walked.overlapping.push_back(a->Name() + " and " + b->Name());
+    }
+  }
 }
 
 TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSizes) {
@@ -235,17 +296,8 @@ TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSi
         << which << ": " << ::testing::PrintToString(walked.cutCaptions);
     EXPECT_TRUE(walked.outside.empty())
         << which << ": " << ::testing::PrintToString(walked.outside);
-    // The window's own controls side by side, none over another.
-    for (int i = 0; i < form->ControlCount(); ++i) {
-      const TControl* a = form->Controls(i);
-      if (!a->Visible()) continue;
-      for (int j = i + 1; j < form->ControlCount(); ++j) {
-        const TControl* b = form->Controls(j);
-        if (b->Visible())
-          EXPECT_TRUE(a->BoundsRect().Intersect(b->BoundsRect()).IsEmpty())
-              << which << ": " << a->Name() << " and " << b->Name();
-      }
-    }
+    EXPECT_TRUE(walked.overlapping.empty())
+        << which << ": " << ::testing::PrintToString(walked.overlapping);
     // A row of the history really is as high as the grid says: the second row starts 44 below.
     const TListGrid* table = form->HistoryView()->Table();
     ASSERT_GE(table->VisibleRows(), 2) << which;
@@ -267,6 +319,26 @@ TEST_F(TherapistWindow, EveryTargetIs44PixelsHighAndEveryCaptionFitsAtBothTextSi
   EXPECT_EQ(touch::TextWidth(*form->StartButton(), form->StartButton()->Caption()), startCaption);
   EXPECT_EQ(settingsForm->Panel_Quendilorovex->Font()->Size(), panelFont);
   EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());
+}
+
+// The wide layout, where the history stands beside the settings at full height.
+class WideTherapistWindow : public TherapistWindow {
+ protected:
+  WideTherapistWindow() : TherapistWindow(1920, 1080) {}
+};
+
+TEST_F(WideTherapistWindow, NothingIsCutOrOverAnotherAtBothTextSizes) {
+  for (const HostTextSize size : {HostTextSize::Large, HostTextSize::Normal}) {
+    form->SetTextSize(size);
+    kit.RunFor(10);
+    const std::string which = size == HostTextSize::Large ? "large" : "normal";
+    Walked walked;
+    Walk(*form, form->SettingsArea(), walked);
+    EXPECT_EQ(walked.targets, 12) << which;
+    for (const auto* found :
+         {&walked.lowTargets, &walked.cutCaptions, &walked.outside, &walked.overlapping})
+      EXPECT_TRUE(found->empty()) << which << ": " << ::testing::PrintToString(*found);
+  }
 }
 
 TEST_F(TherapistWindow, ThePatientsChoicesComeBackAndGoToTheModuleBeforeATraining) {
@@ -342,8 +414,10 @@ TEST_F(TherapistWindow, WithoutTheSpeechLibraryReadAloudIsGreyedWithWhyAndTheRes
   EXPECT_EQ(handed.readAloud, 0u);
   Walked walked;
   Walk(*form, form->SettingsArea(), walked);
-  EXPECT_TRUE(walked.lowTargets.empty() && walked.cutCaptions.empty() && walked.outside.empty())
-      << ::testing::PrintToString(walked.cutCaptions) << ::testing::PrintToString(walked.outside);
+  EXPECT_TRUE(walked.lowTargets.empty() && walked.cutCaptions.empty() && walked.outside.empty() &&
+              walked.overlapping.empty())
+      << ::testing::PrintToString(walked.cutCaptions) << ::testing::PrintToString(walked.outside)
+      << ::testing::PrintToString(walked.overlapping);
   kit.Backend().Screenshot(std::string(TEST_OUT_DIR) + "/host-window-no-speech.png");
   kit.RunFor(10);
   EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());

@@ -341,6 +341,44 @@ TEST_F(WidgetChartTest, TheLastLabelAlwaysShows) {
       EXPECT_EQ(PixelAt(x, y), Shown(clWindow)) << x << "," << y;
 }
 
+// A title under the bars wider than the chart goes on over lines broken between words, every
+// line inside the chart and painted there, the plot above them; at a width that holds it, it is
+// one line again.
+TEST_F(WidgetChartTest, TheBottomTitleWrapsWithinTheChart) {
+  const std::string title = "Treningi w kolejnosci dat (ostatnie 44 z 120); poziom: niebieski";
+  auto* chart = Make<TChart>(0, 0, 160, 200);
+  chart->SetBars(std::vector<TChartBar>(4, {50.0, clGreen}));
+  chart->SetBottomTitle(title);
+  form->Show();
+  const auto bottomLines = [chart] {
+    std::vector<TChartTitle> lines;
+    for (const TChartTitle& t : chart->Titles())
+      if (t.rect.Top > chart->PlotRect().Bottom) lines.push_back(t);
+    return lines;
+  };
+  const std::vector<TChartTitle> lines = bottomLines();
+  ASSERT_GE(lines.size(), 3u);
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TRect& r = lines[i].rect;
+    joined += (i == 0 ? "" : " ") + lines[i].text;
+    EXPECT_GE(r.Left, 0) << lines[i].text;
+    EXPECT_LE(r.Right, chart->Width()) << lines[i].text;
+    EXPECT_LE(r.Bottom, chart->Height()) << lines[i].text;
+    if (i > 0) {
+      EXPECT_GE(r.Top, lines[i - 1].rect.Bottom) << lines[i].text;
+    }
+    bool inked = false;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) inked |= PixelAt(x, y) != Shown(clWindow);
+    EXPECT_TRUE(inked) << lines[i].text;
+  }
+  EXPECT_EQ(joined, title);
+  chart->SetBounds(0, 0, 600, 200);
+  ASSERT_EQ(bottomLines().size(), 1u);
+  EXPECT_EQ(bottomLines()[0].text, title);
+}
+
 // Several lines, each with gaps: a line runs from its point before a gap to its point after,
 // and no line is drawn where it has no points at all.
 TEST_F(WidgetChartTest, LinesSkipTheirGaps) {
