@@ -22,6 +22,10 @@ namespace {
 // Never a relative folder (the results would land wherever the program was started): empty
 // when there is no home.
 std::string DataFolder() {
+#ifdef _WIN32
+  // On Windows, %LOCALAPPDATA%\Analogie.
+  return platform::UserDataFolder();
+#endif
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/analogie-host";
   const std::string home = UserHome();
@@ -355,7 +359,7 @@ double WallClockNow() {
       std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&seconds, &local);
-  return 25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0;
+  return 25569.0 + static_cast<double>(timegm(&local)) / 86400.0;
 }
 
 std::string UserHome() { return platform::HomeFolder(); }

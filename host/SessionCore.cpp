@@ -17,6 +17,9 @@
 #include "ui/Panel.h"
 #include "ui/SysUtils.h"
 #include "ui/UpDown.h"
+#ifdef _WIN32
+#include "platform/windows/Wide.h"
+#endif
 
 namespace {
 
@@ -130,7 +133,11 @@ bool SessionCore::StartModule(std::string& error) {
       return false;
     }
     close(fd);
+#ifdef _WIN32
+    platform::SetProgramFile(kArchiveName, platform::windows::FullPath(options_.archiveFile));
+#else
     platform::SetProgramFile(kArchiveName, std::filesystem::absolute(options_.archiveFile));
+#endif
   }
   const std::string path = options_.modulePath.empty() ? DefaultModulePath() : options_.modulePath;
   if (!module_.Load(path, error)) return false;

@@ -127,7 +127,7 @@ double LocalToday() {
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
   localtime_r(&seconds, &local);
-  return std::floor(25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0);
+  return std::floor(25569.0 + static_cast<double>(timegm(&local)) / 86400.0);
 }
 
 double MondayOf(double day) { return std::floor(day) - ((DayOfWeek(day) + 5) % 7); }
