@@ -24,7 +24,7 @@ constexpr double kRowHeight = 14.0;
 
 // Liberation Sans stands in for Arial, as the host's window uses it; fontconfig finds it, or
 // the nearest font with Polish letters.
-constexpr const char* kFont = "Liberation Sans";
+constexpr const char* kFont = kReportFont;
 
 struct TRgb {
   double r, g, b;
@@ -67,12 +67,15 @@ struct TColumn {
   const char* title;
   double x;  // left edge
 };
+// The visit column holds a home training's "999 (dom)" and the answers "100 / 100 / 100"; the
+// room comes from the columns whose longest texts left some over (the date, the category, the
+// set, the score and the mean reaction).
 constexpr TColumn kColumns[] = {
-    {"Data i godzina", 0}, {"Wizyta", 72},      {"Kategoria", 102},   {"Zestaw", 154},
-    {"Poziom", 200},       {"Odpowiedzi", 234}, {"Poprawne", 284},    {"Wynik", 326},
-    {"Min. zadań", 358},   {"Czas pracy", 404}, {"Śr. reakcja", 450},
+    {"Data i godzina", 0}, {"Wizyta", 68},      {"Kategoria", 109},   {"Zestaw", 156},
+    {"Poziom", 199},       {"Odpowiedzi", 234}, {"Poprawne", 291},    {"Wynik", 333},
+    {"Min. zadań", 362},   {"Czas pracy", 407}, {"Śr. reakcja", 453},
 };
-constexpr double kTableFont = 8.0;
+constexpr double kTableFont = kReportTableFontSize;
 
 // The set's short name for the table; the list of sets under it names another set's file.
 std::string SetShortText(const StoredTraining& t) {
@@ -383,21 +386,7 @@ class TReportPainter {
   // One row in one cairo call: its cells' glyphs laid out where each cell's text would be shown
   // at its column, in the font and colour TableHeader set, with their text beside them.
   void TableRow(const StoredTraining& t) {
-    const std::string cells[] = {
-        FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
-        TrainingVisitText(t),
-        TrainingCategoryShortText(t),
-        SetShortText(t),
-        // A training closed before its first task has no levels.
-        t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
-        TrainingAnswersText(t),
-        TrainingPercentText(t),
-        DecimalComma(t.score, 1),
-        // The record's percent field is 99 exactly when the minimum was reached.
-        t.percent > 0.0 ? "tak" : "nie",
-        FormatDateTime("h:nn:ss", t.workTime),
-        DecimalComma(t.reactionAvg, 2) + " s",
-    };
+    const std::vector<std::string> cells = ReportTableCells(t);
     row_.Clear(cr_);
     for (size_t i = 0; i < std::size(kColumns); ++i)
       row_.Add(cells[i], kMargin + kColumns[i].x, y_ + 10);
@@ -553,6 +542,33 @@ class TReportPainter {
 };
 
 }  // namespace
+
+std::vector<ReportColumn> ReportTableColumns() {
+  std::vector<ReportColumn> columns;
+  for (size_t i = 0; i < std::size(kColumns); ++i) {
+    const double end = i + 1 < std::size(kColumns) ? kColumns[i + 1].x : kPageWidth - 2 * kMargin;
+    columns.push_back({kColumns[i].title, kColumns[i].x, end - kColumns[i].x});
+  }
+  return columns;
+}
+
+std::vector<std::string> ReportTableCells(const StoredTraining& t) {
+  return {
+      FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+      TrainingVisitText(t),
+      TrainingCategoryShortText(t),
+      SetShortText(t),
+      // A training closed before its first task has no levels.
+      t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
+      TrainingAnswersText(t),
+      TrainingPercentText(t),
+      DecimalComma(t.score, 1),
+      // The record's percent field is 99 exactly when the minimum was reached.
+      t.percent > 0.0 ? "tak" : "nie",
+      FormatDateTime("h:nn:ss", t.workTime),
+      DecimalComma(t.reactionAvg, 2) + " s",
+  };
+}
 
 bool WritePdfReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
                     const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
