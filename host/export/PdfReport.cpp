@@ -1,10 +1,12 @@
 #include "export/PdfReport.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <sstream>
 
 #include "export/CsvExport.h"
 #include "export/GlyphRow.h"
@@ -142,7 +144,20 @@ struct TReportFacts {
 // the count before the first page is drawn.
 class TReportPainter {
  public:
-  TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {}
+  // Without a context the pages are only counted, the texts measured on a PDF surface that
+  // writes nowhere, so that they are measured as the drawn pages measure them.
+  TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {
+    if (cr_ != nullptr) {
+      measure_ = cairo_reference(cr_);
+      return;
+    }
+    cairo_surface_t* nowhere = cairo_pdf_surface_create(nullptr, kPageWidth, kPageHeight);
+    measure_ = cairo_create(nowhere);
+    cairo_surface_destroy(nowhere);
+  }
+  ~TReportPainter() { cairo_destroy(measure_); }
+  TReportPainter(const TReportPainter&) = delete;
+  TReportPainter& operator=(const TReportPainter&) = delete;
 
   // The pages drawn (or counted); 0 with `error` set when the table's trainings could not be
   // read again or were not those the facts were gathered from.
@@ -202,11 +217,47 @@ class TReportPainter {
     for (const HomePractice& practice : practices) {
       Text(kMargin, y_ + 12, 11, Weight::Bold, kBlack, HomePracticeLine(practice));
       y_ += 15;
-      std::string weeks = "plan " + practice.plan.from + " – " + practice.plan.to;
-      for (const HomeWeek& week : practice.weeks) weeks += "; " + HomeWeekLine(practice, week);
-      Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, weeks);
-      y_ += 14;
+      // A plan of more than a few weeks says them on several lines within the margins, each
+      // week whole on its line where it fits.
+      std::vector<std::string> pieces = {"plan " + practice.plan.from + " – " + practice.plan.to};
+      for (const HomeWeek& week : practice.weeks) {
+        pieces.back() += ";";
+        pieces.push_back(HomeWeekLine(practice, week));
+      }
+      for (const std::string& line : Wrapped(pieces, 8, kPageWidth - 2 * kMargin)) {
+        Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, line);
+        y_ += 11;
+      }
+      y_ += 3;
     }
+  }
+
+  // `pieces` one after another, a space between them, in lines no wider than `width` at `size`:
+  // a piece that does not fit after another begins a line, and one wider than a line is broken
+  // between its words. The pages are counted with the same breaks as they are drawn.
+  std::vector<std::string> Wrapped(const std::vector<std::string>& pieces, double size,
+                                   double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    auto add = [&](const std::string& text) {
+      std::string longer = line.empty() ? text : line + " " + text;
+      if (!line.empty() && TextWidth(longer, size) > width) {
+        lines.push_back(std::move(line));
+        line = text;
+      } else {
+        line = std::move(longer);
+      }
+    };
+    for (const std::string& piece : pieces) {
+      if (TextWidth(piece, size) <= width) {
+        add(piece);
+        continue;
+      }
+      std::istringstream words(piece);
+      for (std::string word; words >> word;) add(word);
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
   }
 
   void NeedSpace(double height) {
@@ -517,10 +568,10 @@ class TReportPainter {
   }
 
   double TextWidth(const std::string& text, double size) {
-    if (cr_ == nullptr) return 0.0;
-    Font(size, Weight::Regular);
+    cairo_select_font_face(measure_, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(measure_, size);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr_, text.c_str(), &extents);
+    cairo_text_extents(measure_, text.c_str(), &extents);
     return extents.x_advance;
   }
 
@@ -534,6 +585,7 @@ class TReportPainter {
   }
 
   cairo_t* cr_;
+  cairo_t* measure_ = nullptr;  // cr_, or the context the pages are counted on
   int pageCount_;
   int page_ = 1;
   double y_ = kMargin;

@@ -1,13 +1,18 @@
 // The report's texts stay where the page has room for them: every cell of the table of trainings
-// within its column, measured in the report's own font.
+// within its column, measured in the report's own font, and each home plan's weeks wrapped within
+// the margins, read back from the written file.
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "HostTestSupport.h"
 #include "SampleTrainings.h"
 #include "export/PdfFile.h"
 #include "export/PdfReport.h"
@@ -79,6 +84,61 @@ TEST(ReportLayout, EveryCellOfTheTableFitsItsColumn) {
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+bool HaveTool(const std::string& tool) {
+  return std::system((tool + " -v >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The words of pdftotext's text of `pdf`, one space between each, and the right edge of the
+// rightmost word on its pages (pdftotext -bbox).
+struct ReadBack {
+  std::string words;
+  double rightmost = 0.0;
+};
+ReadBack ReadReport(const std::string& pdf) {
+  ReadBack back;
+  EXPECT_EQ(std::system(("pdftotext " + pdf + " " + pdf + ".txt").c_str()), 0);
+  std::istringstream text(ReadFile(pdf + ".txt"));
+  for (std::string word; text >> word;) back.words += (back.words.empty() ? "" : " ") + word;
+  EXPECT_EQ(std::system(("pdftotext -bbox " + pdf + " " + pdf + ".html").c_str()), 0);
+  const std::string boxes = ReadFile(pdf + ".html");
+  for (size_t at = boxes.find("xMax=\""); at != std::string::npos;
+       at = boxes.find("xMax=\"", at + 1))
+    back.rightmost = std::max(back.rightmost, std::atof(boxes.c_str() + at + 6));
+  return back;
+}
+
+// A plan of seven weeks practised in each of them: every week is said whole, and nothing of the
+// header runs past the right margin.
+TEST(ReportLayout, APlansWeeksWrapWithinTheMargins) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string dir = FreshFolder("report-weeks");
+  const HomeMark plan{"plan-siedem", "2026-11-02", "2026-12-20", 5, 20};
+  std::vector<StoredTraining> rows;
+  for (int day = 0; day < 49; day += 3) {
+    StoredTraining t = Sample(31, 0);
+    t.visit = 1 + day;
+    t.startStamp = EncodeDate(2026, 11, 2) + EncodeTime(10, 0, 0, 0) + day;
+    t.workTime = EncodeTime(0, 12 + day % 9, 0, 0);
+    t.hostChoices = WithHomeMark("{}", plan);
+    rows.push_back(t);
+  }
+  std::string error;
+  ASSERT_TRUE(WritePdfReport(dir + "/weeks.pdf", 31, rows, {}, {}, error)) << error;
+  const ReadBack back = ReadReport(dir + "/weeks.pdf");
+
+  const std::vector<HomePractice> practice = SummariseHomePractice(rows, LocalToday());
+  ASSERT_EQ(practice.size(), 1u);
+  ASSERT_EQ(practice[0].weeks.size(), 7u);
+  for (const HomeWeek& week : practice[0].weeks) {
+    std::istringstream line(HomeWeekLine(practice[0], week));
+    std::string words;
+    for (std::string word; line >> word;) words += (words.empty() ? "" : " ") + word;
+    EXPECT_NE(back.words.find(words), std::string::npos) << words << "\nin: " << back.words;
+  }
+  EXPECT_LE(back.rightmost, kA4Width - 48.0);  // the report's right margin
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
