@@ -11,7 +11,8 @@ struct ProgramRun {
 };
 
 // Runs `program` with `args` and the extra environment entries ("NAME=VALUE"), waiting at most
-// `timeoutMs` before killing it.
+// `timeoutMs` before killing it. Without HOME or XDG_DATA_HOME among them the program runs with
+// a home folder of its own (HOME, XDG_DATA_HOME and XDG_CONFIG_HOME in it), removed when it ends.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {}, int timeoutMs = 60000);
 
