@@ -29,7 +29,7 @@ std::string OwnHome(std::vector<std::string>& env) {
   if (Names(env, "HOME") || Names(env, "XDG_DATA_HOME")) return "";
   char name[] = "/tmp/host-test-home-XXXXXX";
   if (mkdtemp(name) == nullptr) return "";
-  const std::string home = name;
+  std::string home = name;
   env.push_back("HOME=" + home);
   env.push_back("XDG_DATA_HOME=" + home + "/.local/share");
   if (!Names(env, "XDG_CONFIG_HOME")) env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
