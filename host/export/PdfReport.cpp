@@ -1,10 +1,12 @@
 #include "export/PdfReport.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <sstream>
 
 #include "export/CsvExport.h"
 #include "export/GlyphRow.h"
@@ -24,7 +26,7 @@ constexpr double kRowHeight = 14.0;
 
 // Liberation Sans stands in for Arial, as the host's window uses it; fontconfig finds it, or
 // the nearest font with Polish letters.
-constexpr const char* kFont = "Liberation Sans";
+constexpr const char* kFont = kReportFont;
 
 struct TRgb {
   double r, g, b;
@@ -67,12 +69,15 @@ struct TColumn {
   const char* title;
   double x;  // left edge
 };
+// The visit column holds a home training's "999 (dom)" and the answers "100 / 100 / 100"; the
+// room comes from the columns whose longest texts left some over (the date, the category, the
+// set, the score and the mean reaction).
 constexpr TColumn kColumns[] = {
-    {"Data i godzina", 0}, {"Wizyta", 72},      {"Kategoria", 102},   {"Zestaw", 154},
-    {"Poziom", 200},       {"Odpowiedzi", 234}, {"Poprawne", 284},    {"Wynik", 326},
-    {"Min. zadań", 358},   {"Czas pracy", 404}, {"Śr. reakcja", 450},
+    {"Data i godzina", 0}, {"Wizyta", 68},      {"Kategoria", 109},   {"Zestaw", 156},
+    {"Poziom", 199},       {"Odpowiedzi", 234}, {"Poprawne", 291},    {"Wynik", 333},
+    {"Min. zadań", 362},   {"Czas pracy", 407}, {"Śr. reakcja", 453},
 };
-constexpr double kTableFont = 8.0;
+constexpr double kTableFont = kReportTableFontSize;
 
 // The set's short name for the table; the list of sets under it names another set's file.
 std::string SetShortText(const StoredTraining& t) {
@@ -139,7 +144,20 @@ struct TReportFacts {
 // the count before the first page is drawn.
 class TReportPainter {
  public:
-  TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {}
+  // Without a context the pages are only counted, the texts measured on a PDF surface that
+  // writes nowhere, so that they are measured as the drawn pages measure them.
+  TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {
+    if (cr_ != nullptr) {
+      measure_ = cairo_reference(cr_);
+      return;
+    }
+    cairo_surface_t* nowhere = cairo_pdf_surface_create(nullptr, kPageWidth, kPageHeight);
+    measure_ = cairo_create(nowhere);
+    cairo_surface_destroy(nowhere);
+  }
+  ~TReportPainter() { cairo_destroy(measure_); }
+  TReportPainter(const TReportPainter&) = delete;
+  TReportPainter& operator=(const TReportPainter&) = delete;
 
   // The pages drawn (or counted); 0 with `error` set when the table's trainings could not be
   // read again or were not those the facts were gathered from.
@@ -199,11 +217,47 @@ class TReportPainter {
     for (const HomePractice& practice : practices) {
       Text(kMargin, y_ + 12, 11, Weight::Bold, kBlack, HomePracticeLine(practice));
       y_ += 15;
-      std::string weeks = "plan " + practice.plan.from + " – " + practice.plan.to;
-      for (const HomeWeek& week : practice.weeks) weeks += "; " + HomeWeekLine(practice, week);
-      Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, weeks);
-      y_ += 14;
+      // A plan of more than a few weeks says them on several lines within the margins, each
+      // week whole on its line where it fits.
+      std::vector<std::string> pieces = {"plan " + practice.plan.from + " – " + practice.plan.to};
+      for (const HomeWeek& week : practice.weeks) {
+        pieces.back() += ";";
+        pieces.push_back(HomeWeekLine(practice, week));
+      }
+      for (const std::string& line : Wrapped(pieces, 8, kPageWidth - 2 * kMargin)) {
+        Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, line);
+        y_ += 11;
+      }
+      y_ += 3;
     }
+  }
+
+  // `pieces` one after another, a space between them, in lines no wider than `width` at `size`:
+  // a piece that does not fit after another begins a line, and one wider than a line is broken
+  // between its words. The pages are counted with the same breaks as they are drawn.
+  std::vector<std::string> Wrapped(const std::vector<std::string>& pieces, double size,
+                                   double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    auto add = [&](const std::string& text) {
+      std::string longer = line.empty() ? text : line + " " + text;
+      if (!line.empty() && TextWidth(longer, size) > width) {
+        lines.push_back(std::move(line));
+        line = text;
+      } else {
+        line = std::move(longer);
+      }
+    };
+    for (const std::string& piece : pieces) {
+      if (TextWidth(piece, size) <= width) {
+        add(piece);
+        continue;
+      }
+      std::istringstream words(piece);
+      for (std::string word; words >> word;) add(word);
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
   }
 
   void NeedSpace(double height) {
@@ -383,21 +437,7 @@ class TReportPainter {
   // One row in one cairo call: its cells' glyphs laid out where each cell's text would be shown
   // at its column, in the font and colour TableHeader set, with their text beside them.
   void TableRow(const StoredTraining& t) {
-    const std::string cells[] = {
-        FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
-        TrainingVisitText(t),
-        TrainingCategoryShortText(t),
-        SetShortText(t),
-        // A training closed before its first task has no levels.
-        t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
-        TrainingAnswersText(t),
-        TrainingPercentText(t),
-        DecimalComma(t.score, 1),
-        // The record's percent field is 99 exactly when the minimum was reached.
-        t.percent > 0.0 ? "tak" : "nie",
-        FormatDateTime("h:nn:ss", t.workTime),
-        DecimalComma(t.reactionAvg, 2) + " s",
-    };
+    const std::vector<std::string> cells = ReportTableCells(t);
     row_.Clear(cr_);
     for (size_t i = 0; i < std::size(kColumns); ++i)
       row_.Add(cells[i], kMargin + kColumns[i].x, y_ + 10);
@@ -528,10 +568,10 @@ class TReportPainter {
   }
 
   double TextWidth(const std::string& text, double size) {
-    if (cr_ == nullptr) return 0.0;
-    Font(size, Weight::Regular);
+    cairo_select_font_face(measure_, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(measure_, size);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr_, text.c_str(), &extents);
+    cairo_text_extents(measure_, text.c_str(), &extents);
     return extents.x_advance;
   }
 
@@ -545,6 +585,7 @@ class TReportPainter {
   }
 
   cairo_t* cr_;
+  cairo_t* measure_ = nullptr;  // cr_, or the context the pages are counted on
   int pageCount_;
   int page_ = 1;
   double y_ = kMargin;
@@ -553,6 +594,33 @@ class TReportPainter {
 };
 
 }  // namespace
+
+std::vector<ReportColumn> ReportTableColumns() {
+  std::vector<ReportColumn> columns;
+  for (size_t i = 0; i < std::size(kColumns); ++i) {
+    const double end = i + 1 < std::size(kColumns) ? kColumns[i + 1].x : kPageWidth - 2 * kMargin;
+    columns.push_back({kColumns[i].title, kColumns[i].x, end - kColumns[i].x});
+  }
+  return columns;
+}
+
+std::vector<std::string> ReportTableCells(const StoredTraining& t) {
+  return {
+      FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+      TrainingVisitText(t),
+      TrainingCategoryShortText(t),
+      SetShortText(t),
+      // A training closed before its first task has no levels.
+      t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
+      TrainingAnswersText(t),
+      TrainingPercentText(t),
+      DecimalComma(t.score, 1),
+      // The record's percent field is 99 exactly when the minimum was reached.
+      t.percent > 0.0 ? "tak" : "nie",
+      FormatDateTime("h:nn:ss", t.workTime),
+      DecimalComma(t.reactionAvg, 2) + " s",
+  };
+}
 
 bool WritePdfReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
                     const std::vector<std::string>& settingsLines, const ReportAnswers& answers,

@@ -48,6 +48,20 @@ inline bool WritePdfReport(const std::string& path, int32_t patient,
   return WritePdfReport(path, patient, TrainingsOf(trainings), settingsLines, answers, error);
 }
 
+// The table of trainings as the report lays it out, in points: each column's title, its left edge
+// from the left margin and the room up to the next column (for the last, the right margin). Its
+// texts are in kReportFont at kReportTableFontSize, the titles bold.
+struct ReportColumn {
+  const char* title;
+  double x;
+  double width;
+};
+constexpr const char* kReportFont = "Liberation Sans";
+constexpr double kReportTableFontSize = 8.0;
+std::vector<ReportColumn> ReportTableColumns();
+// The cells of a training's row in the table, one a column (UTF-8).
+std::vector<std::string> ReportTableCells(const StoredTraining& t);
+
 // The entry point of the report's library, loaded only when a report is asked for: it gives
 // WritePdfReport.
 using PdfReportWriter = bool (*)(const std::string& path, int32_t patient,

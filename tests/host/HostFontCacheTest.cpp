@@ -20,12 +20,13 @@ TEST(HostFontCache, FirstStartRemembersTheFontsAndADamagedRecordIsWrittenAnew) {
     const std::string script = dir + "/script.txt";
     std::ofstream(script) << "wait 7000\nscreenshot " << shot << "\n";
     // The tasks are drawn from the clock's seconds: every run starts at the same time, so that
-    // each draws the same task and only the fonts' way of being found can tell them apart.
-    const ProgramRun run =
-        RunProgram(HostProgram(),
-                   {"--headless", "--script", script, "--screen", "640x480", "--train", "1,1",
-                    "--start-time", "2026-12-01 10:00:00", "--results-json", dir + "/r.jsonl"},
-                   {"XDG_CACHE_HOME=" + dir + "/cache", "SDL_AUDIODRIVER=dummy"});
+    // each draws the same task and only the fonts' way of being found can tell them apart. The
+    // record names the home the fonts were looked for under: every run has the same one.
+    const ProgramRun run = RunProgram(
+        HostProgram(),
+        {"--headless", "--script", script, "--screen", "640x480", "--train", "1,1", "--start-time",
+         "2026-12-01 10:00:00", "--results-json", dir + "/r.jsonl"},
+        {"XDG_CACHE_HOME=" + dir + "/cache", "HOME=" + dir + "/home", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return ReadFile(shot);
   };

@@ -471,8 +471,9 @@ TEST(HostWindow, DrawsItsWindowOnXvfbAndQuitsWhenAsked) {
 
   const std::string dir = FreshFolder("host-window");
   const std::string frames = dir + "/frames.txt";
+  // Its results and its database in the test's folder: never the user's.
   ChildGuard host(Spawn({HostProgram(), "--screen", "1280x800", "--results", dir + "/results.jsonl",
-                         "--frames-log", frames},
+                         "--db", dir + "/results.sqlite3", "--frames-log", frames},
                         display));
   Display* x = OpenDisplay(display, 20000);
   ASSERT_NE(x, nullptr) << "cannot open the display " << display;

@@ -13,12 +13,42 @@
 
 extern char** environ;
 
+namespace {
+
+bool Names(const std::vector<std::string>& env, const std::string& name) {
+  for (const std::string& entry : env)
+    if (entry.rfind(name + "=", 0) == 0) return true;
+  return false;
+}
+
+// The host keeps the user's results, database and settings under HOME, or under the XDG
+// folders where they are set. A run whose test names neither HOME nor XDG_DATA_HOME gets a home of
+// its own with those folders in it, removed when the run ends, so that no test adds to the
+// results or the settings of whoever runs the tests.
+std::string OwnHome(std::vector<std::string>& env) {
+  if (Names(env, "HOME") || Names(env, "XDG_DATA_HOME")) return "";
+  char name[] = "/tmp/host-test-home-XXXXXX";
+  if (mkdtemp(name) == nullptr) return "";
+  std::string home = name;
+  env.push_back("HOME=" + home);
+  env.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+  if (!Names(env, "XDG_CONFIG_HOME")) env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+  return home;
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env, int timeoutMs) {
+                      const std::vector<std::string>& given, int timeoutMs) {
   ProgramRun run;
+  std::vector<std::string> env = given;
+  const std::string ownHome = OwnHome(env);
   char outputName[] = "/tmp/host-test-output-XXXXXX";
   const int outputFd = mkstemp(outputName);
-  if (outputFd < 0) return run;
+  if (outputFd < 0) {
+    if (!ownHome.empty()) std::filesystem::remove_all(ownHome);
+    return run;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(outputFd, 1);
@@ -50,6 +80,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   close(outputFd);
   run.output = ReadFile(outputName);
   unlink(outputName);
+  if (!ownHome.empty()) std::filesystem::remove_all(ownHome);
   return run;
 }
 

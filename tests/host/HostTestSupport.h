@@ -10,10 +10,12 @@ struct ProgramRun {
   std::string output;  // standard output and standard error together
 };
 
-// Runs `program` with `args` and the extra environment entries ("NAME=VALUE"), waiting at most
-// `timeoutMs` before killing it.
+// Runs `program` with `args` and the extra environment entries `given` ("NAME=VALUE"), waiting at
+// most `timeoutMs` before killing it. Without HOME or XDG_DATA_HOME among them the program runs
+// with a home folder of its own (HOME, XDG_DATA_HOME and XDG_CONFIG_HOME in it), removed when it
+// ends.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env = {}, int timeoutMs = 60000);
+                      const std::vector<std::string>& given = {}, int timeoutMs = 60000);
 
 std::string HostProgram();
 std::string ReadFile(const std::string& path);
