@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -94,11 +95,21 @@ void AppendDecimalComma(std::string& out, double value, int decimals) {
                            ? kScales[decimals]
                            : std::pow(10.0, decimals);
   const double rounded = std::round(value * scale) / scale;
-  char buffer[64];
-  const char* end =
-      std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals)
-          .ptr;
-  const char* begin = buffer;
+  // Most values fit the small buffer; a huge one (a damaged row, fixed notation of 1e300) gets
+  // room for the longest a double can be, never the buffer's unwritten rest.
+  char small[64];
+  std::string large;
+  char* begin = small;
+  std::to_chars_result written =
+      std::to_chars(small, small + sizeof small, rounded, std::chars_format::fixed, decimals);
+  if (written.ec != std::errc()) {
+    large.resize(std::numeric_limits<double>::max_exponent10 + 8 + static_cast<size_t>(decimals));
+    begin = large.data();
+    written =
+        std::to_chars(begin, begin + large.size(), rounded, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) return;
+  }
+  char* end = written.ptr;
   // No minus before a zero.
   if (std::all_of(begin, end, [](char ch) { return ch == '-' || ch == '0' || ch == '.'; }) &&
       *begin == '-')

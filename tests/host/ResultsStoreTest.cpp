@@ -358,6 +358,11 @@ TEST(CsvExport, ReadsBackFieldForFieldWithBomHeaderAndDecimalComma) {
   for (const size_t column : {25u, 26u, 27u, 28u}) EXPECT_EQ(records[4][column], "") << column;
 
   EXPECT_EQ(DecimalComma(-0.01, 1), "0,0");
+  // A value of a damaged row too long for a short buffer comes out whole, digits only.
+  const std::string huge = DecimalComma(1e300, 1);
+  EXPECT_EQ(huge.size(), 303u) << huge;
+  EXPECT_EQ(huge.find_first_not_of("0123456789,"), std::string::npos) << huge;
+  EXPECT_EQ(huge.substr(huge.size() - 2), ",0") << huge;
   EXPECT_EQ(CsvField("a\"b"), "\"a\"\"b\"");
   EXPECT_EQ(CsvField("plain"), "plain");
 }
