@@ -58,7 +58,7 @@ class Checker {
 
   // Checks one line (UTF-8, without its line end); returns it as the material entry holds it.
   std::string Line(int number, const std::string& utf8) {
-    const std::string converted = Utf8ToCp1250(utf8);
+    std::string converted = Utf8ToCp1250(utf8);
     if (Cp1250ToUtf8(converted) != utf8) {
       Problem(number, "tekst nie jest w UTF-8 albo ma znak spoza Windows-1250");
       return converted;
