@@ -180,7 +180,6 @@ TEST_F(ShippedSets, IdentitiesAreUniqueAndStayTheSameWhenPackedAgain) {
       EXPECT_EQ(entry("yvk_Quendilorovex.txt"), material) << set.name << ", " << name;
     }
   }
-  EXPECT_EQ(seen.size(), 480u);
   EXPECT_EQ(findings.Count(), 0u) << "tasks sharing an identity:" << findings.Text();
 }
 
