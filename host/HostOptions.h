@@ -59,6 +59,9 @@ struct HostOptions {
 
   bool help = false;
 
+  // Whether a therapist (or a script in their place) works the window: questions are asked.
+  bool Interactive() const { return !headless || driveWindow; }
+
   // An export, a report or a patient's data on request runs on the database alone: no module,
   // no window.
   bool Exporting() const {
@@ -98,6 +101,10 @@ double WallClockNow();
 // The results file used when --results is not given: $XDG_DATA_HOME/analogie-host/results.jsonl,
 // or ~/.local/share/analogie-host/results.jsonl (UserHome); empty when there is no home.
 std::string DefaultResultsFile();
+// What a run that needs the default results file says when there is none.
+constexpr const char* kNoHome =
+    "no results file: HOME is not set and the password database has no home folder for this "
+    "user; give --results FILE";
 
 // The database used when --db is not given, in the same folder: results.sqlite3.
 std::string DefaultDatabaseFile();

@@ -1,7 +1,4 @@
-// The session's results store: opening it (the SQLite file, the outbox in front of a clinic's
-// server, or the window's link to the server's worker), the old results file taken in once,
-// each delivered training stored or kept in the spool, sending what waits, and the export and
-// the report from the database alone.
+#include "SessionStore.h"
 
 #include <atomic>
 #include <cstdio>
@@ -12,20 +9,18 @@
 #include <vector>
 
 #include "HostForm.h"
-#include "HostSession.h"
 #include "OptionalParts.h"
 #include "PostGate.h"
-#include "ResultsFile.h"
 #include "base/Cp1250.h"
-#include "export/CsvExport.h"
 #include "store/JsonlImport.h"
+#include "store/Outbox.h"
 #include "store/ServerAddress.h"
 #include "store/ServerLink.h"
 #include "store/Spool.h"
+#include "store/SqliteResultsStore.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "views/HistoryView.h"
-#include "views/ReadableRecord.h"
 
 namespace {
 
@@ -67,12 +62,22 @@ void ImportInto(SqliteResultsStore& store, const std::string& file, const std::s
 
 }  // namespace
 
-bool HostSession::StoreDelivered() {
-  std::vector<StoredTraining> delivered;
-  delivered.swap(delivered_);
-  // The panel now holds what the trainings left there, their settings and the level reached,
-  // whether or not the database could take them: that is not a change by hand.
-  if (!delivered.empty()) KeepRestored();
+SessionStore::SessionStore(const HostOptions& options) : options_(options) {}
+
+SessionStore::~SessionStore() { Close(); }
+
+void SessionStore::PostTo(std::shared_ptr<PostGate> gate) { postGate_ = std::move(gate); }
+
+void SessionStore::Close() {
+  stopImport_ = true;
+  if (importThread_.joinable()) importThread_.join();
+  link_ = nullptr;
+  outbox_ = nullptr;
+  local_ = nullptr;
+  store_.reset();
+}
+
+bool SessionStore::Store(std::vector<StoredTraining>& delivered) {
   if (store_ == nullptr && spoolPath_.empty()) return true;
   // What waits from before goes first, so that the trainings keep their order.
   StoreSpooled();
@@ -81,7 +86,9 @@ bool HostSession::StoreDelivered() {
     training.storedAt = WallClockNow();
     std::string error = "the database could not be opened";
     if (store_ != nullptr && store_->Store(training, error)) {
-      SetNotice("Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp));
+      if (form_ != nullptr)
+        form_->SetSettingsNotice(Utf8ToCp1250(
+            "Ustawienia z treningu " + FormatDateTime("yyyy-mm-dd hh:nn", training.startStamp)));
       continue;
     }
     ok = false;
@@ -103,7 +110,7 @@ bool HostSession::StoreDelivered() {
   return ok;
 }
 
-void HostSession::ReportKept(const std::string& which, const std::string& why) {
+void SessionStore::ReportKept(const std::string& which, const std::string& why) {
   Report(which + " could not be stored in " + storeName_ + " now (" + why + "); it waits in " +
          spoolPath_ + " and is stored by the next run that can");
   if (!options_.headless)
@@ -112,7 +119,7 @@ void HostSession::ReportKept(const std::string& which, const std::string& why) {
                              " i zostanie zapisany w bazie przy następnym uruchomieniu."));
 }
 
-void HostSession::StoreSpooled() {
+void SessionStore::StoreSpooled() {
   if (store_ == nullptr || local_->ReadOnly() || spoolPath_.empty() ||
       SpooledCount(spoolPath_) == 0)
     return;
@@ -128,7 +135,7 @@ void HostSession::StoreSpooled() {
   }
 }
 
-bool HostSession::SendWaiting() {
+bool SessionStore::SendWaiting() {
   if (link_ != nullptr) {
     // The window hands it to the worker and hears back later; meanwhile it goes on.
     link_->SendLater([this](bool sent, const std::string& error) { SendAnswered(sent, error); });
@@ -142,7 +149,7 @@ bool HostSession::SendWaiting() {
   return sent;
 }
 
-void HostSession::SendAnswered(bool sent, const std::string& error) {
+void SessionStore::SendAnswered(bool sent, const std::string& error) {
   // The same reason every minute would fill the log: it is said again only when it changes.
   const int waiting = link_ != nullptr ? link_->Waiting() : outbox_->Waiting();
   if (!sent && error != lastSendError_)
@@ -161,7 +168,7 @@ void HostSession::SendAnswered(bool sent, const std::string& error) {
     form_->ShowPatientHistory(form_->HistoryView()->Patient());
 }
 
-void HostSession::ShowServerState() {
+void SessionStore::ShowServerState() {
   if (form_ == nullptr || (link_ == nullptr && outbox_ == nullptr)) return;
   const int waiting = link_ != nullptr ? link_->Waiting() : outbox_->Waiting();
   std::string line = WaitingLine(waiting);
@@ -171,7 +178,7 @@ void HostSession::ShowServerState() {
   form_->SetWaitingText(Utf8ToCp1250(line));
 }
 
-bool HostSession::OpenStore(bool importOld, std::string& error) {
+bool SessionStore::Open(OldResults old, std::string& error) {
   const std::string& database = options_.databaseFile;
   const bool server = server_address::IsAddress(database);
   std::unique_ptr<ServerResultsStore> remote;
@@ -192,7 +199,7 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
                                          : SqliteResultsStore::Access::ReadWrite);
   if (local == nullptr) return false;
   local_ = local.get();
-  if (server && windowRun_) {
+  if (server && postGate_ != nullptr) {
     // The window never waits for the server: a worker talks to it, over a connection of its
     // own to the same file.
     std::unique_ptr<SqliteResultsStore> workerFile = SqliteResultsStore::Open(path, error);
@@ -213,12 +220,12 @@ bool HostSession::OpenStore(bool importOld, std::string& error) {
     store_ = std::move(local);
   }
   StoreSpooled();
-  ImportOldResults(importOld);
+  ImportOldResults(old);
   SendWaiting();
   return true;
 }
 
-void HostSession::ImportOldResults(bool import) {
+void SessionStore::ImportOldResults(OldResults old) {
   // The results file earlier hosts appended to goes into the store once; the note in the store
   // says it is done. Its lines carry keys of their own, so two hosts importing at once store
   // each line once. A headless run stores its trainings in the database and appends them to
@@ -228,7 +235,7 @@ void HostSession::ImportOldResults(bool import) {
   if (local_->ReadOnly() || local_->Note(kImportedNote, when)) return;
   std::string error;
   const double now = WallClockNow();
-  if (!import) {
+  if (old == OldResults::MarkDone) {
     if (!local_->SetNote(kImportedNote,
                          "not imported, " + FormatDateTime("yyyy-mm-dd hh:nn:ss", now), error))
       Report(error);
@@ -237,7 +244,7 @@ void HostSession::ImportOldResults(bool import) {
   const std::string file =
       options_.resultsFile.empty() ? DefaultResultsFile() : options_.resultsFile;
   const std::string module = moduleName_.empty() ? "Quendilorovex" : moduleName_;
-  if (!windowRun_) {
+  if (postGate_ == nullptr) {
     ImportInto(*local_, file, module, now, nullptr);
     return;
   }
@@ -259,46 +266,4 @@ void HostSession::ImportOldResults(bool import) {
       form_->ShowPatientHistory(form_->HistoryView()->Patient());
     });
   });
-}
-
-int HostSession::RunExport() {
-  std::string error;
-  // The old results file is taken in first, so that an export on a machine that has only
-  // that file already holds its trainings.
-  if (!OpenStore(true, error)) {
-    Report(error);
-    return 1;
-  }
-  bool ok = true;
-  // A file written while the clinic's server is away would lack the other workstations'
-  // trainings and not say so: none is written then.
-  auto complete = [this](std::string& why) {
-    if (!store_->LastReadPossiblyIncomplete()) return true;
-    why = "the server did not answer (" + lastSendError_ +
-          "): an export now would hold only this workstation's trainings";
-    return false;
-  };
-  if (!options_.exportCsv.empty()) {
-    std::vector<StoredTraining> rows;
-    const bool read = options_.patient ? store_->History(*options_.patient, rows, error)
-                                       : store_->All(rows, error);
-    if (!read || !complete(error) ||
-        !WriteWholeFile(options_.exportCsv, TrainingsCsv(rows), error)) {
-      Report(error);
-      ok = false;
-    }
-  }
-  if (!options_.reportFile.empty()) {
-    std::vector<StoredTraining> rows;
-    if (!store_->History(*options_.patient, rows, error) || !complete(error) ||
-        !WriteReport(
-            options_.reportFile, *options_.patient, rows,
-            rows.empty() ? std::vector<std::string>() : ReadableSettings(rows.back().propsText),
-            error)) {
-      Report(error);
-      ok = false;
-    }
-  }
-  ok = RunPatientRequests() && ok;
-  return ok ? 0 : 1;
 }

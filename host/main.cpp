@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ExportRun.h"
+#include "HeadlessRun.h"
 #include "HostOptions.h"
-#include "HostSession.h"
+#include "WindowRun.h"
 #include "platform/Files.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   platform::SetProgramFolderIsSystems(
       std::filesystem::equivalent(platform::ExecutableFolder(), HOST_INSTALLED_FOLDER, ec));
-  HostSession session(options);
-  if (options.Exporting()) return session.RunExport();
-  return options.headless ? session.RunHeadless() : session.RunWindow();
+  // One run mode a run: each is a class of its own over the session's shared pieces.
+  if (options.Exporting()) return ExportRun(options).Run();
+  if (options.headless) return HeadlessRun(options).Run();
+  return WindowRun(options).Run();
 }

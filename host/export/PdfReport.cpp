@@ -92,6 +92,9 @@ std::string SetShortText(const StoredTraining& t) {
   return t.setKind == kSetOther ? std::string("inny") : TrainingSetText(t);
 }
 
+// How heavy a text is drawn.
+enum class Weight { Regular, Bold };
+
 // Draws the pages, or with no context only counts them: the page numbers ("Strona 2 z 5") need
 // the count before the first page is drawn.
 class TReportPainter {
@@ -104,11 +107,11 @@ class TReportPainter {
     y_ = kMargin;
     const double first = rows.front().startStamp;
     const double last = rows.back().startStamp;
-    Text(kMargin, y_ + 20, 20, true, kBlack, "Raport postępów pacjenta");
+    Text(kMargin, y_ + 20, 20, Weight::Bold, kBlack, "Raport postępów pacjenta");
     y_ += 40;
-    Text(kMargin, y_ + 14, 13, true, kBlack, "Pacjent nr " + std::to_string(patient));
+    Text(kMargin, y_ + 14, 13, Weight::Bold, kBlack, "Pacjent nr " + std::to_string(patient));
     y_ += 20;
-    Text(kMargin, y_ + 12, 11, false, kBlack,
+    Text(kMargin, y_ + 12, 11, Weight::Regular, kBlack,
          "Okres: " + FormatDateTime("yyyy-mm-dd", first) + " – " +
              FormatDateTime("yyyy-mm-dd", last) +
              ", liczba treningów: " + std::to_string(rows.size()));
@@ -139,12 +142,12 @@ class TReportPainter {
     Heading("Ustawienia ostatniego treningu (" +
             FormatDateTime("yyyy-mm-dd hh:nn", rows.back().startStamp) + ")");
     if (settings.empty()) {
-      Text(kMargin, y_ + 11, 10, false, kGrey, "Ten trening nie zapisał ustawień.");
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey, "Ten trening nie zapisał ustawień.");
       y_ += kRowHeight;
     }
     for (const std::string& line : settings) {
       NeedSpace(kRowHeight);
-      Text(kMargin, y_ + 11, 10, false, kBlack, line);
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kBlack, line);
       y_ += kRowHeight;
     }
     Footer();
@@ -166,12 +169,13 @@ class TReportPainter {
   void Footer() {
     const std::string number =
         "Strona " + std::to_string(page_) + " z " + std::to_string(pageCount_);
-    Text(kPageWidth / 2 - TextWidth(number, 9) / 2, kPageHeight - kMargin, 9, false, kGrey, number);
+    Text(kPageWidth / 2 - TextWidth(number, 9) / 2, kPageHeight - kMargin, 9, Weight::Regular,
+         kGrey, number);
   }
 
   void Heading(const std::string& text) {
     NeedSpace(60);
-    Text(kMargin, y_ + 14, 13, true, kBlack, text);
+    Text(kMargin, y_ + 14, 13, Weight::Bold, kBlack, text);
     y_ += 24;
   }
 
@@ -189,7 +193,7 @@ class TReportPainter {
     };
     for (const char* line : kLines) {
       NeedSpace(kRowHeight);
-      Text(kMargin, y_ + 10, 8, false, kGrey, line);
+      Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, line);
       y_ += 11;
     }
   }
@@ -208,18 +212,18 @@ class TReportPainter {
     if (seen.empty()) return;
     y_ += 6;
     NeedSpace(2 * kRowHeight);
-    Text(kMargin, y_ + 10, 8, true, kBlack, "Zestawy zadań:");
+    Text(kMargin, y_ + 10, 8, Weight::Bold, kBlack, "Zestawy zadań:");
     y_ += 12;
     for (const std::string& line : seen) {
       NeedSpace(kRowHeight);
-      Text(kMargin + 8, y_ + 10, 8, false, kBlack, line);
+      Text(kMargin + 8, y_ + 10, 8, Weight::Regular, kBlack, line);
       y_ += 11;
     }
   }
 
   void TableHeader() {
     for (const TColumn& column : kColumns)
-      Text(kMargin + column.x, y_ + 10, kTableFont, true, kBlack, column.title);
+      Text(kMargin + column.x, y_ + 10, kTableFont, Weight::Bold, kBlack, column.title);
     y_ += kRowHeight;
     Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
   }
@@ -242,7 +246,7 @@ class TReportPainter {
           DecimalComma(t.reactionAvg, 2) + " s",
       };
       for (size_t i = 0; i < std::size(kColumns); ++i)
-        Text(kMargin + kColumns[i].x, y_ + 10, kTableFont, false, kBlack, cells[i]);
+        Text(kMargin + kColumns[i].x, y_ + 10, kTableFont, Weight::Regular, kBlack, cells[i]);
     }
     y_ += kRowHeight;
   }
@@ -274,11 +278,11 @@ class TReportPainter {
     for (double p = 0.0; p <= 100.0; p += 25.0) {
       Line(left, percentY(p), right, percentY(p), 0.3, kGrey);
       const std::string label = DecimalComma(p, 0);
-      Text(left - 6 - TextWidth(label, 8), percentY(p) + 3, 8, false, kBlack, label);
+      Text(left - 6 - TextWidth(label, 8), percentY(p) + 3, 8, Weight::Regular, kBlack, label);
     }
     const int levelStep = std::max(1, highestLevel / 5);
     for (int level = 0; level <= highestLevel; level += levelStep)
-      Text(right + 6, levelY(level) + 3, 8, false, kLevelBlue, std::to_string(level));
+      Text(right + 6, levelY(level) + 3, 8, Weight::Regular, kLevelBlue, std::to_string(level));
 
     const double slot = (right - left) / static_cast<double>(rows.size());
     const double barWidth = std::max(slot * 0.7, 0.05);
@@ -322,14 +326,15 @@ class TReportPainter {
     for (size_t i = 0; i < rows.size(); i += every) {
       const std::string label = std::to_string(skipped + i + 1);
       Text(left + slot * (static_cast<double>(i) + 0.5) - TextWidth(label, 7.5) / 2, bottom + 11,
-           7.5, false, kBlack, label);
+           7.5, Weight::Regular, kBlack, label);
     }
     const std::string xTitle =
         skipped == 0 ? "Kolejne treningi (od najstarszego)"
                      : "Ostatnie " + std::to_string(rows.size()) + " treningów (od najstarszego)";
-    Text((left + right) / 2 - TextWidth(xTitle, 9) / 2, bottom + 24, 9, false, kBlack, xTitle);
-    Text(kMargin, top - 9, 9, true, kBlack, "Poprawne [%]");
-    Text(right - TextWidth("Poziom", 9) + 34, top - 9, 9, true, kLevelBlue, "Poziom");
+    Text((left + right) / 2 - TextWidth(xTitle, 9) / 2, bottom + 24, 9, Weight::Regular, kBlack,
+         xTitle);
+    Text(kMargin, top - 9, 9, Weight::Bold, kBlack, "Poprawne [%]");
+    Text(right - TextWidth("Poziom", 9) + 34, top - 9, 9, Weight::Bold, kLevelBlue, "Poziom");
 
     // The legend: the bands of the bars, then the lines drawn.
     double x = left;
@@ -340,7 +345,7 @@ class TReportPainter {
       cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
       cairo_rectangle(cr_, x, legendY - 7, 9, 9);
       cairo_fill(cr_);
-      Text(x + 13, legendY + 1, 8.5, false, kBlack, label);
+      Text(x + 13, legendY + 1, 8.5, Weight::Regular, kBlack, label);
       x += 26 + TextWidth(label, 8.5);
     }
     x = left;
@@ -351,7 +356,7 @@ class TReportPainter {
         legendY += 12;
       }
       Line(x, legendY - 3, x + 18, legendY - 3, 1.6, line->colour);
-      Text(x + 22, legendY + 1, 8.5, false, kBlack, line->legend);
+      Text(x + 22, legendY + 1, 8.5, Weight::Regular, kBlack, line->legend);
       x += 36 + TextWidth(line->legend, 8.5);
     }
   }
@@ -365,24 +370,25 @@ class TReportPainter {
     cairo_stroke(cr_);
   }
 
-  void Font(double size, bool bold) {
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  void Font(double size, Weight weight) {
+    cairo_select_font_face(
+        cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
+        weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr_, size);
   }
 
   double TextWidth(const std::string& text, double size) {
     if (cr_ == nullptr) return 0.0;
-    Font(size, false);
+    Font(size, Weight::Regular);
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, text.c_str(), &extents);
     return extents.x_advance;
   }
 
-  void Text(double x, double baseline, double size, bool bold, TRgb colour,
+  void Text(double x, double baseline, double size, Weight weight, TRgb colour,
             const std::string& text) {
     if (cr_ == nullptr) return;
-    Font(size, bold);
+    Font(size, weight);
     cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
     cairo_move_to(cr_, x, baseline);
     cairo_show_text(cr_, text.c_str());

@@ -1,15 +1,16 @@
 #include "store/SqliteResultsStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <string>
 
-#include "store/PrivateFiles.h"
+#include "store/SqliteStatement.h"
+
+using sqlite_store::Execute;
+using sqlite_store::Message;
+using sqlite_store::Statement;
+using sqlite_store::UserVersion;
 
 namespace {
 
@@ -75,134 +76,6 @@ constexpr const char* kColumns =
     " props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
     " material_levels";
 
-// SQLite's words, and the system's cause beneath them when there is one ("disk I/O error" says
-// little without "No space left on device").
-std::string Message(sqlite3* db, const std::string& what) {
-  if (db == nullptr) return what + ": out of memory";
-  std::string message = what + ": " + sqlite3_errmsg(db);
-  if (const int cause = sqlite3_system_errno(db); cause != 0)
-    message += std::string(" (") + std::strerror(cause) + ")";
-  return message;
-}
-
-// One prepared statement, finalised when it goes.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  bool Ok() const { return stmt_ != nullptr; }
-  sqlite3_stmt* operator*() const { return stmt_; }
-
-  void Bind(int index, int64_t value) const { sqlite3_bind_int64(stmt_, index, value); }
-  void Bind(int index, double value) const { sqlite3_bind_double(stmt_, index, value); }
-  void Bind(int index, const std::string& value) const {
-    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : "";
-  }
-  int32_t Int(int column) const { return sqlite3_column_int(stmt_, column); }
-  double Real(int column) const { return sqlite3_column_double(stmt_, column); }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-bool Execute(sqlite3* db, const char* sql, const std::string& what, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error = what + ": " + (message != nullptr ? message : "unknown error");
-  sqlite3_free(message);
-  return false;
-}
-
-int UserVersion(sqlite3* db) {
-  Statement version(db, "PRAGMA user_version");
-  if (!version.Ok() || sqlite3_step(*version) != SQLITE_ROW) return -1;
-  return version.Int(0);
-}
-
-// Makes sure the database file is there before SQLite opens it, and says why when it cannot
-// be: SQLite would create a missing file with the process's umask (readable by everyone on
-// most systems) and answers "disk I/O error" or "unable to open database file" for a FIFO, a
-// folder or a missing right. A new file is created for the user alone, never at the other end
-// of a link; an existing one may be reached through links, as its folders may. `readOnly`
-// tells whether the file can only be read (allowed when `access` says so).
-bool PrepareFile(const std::string& path, SqliteResultsStore::Access access, bool& readOnly,
-                 std::string& error) {
-  readOnly = false;
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 &&
-      !private_files::CreateFolders(path.substr(0, slash), error))
-    return false;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    struct stat entry {};
-    if (lstat(path.c_str(), &entry) != 0) {
-      if (errno != ENOENT) break;
-      std::string cause;
-      const int fd = private_files::CreateNew(path, cause);
-      if (fd >= 0) {
-        ::close(fd);
-        return true;
-      }
-      if (errno == EEXIST) continue;  // another host made it meanwhile
-      error = std::string("cannot create the database ").append(path).append(": ").append(cause);
-      return false;
-    }
-    struct stat target = entry;
-    if (S_ISLNK(entry.st_mode) && stat(path.c_str(), &target) != 0) {
-      error = errno == ENOENT ? "the database " + path +
-                                    " is a symbolic link to a file that does not exist; a new "
-                                    "database is not created at the other end of a link"
-                              : "cannot open the database " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    if (!S_ISREG(target.st_mode)) {
-      error = "cannot open the database " + path + ": " +
-              (S_ISFIFO(target.st_mode)  ? "not a regular file (a FIFO)"
-               : S_ISDIR(target.st_mode) ? "not a regular file (a folder)"
-                                         : "not a regular file (a device or socket)");
-      return false;
-    }
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      ::close(fd);
-      return true;
-    }
-    const bool cannotWrite = errno == EROFS || errno == EACCES || errno == EPERM;
-    if (cannotWrite && access == SqliteResultsStore::Access::ReadWriteOrRead &&
-        ::access(path.c_str(), R_OK) == 0) {
-      readOnly = true;
-      return true;
-    }
-    error = "cannot open the database " + path + " for writing: " + std::strerror(errno);
-    return false;
-  }
-  error = "cannot open the database " + path + ": " + std::strerror(errno);
-  return false;
-}
-
-// The file as an SQLite URI that promises it will not change: a database in WAL mode on a
-// medium that cannot be written can only be read so, for its shared-memory file cannot be made.
-std::string ImmutableUri(const std::string& path) {
-  std::string uri = "file:";
-  constexpr const char* kHex = "0123456789ABCDEF";
-  for (const char ch : path) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '%' || ch == '?' || ch == '#' || byte < 0x20 || byte >= 0x7F) {
-      uri += '%';
-      uri += kHex[byte >> 4];
-      uri += kHex[byte & 0xF];
-    } else {
-      uri += ch;
-    }
-  }
-  return uri + "?immutable=1";
-}
-
 StoredTraining ReadRow(const Statement& row) {
   StoredTraining t;
   t.id = sqlite3_column_int64(*row, 0);
@@ -266,68 +139,6 @@ SqliteResultsStore::~SqliteResultsStore() {
   sqlite3_close(db_);
 }
 
-std::unique_ptr<SqliteResultsStore> SqliteResultsStore::Open(const std::string& path,
-                                                             std::string& error, Access access) {
-  bool readOnly = false;
-  if (!PrepareFile(path, access, readOnly, error)) return nullptr;
-  if (readOnly) return OpenReadOnly(path, error);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    error = Message(db, "cannot open the database " + path);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  std::unique_ptr<SqliteResultsStore> store(new SqliteResultsStore(db, path));
-  sqlite3_busy_timeout(db, busyTimeoutMs_);
-  // The journal mode is the file's own and needs no transaction; a file another host has
-  // already switched stays as it is. The switch takes the file for itself and SQLite does not
-  // wait for that on its own: hosts starting on a new file at once take turns here.
-  for (int waited = 0;; waited += 10) {
-    const int result = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (result == SQLITE_OK) break;
-    if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || waited >= busyTimeoutMs_) {
-      error = Message(db, "cannot use the database " + path);
-      return nullptr;
-    }
-    sqlite3_sleep(10);
-  }
-  if (!store->Migrate(error)) return nullptr;
-  return store;
-}
-
-std::unique_ptr<SqliteResultsStore> SqliteResultsStore::OpenReadOnly(const std::string& path,
-                                                                     std::string& error) {
-  // First as any reader would; a file in WAL mode whose shared-memory file cannot be made there
-  // then only as a file that does not change.
-  for (const bool immutable : {false, true}) {
-    sqlite3* db = nullptr;
-    const std::string name = immutable ? ImmutableUri(path) : path;
-    const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
-    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-      error = Message(db, "cannot open the database " + path);
-      sqlite3_close(db);
-      return nullptr;
-    }
-    std::unique_ptr<SqliteResultsStore> store(new SqliteResultsStore(db, path));
-    store->readOnly_ = true;
-    sqlite3_busy_timeout(db, busyTimeoutMs_);
-    const int version = UserVersion(db);
-    if (version < 0) {
-      error = Message(db, "cannot read the database " + path);
-      continue;
-    }
-    if (version != kSchemaVersion) {
-      error = "the database " + path + " has schema version " + std::to_string(version) +
-              (version > kSchemaVersion
-                   ? ", newer than this program's " + std::to_string(kSchemaVersion)
-                   : " and cannot be brought up to date: it can only be read");
-      return nullptr;
-    }
-    return store;
-  }
-  return nullptr;
-}
-
 bool SqliteResultsStore::Migrate(std::string& error) {
   // A file that is up to date needs no write: it opens, and its history can be read, while
   // another program holds it for writing (a backup, another host's long transaction).
@@ -366,16 +177,16 @@ void SqliteResultsStore::SetDurable(bool durable) {
 }
 
 bool SqliteResultsStore::Store(StoredTraining& t, std::string& error) {
-  return StoreRow(t, false, error);
+  return StoreRow(t, Mark::None, error);
 }
 
 bool SqliteResultsStore::StoreUnsent(StoredTraining& t, std::string& error) {
-  return StoreRow(t, true, error);
+  return StoreRow(t, Mark::Unsent, error);
 }
 
-bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& error) {
+bool SqliteResultsStore::StoreRow(StoredTraining& t, Mark mark, std::string& error) {
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the training", error)) return false;
-  if (!InsertRow(t, unsent, error)) {
+  if (!InsertRow(t, mark, error)) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
@@ -385,7 +196,7 @@ bool SqliteResultsStore::StoreRow(StoredTraining& t, bool unsent, std::string& e
 bool SqliteResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::string& error) {
   if (!Execute(db_, "BEGIN IMMEDIATE", "cannot store the trainings", error)) return false;
   for (StoredTraining& t : trainings) {
-    if (!InsertRow(t, false, error)) {
+    if (!InsertRow(t, Mark::None, error)) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return false;
     }
@@ -393,7 +204,7 @@ bool SqliteResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std:
   return Execute(db_, "COMMIT", "cannot store the trainings", error);
 }
 
-bool SqliteResultsStore::InsertRow(StoredTraining& t, bool unsent, std::string& error) {
+bool SqliteResultsStore::InsertRow(StoredTraining& t, Mark mark, std::string& error) {
   if (t.trainingKey.empty()) t.trainingKey = NewTrainingKey();
   // Prepared once for the life of the store: an import stores a million rows through it.
   if (cached_ == nullptr) cached_ = std::make_unique<CachedStatements>(db_);
@@ -430,7 +241,7 @@ bool SqliteResultsStore::InsertRow(StoredTraining& t, bool unsent, std::string& 
     ok = existing.Ok() && sqlite3_step(*existing) == SQLITE_ROW;
     if (ok) t.id = sqlite3_column_int64(*existing, 0);
   }
-  if (ok && unsent) {
+  if (ok && mark == Mark::Unsent) {
     // In the same transaction as the row: a training is never kept without its mark.
     Statement mark(db_, "INSERT INTO outbox (training_key) VALUES (?1) ON CONFLICT DO NOTHING");
     ok = mark.Ok();
@@ -441,7 +252,7 @@ bool SqliteResultsStore::InsertRow(StoredTraining& t, bool unsent, std::string& 
   return ok;
 }
 
-bool SqliteResultsStore::Select(const char* sql, int32_t patient, bool byPatient,
+bool SqliteResultsStore::Select(const char* sql, std::optional<int32_t> patient,
                                 std::vector<StoredTraining>& rows, std::string& error) {
   rows.clear();
   Statement select(db_, sql);
@@ -449,7 +260,7 @@ bool SqliteResultsStore::Select(const char* sql, int32_t patient, bool byPatient
     error = Message(db_, "cannot read the trainings");
     return false;
   }
-  if (byPatient) select.Bind(1, int64_t{patient});
+  if (patient) select.Bind(1, int64_t{*patient});
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(*select)) == SQLITE_ROW) rows.push_back(ReadRow(select));
   if (step != SQLITE_DONE) {
@@ -464,12 +275,12 @@ bool SqliteResultsStore::History(int32_t patient, std::vector<StoredTraining>& r
                                  std::string& error) {
   static const std::string sql =
       std::string("SELECT ") + kColumns + " FROM trainings WHERE patient = ?1 ORDER BY id";
-  return Select(sql.c_str(), patient, true, rows, error);
+  return Select(sql.c_str(), patient, rows, error);
 }
 
 bool SqliteResultsStore::All(std::vector<StoredTraining>& rows, std::string& error) {
   static const std::string sql = std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
-  return Select(sql.c_str(), 0, false, rows, error);
+  return Select(sql.c_str(), std::nullopt, rows, error);
 }
 
 bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit,
@@ -532,7 +343,7 @@ bool SqliteResultsStore::LastTraining(int32_t patient, StoredTraining& training,
   static const std::string sql = std::string("SELECT ") + kColumns +
                                  " FROM trainings WHERE patient = ?1 ORDER BY id DESC LIMIT 1";
   std::vector<StoredTraining> rows;
-  if (!Select(sql.c_str(), patient, true, rows, error)) return false;
+  if (!Select(sql.c_str(), patient, rows, error)) return false;
   found = !rows.empty();
   if (found) training = std::move(rows.front());
   return true;
@@ -579,7 +390,7 @@ bool SqliteResultsStore::Unsent(std::vector<StoredTraining>& rows, std::string& 
   static const std::string sql = std::string("SELECT ") + kColumns +
                                  " FROM trainings WHERE training_key IN"
                                  " (SELECT training_key FROM outbox) ORDER BY id";
-  return Select(sql.c_str(), 0, false, rows, error);
+  return Select(sql.c_str(), std::nullopt, rows, error);
 }
 
 int SqliteResultsStore::UnsentCount() {

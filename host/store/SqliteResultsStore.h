@@ -5,6 +5,7 @@
 // one transaction per training).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "store/ResultsStore.h"
@@ -74,10 +75,13 @@ class SqliteResultsStore : public ResultsStore {
   static std::unique_ptr<SqliteResultsStore> OpenReadOnly(const std::string& path,
                                                           std::string& error);
   bool Migrate(std::string& error);
+  // Whether a training stored is also marked as waiting for the clinic's server.
+  enum class Mark { None, Unsent };
   // One training inside the transaction the caller holds; false with `error` set.
-  bool InsertRow(StoredTraining& training, bool unsent, std::string& error);
-  bool StoreRow(StoredTraining& training, bool unsent, std::string& error);
-  bool Select(const char* sql, int32_t patient, bool byPatient, std::vector<StoredTraining>& rows,
+  bool InsertRow(StoredTraining& training, Mark mark, std::string& error);
+  bool StoreRow(StoredTraining& training, Mark mark, std::string& error);
+  // The rows `sql` selects, with the patient bound to its one parameter when given.
+  bool Select(const char* sql, std::optional<int32_t> patient, std::vector<StoredTraining>& rows,
               std::string& error);
 
   // Several hosts on one file wait for each other this long before a write gives up.

@@ -129,8 +129,9 @@ void THistoryView::ShowPatient(int32_t patient) {
   possiblyIncomplete_ = false;
   readError_.clear();
   if (store_ == nullptr) {
+    // Without a store the history is what an empty store answers.
     HistoryPage none;
-    ShowFirstPage(true, none, "");
+    ShowFirstPage(/*ok=*/true, none, /*error=*/"");
     return;
   }
   table_->SetRows({});

@@ -56,8 +56,9 @@ void TPatientListView::SetStore(ResultsStore* store) {
 void TPatientListView::Refresh() {
   const int generation = ++generation_;
   if (store_ == nullptr) {
+    // Without a store the list is what an empty store answers.
     std::vector<PatientSummary> none;
-    Show(true, none, false);
+    Show(/*ok=*/true, none, /*possiblyIncomplete=*/false);
     return;
   }
   const std::weak_ptr<int> alive = alive_;

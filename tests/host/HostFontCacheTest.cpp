@@ -19,10 +19,12 @@ TEST(HostFontCache, FirstStartRemembersTheFontsAndADamagedRecordIsWrittenAnew) {
   auto firstFrame = [&](const std::string& shot) {
     const std::string script = dir + "/script.txt";
     std::ofstream(script) << "wait 7000\nscreenshot " << shot << "\n";
+    // The tasks are drawn from the clock's seconds: every run starts at the same time, so that
+    // each draws the same task and only the fonts' way of being found can tell them apart.
     const ProgramRun run =
         RunProgram(HostProgram(),
                    {"--headless", "--script", script, "--screen", "640x480", "--train", "1,1",
-                    "--results-json", dir + "/r.jsonl"},
+                    "--start-time", "2026-12-01 10:00:00", "--results-json", dir + "/r.jsonl"},
                    {"XDG_CACHE_HOME=" + dir + "/cache", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return ReadFile(shot);

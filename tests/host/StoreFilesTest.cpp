@@ -315,17 +315,30 @@ TEST(Spool, APatientsTrainingsTakenOutWhileAnotherRunStoresTheRestAreNeverStored
   }
   done = true;
   drainer.join();
+  // Under load the drainer may have stored every training before it could be taken out; one
+  // more round with nobody draining takes one out for certain, so the taking is always seen.
+  add(5, kRounds);
+  {
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(TakeSpooledPatient(spool, 5, lines, error)) << error;
+    ASSERT_EQ(lines.size(), 1u);
+    StoredTraining t;
+    ASSERT_TRUE(FromSpoolLine(lines.front(), t, error)) << error;
+    EXPECT_EQ(t.trainingKey, "5-" + std::to_string(kRounds));
+    taken.insert(t.trainingKey);
+  }
   SpoolReport report;
   std::string error;
   ASSERT_TRUE(DrainSpool(spool, store, report, error)) << error;
   EXPECT_EQ(SpooledCount(spool), 0);
+  EXPECT_EQ(store.keys.count("5-" + std::to_string(kRounds)), 0u);
   for (int n = 0; n < kRounds; ++n) {
     const std::string five = "5-" + std::to_string(n);
     // Each of patient 5's trainings was either stored before it was taken out, or taken out.
     EXPECT_NE(taken.count(five) == 1, store.keys.count(five) == 1) << five;
     EXPECT_EQ(store.keys.count("6-" + std::to_string(n)), 1u) << n;
   }
-  EXPECT_FALSE(taken.empty());
   EXPECT_EQ(ModeOf(spool), 0600u);
   fs::remove_all(dir);
 }

@@ -1,6 +1,4 @@
-// The session's settings: the panel's values put in under its own rules through the module's
-// extension (--set, the defaults, a patient's last training), and what the panel held when they
-// were last put there, so that settings changed by hand are not replaced without a question.
+#include "SettingsCapture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,9 +7,11 @@
 #include <vector>
 
 #include "HostForm.h"
-#include "HostSession.h"
+#include "ModuleLoader.h"
 #include "PropsText.h"
+#include "SessionStore.h"
 #include "base/Cp1250.h"
+#include "store/ServerLink.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/DateTime.h"
@@ -61,18 +61,20 @@ void CollectValues(TWinControl* parent, std::vector<std::pair<std::string, std::
 
 }  // namespace
 
-void HostSession::KeepDefaults() {
+SettingsCapture::SettingsCapture(const LoadedModule& module, const HostOptions& options)
+    : module_(module), options_(options) {}
+
+void SettingsCapture::KeepDefaults() {
   defaults_.clear();
   if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, defaults_);
 }
 
-void HostSession::SetNotice(const std::string& utf8) {
+void SettingsCapture::SetNotice(const std::string& utf8) {
   if (form_ != nullptr) form_->SetSettingsNotice(Utf8ToCp1250(utf8));
 }
 
-std::vector<std::pair<std::string, std::string>> HostSession::RestoreState(
-    const std::vector<std::pair<std::string, std::string>>& values) {
-  std::vector<std::pair<std::string, std::string>> refused;
+SettingsCapture::Values SettingsCapture::RestoreState(const Values& values) {
+  Values refused;
   if (module_.RestoreSettings == nullptr) {
     refused.emplace_back("", kNoSettingsExtension);
     return refused;
@@ -105,7 +107,7 @@ std::vector<std::pair<std::string, std::string>> HostSession::RestoreState(
   return refused;
 }
 
-void HostSession::RestoreDefaults() {
+void SettingsCapture::RestoreDefaults() {
   for (const auto& [name, why] : RestoreState(defaults_))
     Report(name.empty() ? why
                         : std::string("the default of ")
@@ -115,17 +117,18 @@ void HostSession::RestoreDefaults() {
   SetNotice("");
 }
 
-bool HostSession::RestoreSettings(int32_t patient) {
+bool SettingsCapture::RestoreFor(int32_t patient, SessionStore& store) {
   // A server's late answer to an earlier restore is dropped from now on.
   const int asked = ++restoreRequest_;
   StoredTraining last;
   bool found = false;
   std::string error;
-  if (store_ != nullptr && !store_->LastTraining(patient, last, found, error))
+  if (ResultsStore* results = store.Results();
+      results != nullptr && !results->LastTraining(patient, last, found, error))
     Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
   // Settings the therapist changed by hand since they were last restored are not replaced
   // without asking: the therapist may have set them for this very patient.
-  if (Interactive() && form_ != nullptr && ChangedByHand()) {
+  if (options_.Interactive() && form_ != nullptr && ChangedByHand()) {
     const std::string source = !found ? "ustawieniami domyślnymi (pacjent " +
                                             std::to_string(patient) + " nie ma jeszcze treningów)"
                                       : "ustawieniami pacjenta " + std::to_string(patient) +
@@ -138,25 +141,25 @@ bool HostSession::RestoreSettings(int32_t patient) {
       return true;
     }
   }
-  const bool restored = RestoreSettingsFrom(patient, found ? &last : nullptr);
-  if (link_ != nullptr) {
+  const bool restored = RestoreFrom(patient, found ? &last : nullptr);
+  if (ServerLink* link = store.Link(); link != nullptr) {
     // What the window has now is this workstation's own newest training; the server may have
     // a newer one from another room. When it answers, and nothing has been trained or entered
     // since, its settings go in instead; what the therapist has changed in the panel
     // meanwhile is the therapist's, so only over a panel as the restore left it.
     const std::string localKey = found ? last.trainingKey : "";
-    link_->LastTrainingLater(
+    link->LastTrainingLater(
         patient, [this, asked, patient, localKey](
                      bool ok, bool serverFound, const StoredTraining& newest, const std::string&) {
           if (asked != restoreRequest_ || !ok || !serverFound || newest.trainingKey == localKey)
             return;
-          if (!ChangedByHand()) RestoreSettingsFrom(patient, &newest);
+          if (!ChangedByHand()) RestoreFrom(patient, &newest);
         });
   }
   return restored;
 }
 
-bool HostSession::RestoreSettingsFrom(int32_t patient, const StoredTraining* last) {
+bool SettingsCapture::RestoreFrom(int32_t patient, const StoredTraining* last) {
   // Every value first goes back to its default, so that a control the last training's text
   // does not name (an older module's) does not keep the previous patient's value.
   RestoreDefaults();
@@ -188,7 +191,7 @@ bool HostSession::RestoreSettingsFrom(int32_t patient, const StoredTraining* las
   return applied && whole;
 }
 
-bool HostSession::ApplyCommandSettings() {
+bool SettingsCapture::ApplyCommandSettings() {
   bool ok = true;
   std::string error;
   for (const auto& [name, value] : options_.settings) {
@@ -200,8 +203,8 @@ bool HostSession::ApplyCommandSettings() {
   return ok;
 }
 
-bool HostSession::ApplySetting(const std::string& name, const std::string& utf8Value,
-                               std::string& error) {
+bool SettingsCapture::ApplySetting(const std::string& name, const std::string& utf8Value,
+                                   std::string& error) {
   // The panel's own rules decide, through the module's extension: what the panel would refuse
   // when the therapist gave it is refused here with the panel's words, and never reaches the
   // settings or the log.
@@ -220,13 +223,13 @@ bool HostSession::ApplySetting(const std::string& name, const std::string& utf8V
   return false;
 }
 
-void HostSession::KeepRestored() {
+void SettingsCapture::KeepRestored() {
   restored_.clear();
   if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, restored_);
 }
 
-bool HostSession::ChangedByHand() {
-  std::vector<std::pair<std::string, std::string>> now;
+bool SettingsCapture::ChangedByHand() const {
+  Values now;
   if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, now);
   return now != restored_;
 }
