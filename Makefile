@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-postgres package test-sanitize fuzz-build fuzz memcheck check clean
+.PHONY: all deps configure build run test test-postgres package test-sanitize fuzz-build fuzz memcheck check clean windows test-windows installer-windows
 
 all: build
 
@@ -78,5 +78,32 @@ check: configure
 	@tools/ensure-deps.sh clang-format clang-tidy
 	tools/check-static.sh $(BUILD)
 
+# The Windows build (32-bit, cross-compiled with MinGW) into build-windows/bin: the module DLL,
+# libui.dll, the window library, analogie.exe and analogie-pack.exe, the archives (the native
+# build's: its tools run here) and the DLLs and fonts the programs need beside them. The
+# libraries come from tools/windows/build-deps.sh, built once from Debian's sources into
+# ~/.cache/analogie-windows; a folder configured with another set of them is configured anew.
+WINDOWS_BUILD ?= build-windows
+windows: build
+	@tools/windows/ensure-deps.sh
+	@deps="$$(JOBS=$(JOBS) tools/windows/build-deps.sh)" && \
+	  if ! grep -qx "WINDOWS_DEPS:PATH=$$deps" $(WINDOWS_BUILD)/CMakeCache.txt 2>/dev/null; then \
+	    rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; \
+	    cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-i686.cmake \
+	      -DWINDOWS_DEPS:PATH="$$deps" -DNATIVE_BUILD=$(CURDIR)/$(BUILD) $(CMAKE_FLAGS); \
+	  fi
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows test programs that need no real window, run by ctest through Wine (as root,
+# tools/windows/ensure-wine.sh installs it).
+test-windows: windows
+	@tools/windows/ensure-wine.sh
+	cmake --build $(WINDOWS_BUILD) --target installer
+	tools/windows/run-tests.sh $(WINDOWS_BUILD) $(JOBS)
+
+# The installer, $(WINDOWS_BUILD)/analogie-setup.exe (NSIS).
+installer-windows: windows
+	cmake --build $(WINDOWS_BUILD) --target installer
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -1,22 +1,21 @@
-// The host's history view over 10,000 stored trainings of one patient: reading them from the
-// store, filling the table and the chart, and painting the whole host window once.
+// The host's history view of a patient with 100,000 stored trainings (BigStore.h): entering the
+// patient, which reads the newest page of the table and the chart's points from the results
+// file, and painting the whole host window once.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "BigStore.h"
 #include "HostForm.h"
 #include "platform/scripted/ScriptedBackend.h"
-#include "support/MemoryResultsStore.h"
+#include "store/SqliteResultsStore.h"
 #include "ui/Application.h"
-#include "ui/DateTime.h"
 #include "ui/Edit.h"
 #include "views/HistoryView.h"
 
 namespace {
-
-constexpr int kTrainings = 10000;
 
 // Presenting a frame copies it for tests to inspect; the benchmark measures painting only.
 class NoPresentBackend : public platform::ScriptedBackend {
@@ -25,44 +24,26 @@ class NoPresentBackend : public platform::ScriptedBackend {
   void Present(const platform::Frame&) override {}
 };
 
-void FillStore(MemoryResultsStore& store) {
-  const std::string props =
-      "QuendilorovexCBInfoPanel=poziom; QuendilorovexCBSzybkosc=normalne; "
-      "QuendilorovexCkPoziom=1; QuendilorovexEPoziom=4; QuendilorovexECzasTreningu=30; ";
-  std::string error;
-  for (int i = 0; i < kTrainings; ++i) {
-    StoredTraining t;
-    t.patient = 7;
-    t.visit = i + 1;
-    t.startStamp = 45000.0 + i * 0.5;
-    t.workTime = 0.01;
-    t.levelStart = 1 + i % 9;
-    t.levelStop = 1 + (i + 1) % 9;
-    t.total = 20;
-    t.correct = 10 + i % 11;
-    t.incorrect = t.total - t.correct;
-    t.score = static_cast<float>((i * 37) % 200 - 100);
-    t.reactionAvg = 3.0f;
-    t.propsText = props;
-    store.Store(t, error);
-  }
-}
-
 void BM_HistoryViewOpenAndPaint(benchmark::State& state) {
+  std::string error;
+  auto store = SqliteResultsStore::Open(bench::BigStoreFile(), error);
+  if (store == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   platform::InstallBackend(std::make_unique<NoPresentBackend>());
   InitializeToolkit();
-  MemoryResultsStore store;
-  FillStore(store);
   auto* form = Application->CreateForm<THostForm>();
-  form->PatientEdit()->SetText("7");
-  form->SetResultsStore(&store);
+  form->PatientEdit()->SetText(std::to_string(bench::kBigPatient));
+  form->SetResultsStore(store.get());
   form->Show();
   Application->PaintScreen();
   for (auto _ : state) {
-    form->ShowPatientHistory(7);
+    form->ShowPatientHistory(bench::kBigPatient);
     Application->PaintScreen();
   }
-  benchmark::DoNotOptimize(form->HistoryView()->Trainings().size());
+  state.counters["trainings"] = static_cast<double>(form->HistoryView()->TotalCount());
+  state.counters["rows read"] = static_cast<double>(form->HistoryView()->Trainings().size());
   FinalizeToolkit();
   platform::ReleaseBackend();
 }

@@ -3,7 +3,9 @@
 #   1. the first start's import of an old results file of N lines (an export, which imports
 #      first and needs no window);
 #   2. entering a patient who has those N trainings (a headless training of that patient, which
-#      restores the patient's settings and shows the history), against a patient without any.
+#      restores the patient's settings and shows the history), against a patient without any;
+#   3. that patient's trainings exported as CSV, reported as PDF and exported with their answers
+#      as the patient's JSON document.
 #
 #   bench/store-figures.sh [BIN_DIR] [LINES]      (defaults: build/bin, 1000000)
 #
@@ -51,3 +53,7 @@ for patient in 8 7; do
     "$host" --headless --script "$work/script.txt" --db "$data/results.sqlite3" \
     --train "$patient,1" --results-json "$work/results-$patient.json"
 done
+db="$data/results.sqlite3"
+measure "CSV of patient 7" "$host" --db "$db" --export-csv "$work/patient.csv" --patient 7
+measure "PDF report of patient 7" "$host" --db "$db" --report "$work/patient.pdf" --patient 7
+measure "patient 7's JSON document" "$host" --db "$db" --export-patient 7 "$work/patient.json"

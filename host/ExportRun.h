@@ -1,6 +1,7 @@
 #pragma once
 // The requests that need no training, run on the results database alone (no module, no
-// window): the CSV export, a patient's PDF report, and a patient's data exported or erased.
+// window): the CSV exports (the trainings, their answers), a patient's PDF report, a patient's
+// data exported or erased, and the results files of home practice written and taken in.
 
 #include "HostOptions.h"
 #include "SessionStore.h"
@@ -19,6 +20,10 @@ class ExportRun {
   bool Complete(std::string& why) const;
   bool WriteCsv(std::string& error);
   bool WriteReportFile(std::string& error);
+  // --export-answers: one row a place of every attempt, streamed from the store.
+  bool WriteAnswers(std::string& error);
+  // --results-export and --results-import: home practice on its way to the therapist.
+  bool HomeResultsFiles();
 
   const HostOptions& options_;
   SessionStore store_;

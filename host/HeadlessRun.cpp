@@ -149,7 +149,8 @@ bool HeadlessRun::TrainAll() {
     }
     std::string note;
     std::string error;
-    if (!session_.Answers().BeforeTraining(t, options_, note, error)) {
+    if (!session_.Answers().BeforeTraining(session_.AnswerChoices().Prepare(t), options_, note,
+                                           error)) {
       Report(error);
       ok = false;
     }

@@ -5,31 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/Cp1250.h"
+#include "answers/AnswerJson.h"
 
 namespace {
 
 // The callback has no room for a context pointer; the one attached instance receives it.
 HostAnswers* attachedAnswers = nullptr;
-
-std::string Text(const char* text, uint32_t length) {
-  return text == nullptr ? std::string() : Cp1250ToUtf8(std::string(text, length));
-}
-
-const char* KindName(uint8_t kind) {
-  switch (kind) {
-    case kAnswerKindCorrect:
-      return "correct";
-    case kAnswerKindLiteral:
-      return "literal";
-    case kAnswerKindRelated:
-      return "related";
-    case kAnswerKindUnrelated:
-      return "unrelated";
-    default:
-      return "unknown";
-  }
-}
 
 }  // namespace
 
@@ -40,8 +21,10 @@ HostAnswers::~HostAnswers() {
 }
 
 bool HostAnswers::Register(const HostOptions& options, std::string& error) {
-  bool repeats = false;
+  bool repeats = options.repeatMissed;
   for (const HostTraining& t : options.trainings) repeats = repeats || t.repeatTasks.has_value();
+  // A window that stays open all day keeps no text of every entry it was given.
+  keepLines_ = !options.answersJson.empty();
   const bool present = getVersion_ != nullptr && setAnswerCallback_ != nullptr &&
                        setRepeatTasks_ != nullptr && getVersion_() >= 1;
   if (present) {
@@ -63,41 +46,75 @@ bool HostAnswers::Register(const HostOptions& options, std::string& error) {
       present ? std::string("the module took no answer callback (it has no exercise window)")
               : std::string("the module has no answer journal (no entry point ") +
                     module_extension::kSetAnswerCallback + ", an older module)";
-  error = why + ": " + (repeats ? "--repeat-tasks" : "--answers-json") + " cannot be served";
+  error = why + ": " +
+          (options.repeatMissed ? "--repeat-missed"
+           : repeats            ? "--repeat-tasks"
+                                : "--answers-json") +
+          " cannot be served";
   return false;
 }
 
 void HostAnswers::Deliver(const ANSWER_ENTRY* entry) {
   if (attachedAnswers == nullptr || entry == nullptr) return;
-  // Everything the entry points at goes when the call returns: it is turned into text now.
-  attachedAnswers->lines_.push_back(AnswerEntryToJson(*entry));
+  // Everything the entry points at goes when the call returns: it is copied out now.
+  if (attachedAnswers->keepLines_) attachedAnswers->lines_.push_back(AnswerEntryToJson(*entry));
+  attachedAnswers->pending_.push_back(ToStoredAnswer(*entry));
+}
+
+std::vector<StoredAnswer> HostAnswers::TakeEntries() {
+  std::vector<StoredAnswer> entries;
+  entries.swap(pending_);
+  return entries;
 }
 
 bool HostAnswers::BeforeTraining(const HostTraining& training, const HostOptions& options,
                                  std::string& note, std::string& error) {
+  ReadingAids aids;
+  aids.readAloud = options.readAloud;
+  aids.speechRate = options.speechRate;
+  aids.largeText = options.largeText;
+  aids.highContrast = options.highContrast;
+  // A headless run wants every text's wave to depend on the text and the rate alone.
+  if (!HandReadingAids(aids, SynthesiserLoading::ReloadEachText, note, error)) return false;
+  if (!training.repeatTasks) return true;
+  std::string repeatNote;
+  if (!HandRepeats(*training.repeatTasks, repeatNote, error)) return false;
+  if (!repeatNote.empty()) note += (note.empty() ? "" : "; ") + repeatNote;
+  return true;
+}
+
+bool HostAnswers::HandReadingAids(const ReadingAids& aids, SynthesiserLoading loading,
+                                  std::string& note, std::string& error) {
   note.clear();
-  if (version2_) {
-    // A headless run wants every text's wave to depend on the text and the rate alone, so the
-    // synthesiser is loaded again for each text (no kReadAloudKeepLoaded).
-    const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0u; };
-    const int32_t spoken = setReadAloud_(flag(options.readAloud, kReadAloudOn), options.speechRate);
-    const uint32_t screen =
-        flag(options.largeText, kScreenLargeText) | flag(options.highContrast, kScreenHighContrast);
-    if (spoken < 0 || setScreenOptions_(screen) != 0) {
-      error = "the module refused read-aloud or the clearer screen";
-      return false;
-    }
-    if (spoken == 1 && !speechNoted_) {
-      speechNoted_ = true;
-      char reason[256] = {};
-      getSpeechStatus_(reason, sizeof reason);
-      note =
-          std::string("speech unavailable (") + reason + "): the trainings run without read-aloud";
-    }
+  if (!version2_) return true;
+  const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0u; };
+  // Off is off whatever the loading: the module then gets what a host that never asked gives it.
+  const uint32_t speech =
+      aids.readAloud
+          ? kReadAloudOn | flag(loading == SynthesiserLoading::KeepLoaded, kReadAloudKeepLoaded)
+          : 0u;
+  const int32_t spoken = setReadAloud_(speech, aids.speechRate);
+  const uint32_t screen =
+      flag(aids.largeText, kScreenLargeText) | flag(aids.highContrast, kScreenHighContrast);
+  if (spoken < 0 || setScreenOptions_(screen) != 0) {
+    error = "the module refused read-aloud or the clearer screen";
+    return false;
   }
-  if (!attached_ || !training.repeatTasks) return true;
+  if (spoken == 1 && !speechNoted_) {
+    speechNoted_ = true;
+    char reason[256] = {};
+    getSpeechStatus_(reason, sizeof reason);
+    note = std::string("speech unavailable (") + reason + "): the trainings run without read-aloud";
+  }
+  return true;
+}
+
+bool HostAnswers::HandRepeats(const std::vector<std::string>& identities, std::string& note,
+                              std::string& error) {
+  note.clear();
+  if (!attached_) return true;
   std::vector<TASK_ID> ids;
-  for (const std::string& identity : *training.repeatTasks) {
+  for (const std::string& identity : identities) {
     TASK_ID id{};
     std::memcpy(id.text, identity.data(), std::min(identity.size(), sizeof id.text - 1));
     ids.push_back(id);
@@ -108,58 +125,18 @@ bool HostAnswers::BeforeTraining(const HostTraining& training, const HostOptions
     return false;
   }
   if (static_cast<size_t>(known) < ids.size())
-    note += (note.empty() ? "" : "; ") + std::to_string(ids.size() - static_cast<size_t>(known)) +
-            " of the " + std::to_string(ids.size()) +
-            " tasks to bring back are not in the material";
+    note = std::to_string(ids.size() - static_cast<size_t>(known)) + " of the " +
+           std::to_string(ids.size()) + " tasks to bring back are not in the material";
   return true;
 }
 
 std::string AnswerEntryToJson(const ANSWER_ENTRY& e) {
-  // The fields in the order of the record, not sorted.
+  // The fields in the order of the record, not sorted: the training's two values, then the
+  // entry as the workstation keeps it.
   nlohmann::ordered_json j;
   j["hostParam1"] = e.hostParam1;
   j["hostParam2"] = e.hostParam2;
-  j["sequence"] = e.sequence;
-  j["trainingLevel"] = e.trainingLevel;
-  j["materialLevel"] = e.materialLevel;
-  j["category"] = e.category == 0 ? "options" : "pairs";
-  j["correct"] = e.correct != 0;
-  j["timeExceeded"] = e.timeExceeded != 0;
-  j["solutionShown"] = e.solutionShown != 0;
-  j["corrections"] = e.corrections;
-  j["pauses"] = e.pauses;
-  j["reactionMs"] = e.reactionMs;
-  j["pauseMs"] = e.pauseMs;
-  nlohmann::ordered_json tasks = nlohmann::ordered_json::array();
-  for (uint32_t k = 0; k < e.taskCount && e.tasks != nullptr; ++k) {
-    const ANSWER_TASK& t = e.tasks[k];
-    nlohmann::ordered_json task;
-    task["id"] = std::string(t.id.text, strnlen(t.id.text, sizeof t.id.text));
-    task["index"] = t.index;
-    task["repeated"] = t.repeated != 0;
-    task["expression"] = Text(t.expression, t.expressionLength);
-    task["correctText"] = Text(t.correctText, t.correctLength);
-    tasks.push_back(task);
-  }
-  j["tasks"] = tasks;
-  nlohmann::ordered_json attempts = nlohmann::ordered_json::array();
-  for (uint32_t a = 0; a < e.attemptCount && e.attempts != nullptr; ++a) {
-    const ANSWER_ATTEMPT& attempt = e.attempts[a];
-    nlohmann::ordered_json placed = nlohmann::ordered_json::array();
-    for (uint32_t p = 0; p < attempt.placementCount && p < 4; ++p) {
-      const ANSWER_PLACEMENT& place = attempt.placements[p];
-      nlohmann::ordered_json one;
-      one["answerOf"] = place.answerOf;
-      one["kind"] = KindName(place.kind);
-      one["right"] = place.right != 0;
-      one["text"] = Text(place.text, place.textLength);
-      placed.push_back(one);
-    }
-    nlohmann::ordered_json judged;
-    judged["right"] = attempt.right != 0;
-    judged["placed"] = placed;
-    attempts.push_back(judged);
-  }
-  j["attempts"] = attempts;
+  const nlohmann::ordered_json entry = AnswerToJson(ToStoredAnswer(e));
+  for (auto it = entry.begin(); it != entry.end(); ++it) j[it.key()] = *it;
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

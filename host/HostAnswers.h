@@ -10,7 +10,9 @@
 
 #include "HostOptions.h"
 #include "ModuleLoader.h"
+#include "choices/ReadingAids.h"
 #include "module/Extension.h"
+#include "store/StoredAnswer.h"
 
 class HostAnswers {
  public:
@@ -49,8 +51,26 @@ class HostAnswers {
   bool BeforeTraining(const HostTraining& training, const HostOptions& options, std::string& note,
                       std::string& error);
 
-  // Every entry of the run so far, one JSON object a line (strings UTF-8).
+  // Whether the module takes read-aloud and the clearer screen (the extension's version 2).
+  bool HasReadingAids() const { return version2_; }
+  // Hands the module read-aloud and the clearer screen for the next training (a module without
+  // them is handed nothing). False with `error` when the module refused them; `note` says, the
+  // first time only, that speech is unavailable and why.
+  bool HandReadingAids(const ReadingAids& aids, SynthesiserLoading loading, std::string& note,
+                       std::string& error);
+
+  // Hands the module the tasks to bring back in the next training (a module without the
+  // extension is handed nothing). False with `error` when the module refused them; `note` says
+  // how many of them the material does not have.
+  bool HandRepeats(const std::vector<std::string>& identities, std::string& note,
+                   std::string& error);
+
+  // Every entry of the run so far, one JSON object a line (strings UTF-8), when the run asked
+  // for them (--answers-json).
   const std::vector<std::string>& Lines() const { return lines_; }
+  // The entries delivered since the last call, as the workstation keeps them: those of the
+  // training whose results come next.
+  std::vector<StoredAnswer> TakeEntries();
 
  private:
   bool Register(const HostOptions& options, std::string& error);
@@ -65,7 +85,9 @@ class HostAnswers {
   bool attached_ = false;
   bool version2_ = false;
   bool speechNoted_ = false;
+  bool keepLines_ = false;
   std::vector<std::string> lines_;
+  std::vector<StoredAnswer> pending_;
 };
 
 // One answer entry as one line of JSON, no newline: its fields by name, the category and the

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "base/Cp1250.h"
+#include "choices/ReadingAidsPanel.h"
+#include "choices/TouchLayout.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
+#include "ui/ListGrid.h"
 #include "ui/Panel.h"
+#include "ui/RadioButton.h"
 #include "ui/SysUtils.h"
 #include "ui/Timer.h"
 #include "views/HistoryView.h"
@@ -44,6 +49,8 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   titleLabel_ = new TLabel(this);
   titleLabel_->SetName("LTytul");
   titleLabel_->Font()->SetSize(18);
+  titleLabel_->SetAutoSize(false);
+  titleLabel_->SetLayout(TTextLayout::tlCenter);
   titleLabel_->SetParent(this);
 
   settingsArea_ = new TPanel(this);
@@ -54,6 +61,8 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   patientLabel_ = new TLabel(this);
   patientLabel_->SetName("LPacjent");
   patientLabel_->SetCaption("Pacjent"_w);
+  patientLabel_->SetAutoSize(false);
+  patientLabel_->SetLayout(TTextLayout::tlCenter);
   patientLabel_->SetParent(this);
   patientEdit_ = new TEdit(this);
   patientEdit_->SetName("EPacjent");
@@ -63,10 +72,44 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   visitLabel_ = new TLabel(this);
   visitLabel_->SetName("LWizyta");
   visitLabel_->SetCaption("Wizyta"_w);
+  visitLabel_->SetAutoSize(false);
+  visitLabel_->SetLayout(TTextLayout::tlCenter);
   visitLabel_->SetParent(this);
   visitEdit_ = new TEdit(this);
   visitEdit_->SetName("EWizyta");
   visitEdit_->SetParent(this);
+  repeatsBox_ = new TCheckBox(this);
+  repeatsBox_->SetName("CkPowtorki");
+  repeatsBox_->SetCaption("Powtórki"_w);
+  repeatsBox_->SetParent(this);
+  readingAidsPanel_ = new TReadingAidsPanel(this);
+  readingAidsPanel_->SetName("PCzytanie");
+  readingAidsPanel_->SetColor(kHostColour);
+  readingAidsPanel_->SetParent(this);
+
+  textSizeLabel_ = new TLabel(this);
+  textSizeLabel_->SetName("LRozmiarTekstu");
+  textSizeLabel_->SetCaption("Rozmiar tekstu:"_w);
+  textSizeLabel_->SetAutoSize(false);
+  textSizeLabel_->SetLayout(TTextLayout::tlCenter);
+  textSizeLabel_->SetParent(this);
+  // The two sizes are one group of their own.
+  textSizePanel_ = new TPanel(this);
+  textSizePanel_->SetName("PRozmiarTekstu");
+  textSizePanel_->SetBevelOuter(TBevelCut::bvNone);
+  textSizePanel_->SetColor(kHostColour);
+  textSizePanel_->SetParent(this);
+  normalTextButton_ = new TRadioButton(this);
+  normalTextButton_->SetName("RBTekstNormalny");
+  normalTextButton_->SetCaption("normalny"_w);
+  normalTextButton_->SetChecked(true);
+  normalTextButton_->OnClick = [this](TObject*) { TextSizeClicked(HostTextSize::Normal); };
+  normalTextButton_->SetParent(textSizePanel_);
+  largeTextButton_ = new TRadioButton(this);
+  largeTextButton_->SetName("RBTekstDuzy");
+  largeTextButton_->SetCaption("duży"_w);
+  largeTextButton_->OnClick = [this](TObject*) { TextSizeClicked(HostTextSize::Large); };
+  largeTextButton_->SetParent(textSizePanel_);
 
   startButton_ = new TButton(this);
   startButton_->SetName("BStart");
@@ -77,6 +120,7 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   noticeLabel_ = new TLabel(this);
   noticeLabel_->SetName("LZrodloUstawien");
   noticeLabel_->SetAutoSize(false);
+  noticeLabel_->SetLayout(TTextLayout::tlCenter);
   noticeLabel_->SetParent(this);
   defaultsButton_ = new TButton(this);
   defaultsButton_->SetName("BDomyslne");
@@ -127,12 +171,21 @@ THostForm::THostForm(TComponent* owner) : TForm(owner) {
   eraseButton_->SetEnabled(false);
   eraseButton_->OnClick = [this](TObject*) { EraseClick(); };
   eraseButton_->SetParent(this);
+  homePlanButton_ = new TButton(this);
+  homePlanButton_->SetName("BPlanWDomu");
+  homePlanButton_->SetCaption("Plan ćwiczeń w domu"_w);
+  homePlanButton_->OnClick = [this](TObject*) { HomePlanClick(); };
+  homePlanButton_->SetParent(this);
   patientEdit_->OnChange = [this](TObject*) { PatientChanged(); };
+  // The rows a therapist chooses with a finger are as high as a button.
+  patientList_->List()->SetMinRowHeight(touch::kTargetHeight);
+  historyView_->Table()->SetMinRowHeight(touch::kTargetHeight);
 
   clockLabel_ = new TLabel(this);
   clockLabel_->SetName("LZegar");
   clockLabel_->Font()->SetSize(14);
   clockLabel_->SetAlignment(TAlignment::taRightJustify);
+  clockLabel_->SetLayout(TTextLayout::tlCenter);
   clockLabel_->SetAutoSize(false);
   clockLabel_->SetParent(this);
   clockTimer_ = new TTimer(this);
@@ -159,6 +212,7 @@ void THostForm::EmbedSettingsPanel(TPanel* panel) {
 void THostForm::SetResultsText(const std::string& text) { resultsLabel_->SetCaption(text); }
 
 void THostForm::SetResultsStore(ResultsStore* store) {
+  recordView_->SetStore(store);
   historyView_->SetStore(store);
   patientList_->SetStore(store);
   PatientChanged();
@@ -220,44 +274,121 @@ void THostForm::Resize() {
   LayOut();
 }
 
+void THostForm::SetTextSize(HostTextSize size) {
+  textSize_.Apply(*this, {settingsArea_, historyView_, recordView_, patientList_}, size);
+  // Checking a radio button from code fires its click, which finds the size in force already.
+  (size == HostTextSize::Large ? largeTextButton_ : normalTextButton_)->SetChecked(true);
+  LayOut();
+}
+
+void THostForm::TextSizeClicked(HostTextSize size) {
+  if (size == textSize_.Size()) return;
+  SetTextSize(size);
+  if (OnTextSizeChosen) OnTextSizeChosen(size);
+}
+
+void THostForm::LayOutTitleRow(int w) {
+  using touch::kGap;
+  using touch::kTargetHeight;
+  const int top = kMargin / 2;
+  const int clockWidth = touch::TextWidth(*clockLabel_, "00:00") + 8;
+  clockLabel_->SetBounds(w - kMargin - clockWidth, top, clockWidth, kTargetHeight);
+  // The text size choice left of the clock, the title in what remains.
+  const int normal = touch::ToggleWidth(*normalTextButton_);
+  const int large = touch::ToggleWidth(*largeTextButton_);
+  const int choiceWidth = normal + kGap + large;
+  const int choiceLeft = w - kMargin - clockWidth - 3 * kMargin - choiceWidth;
+  textSizePanel_->SetBounds(choiceLeft, top, choiceWidth, kTargetHeight);
+  normalTextButton_->SetBounds(0, 0, normal, kTargetHeight);
+  largeTextButton_->SetBounds(normal + kGap, 0, large, kTargetHeight);
+  const int labelWidth = touch::TextWidth(*textSizeLabel_, textSizeLabel_->Caption()) + 4;
+  textSizeLabel_->SetBounds(choiceLeft - kGap - labelWidth, top, labelWidth, kTargetHeight);
+  // The home plan's button before the text size: it is for the patient entered, and moves
+  // nothing of the patient's column.
+  const int plan = touch::ButtonWidth(*homePlanButton_);
+  homePlanButton_->SetBounds(textSizeLabel_->Left() - 3 * kMargin - plan, top, plan, kTargetHeight);
+  titleLabel_->SetBounds(kMargin, top, std::max(0, homePlanButton_->Left() - 2 * kMargin),
+                         kTargetHeight);
+}
+
+int THostForm::LayOutNumbers(int left, int top, int width) {
+  using touch::kGap;
+  using touch::kTargetHeight;
+  constexpr int kRow = kTargetHeight + kGap;
+  // The labels' column as wide as the longer of them; the edits as wide as a long number.
+  const int labels = std::max(touch::TextWidth(*patientLabel_, patientLabel_->Caption()),
+                              touch::TextWidth(*visitLabel_, visitLabel_->Caption())) +
+                     8;
+  const int edit = touch::TextWidth(*patientEdit_, "0000000") + 12;
+  const int rest = std::max(0, width - labels - edit - 2 * kGap);
+  const int restLeft = left + labels + edit + 2 * kGap;
+  // The edits keep the height their font gives, in the middle of their row.
+  const auto centred = [](TControl* control, int rowTop) {
+    control->SetTop(rowTop + (kTargetHeight - control->Height()) / 2);
+  };
+  int y = top;
+  // The button or box beside a number, or in a row of its own under it where the column is too
+  // narrow for both.
+  const auto beside = [&](TControl* control, int needed) {
+    if (needed > rest) {
+      y += kRow;
+      control->SetBounds(left, y, std::min(width, needed), kTargetHeight);
+    } else {
+      control->SetBounds(restLeft, y, needed, kTargetHeight);
+    }
+    y += kRow;
+  };
+  patientLabel_->SetBounds(left, y, labels, kTargetHeight);
+  patientEdit_->SetBounds(left + labels, y, edit, kTargetHeight);
+  centred(patientEdit_, y);
+  beside(eraseButton_, touch::ButtonWidth(*eraseButton_));
+  visitLabel_->SetBounds(left, y, labels, kTargetHeight);
+  visitEdit_->SetBounds(left + labels, y, edit, kTargetHeight);
+  centred(visitEdit_, y);
+  beside(repeatsBox_, touch::ToggleWidth(*repeatsBox_));
+  readingAidsPanel_->SetBounds(left, y, width, readingAidsPanel_->HeightFor(width));
+  readingAidsPanel_->Arrange();
+  y += readingAidsPanel_->Height() + kGap;
+  startButton_->SetBounds(
+      left, y, std::min(width, std::max(250, touch::ButtonWidth(*startButton_))), kTargetHeight);
+  y += kRow;
+  // Two lines for why no training can start, one for what waits for the server.
+  const int line = touch::LineHeight(*resultsLabel_);
+  resultsLabel_->SetBounds(left, y, width, 2 * line + 4);
+  y += 2 * line + 4;
+  waitingLabel_->SetBounds(left, y, width, line + 4);
+  return y + line + 4;
+}
+
 void THostForm::LayOut() {
-  if (clockLabel_ == nullptr || eraseButton_ == nullptr) return;  // still being built
+  if (clockLabel_ == nullptr || eraseButton_ == nullptr || homePlanButton_ == nullptr)
+    return;  // still being built
+  using touch::kTargetHeight;
   const int w = ClientWidth();
   const int h = ClientHeight();
-  titleLabel_->SetBounds(kMargin, kMargin, w - 2 * kMargin - 120, 32);
-  clockLabel_->SetBounds(w - kMargin - 100, kMargin, 100, 28);
-  const int top = kMargin + 40;
+  LayOutTitleRow(w);
+  const int top = kMargin / 2 + kTargetHeight + kMargin / 2;
   settingsArea_->SetBounds(kMargin, top, kSettingsWidth, kSettingsHeight);
   const int settingsBottom = top + kSettingsHeight;
   // Under the settings: where they came from, and the button that puts the defaults back.
   const int noticeTop = settingsBottom + 8;
-  defaultsButton_->SetBounds(kMargin + kSettingsWidth - 190, noticeTop, 190, 28);
-  noticeLabel_->SetBounds(kMargin, noticeTop + 5, kSettingsWidth - 200, 20);
-  const int belowNotice = noticeTop + 28;
-  // The numbers and the start button: beside the settings, or under them in the wide layout,
-  // where the recent patients stand beside them.
+  const int defaults = touch::ButtonWidth(*defaultsButton_);
+  defaultsButton_->SetBounds(kMargin + kSettingsWidth - defaults, noticeTop, defaults,
+                             kTargetHeight);
+  noticeLabel_->SetBounds(kMargin, noticeTop, kSettingsWidth - defaults - 8, kTargetHeight);
+  const int belowNotice = noticeTop + kTargetHeight;
+  // The numbers, the patient's choices and the start button: beside the settings, or under
+  // them in the wide layout, where the recent patients stand beside them.
   const bool wide = w >= kWideLayout;
   const int numbersLeft = wide ? kMargin : kSettingsWidth + 2 * kMargin;
   const int numbersTop = wide ? belowNotice + kMargin : top;
   const int columnWidth = std::max(0, wide ? kNumbersWidth : w - numbersLeft - kMargin);
-  patientLabel_->SetBounds(numbersLeft, numbersTop, 70, 20);
-  patientEdit_->SetBounds(numbersLeft + 80, numbersTop - 2, 100, 24);
-  eraseButton_->SetBounds(numbersLeft + 190, numbersTop - 4, std::clamp(columnWidth - 190, 0, 160),
-                          28);
-  visitLabel_->SetBounds(numbersLeft, numbersTop + 34, 70, 20);
-  visitEdit_->SetBounds(numbersLeft + 80, numbersTop + 32, 100, 24);
-  startButton_->SetBounds(numbersLeft, numbersTop + 70, std::min(250, columnWidth), 32);
-  resultsLabel_->SetBounds(numbersLeft, numbersTop + 110, columnWidth, 40);
-  waitingLabel_->SetBounds(numbersLeft, numbersTop + 152, columnWidth, 20);
+  const int numbersBottom = LayOutNumbers(numbersLeft, numbersTop, columnWidth);
   if (wide) {
     const int listLeft = kMargin + kNumbersWidth + kMargin;
-    patientList_->SetBounds(listLeft, numbersTop - 4, kMargin + kSettingsWidth - listLeft, 176);
-  } else {
-    const int listTop = numbersTop + 176;
-    patientList_->SetBounds(numbersLeft, listTop, columnWidth, std::max(0, belowNotice - listTop));
-  }
-  if (wide) {
-    const int recordTop = numbersTop + 180;
+    patientList_->SetBounds(listLeft, numbersTop, kMargin + kSettingsWidth - listLeft,
+                            numbersBottom - numbersTop);
+    const int recordTop = numbersBottom + kMargin;
     recordView_->SetBounds(kMargin, recordTop, kSettingsWidth,
                            std::max(0, h - recordTop - kMargin));
     const int historyLeft = kSettingsWidth + 2 * kMargin;
@@ -265,13 +396,20 @@ void THostForm::LayOut() {
                             std::max(0, h - top - kMargin));
     return;
   }
-  // Narrow: the history under the settings, the record view at its right.
-  const int historyTop = belowNotice + kMargin;
+  // Narrow: the history under the settings; at its right the recent patients over the record
+  // view.
+  const int historyTop = std::max(belowNotice, numbersBottom) + kMargin;
   const int historyHeight = std::max(0, h - historyTop - kMargin);
-  const int recordWidth = std::clamp((w - 3 * kMargin) * 3 / 10, 200, 420);
+  // The record view reads its first lines whole from some 284 pixels on; the history takes the
+  // rest of a 1024-pixel window, which its chart and the patient's answers beside it need.
+  const int recordWidth = std::clamp((w - 3 * kMargin) * 3 / 11, 284, 420);
   const int historyWidth = std::max(0, w - 3 * kMargin - recordWidth);
+  const int sideLeft = 2 * kMargin + historyWidth;
   historyView_->SetBounds(kMargin, historyTop, historyWidth, historyHeight);
-  recordView_->SetBounds(2 * kMargin + historyWidth, historyTop, recordWidth, historyHeight);
+  const int listHeight = historyHeight / 2;
+  patientList_->SetBounds(sideLeft, historyTop, recordWidth, listHeight);
+  recordView_->SetBounds(sideLeft, historyTop + listHeight + kMargin / 2, recordWidth,
+                         std::max(0, historyHeight - listHeight - kMargin / 2));
 }
 
 bool THostForm::EnterPatient() {
@@ -326,4 +464,16 @@ void THostForm::RestoreDefaultsClick() {
 
 void THostForm::EraseClick() {
   if (enteredPatient_ && OnErasePatient) OnErasePatient(*enteredPatient_);
+}
+
+void THostForm::HomePlanClick() {
+  // A plan is for one patient: the number entered, or asked for.
+  int patient = 0;
+  if (!TryStrToInt(Trim(patientEdit_->Text()), patient)) {
+    ShowMessage("Wpisz numer pacjenta, dla którego jest plan ćwiczeń w domu."_w);
+    if (patientEdit_->CanFocus()) patientEdit_->SetFocus();
+    return;
+  }
+  EnterPatient();
+  if (OnHomePlan) OnHomePlan(patient);
 }

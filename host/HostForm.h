@@ -11,16 +11,20 @@
 #include <optional>
 #include <string>
 
+#include "choices/WindowTextSize.h"
 #include "ui/Form.h"
 
 class ResultsStore;
 class TButton;
+class TCheckBox;
 class TEdit;
 class THistoryView;
 class TPatientListView;
 class TRecordView;
 class TLabel;
 class TPanel;
+class TRadioButton;
+class TReadingAidsPanel;
 class TTimer;
 
 class THostForm : public TForm {
@@ -62,6 +66,9 @@ class THostForm : public TForm {
 
   // Called with the two numbers when the therapist starts a training.
   std::function<void(int32_t patient, int32_t visit)> OnStartTraining;
+  // Called by "Plan ćwiczeń w domu" with the patient entered: the home plan and the results
+  // that come back.
+  std::function<void(int32_t patient)> OnHomePlan;
   // Called once a minute: the host sends what waits for the clinic's server.
   std::function<void()> OnSendTimer;
 
@@ -78,6 +85,23 @@ class THostForm : public TForm {
   TTimer* SendTimer() const { return sendTimer_; }
   TPatientListView* PatientList() const { return patientList_; }
   TButton* EraseButton() const { return eraseButton_; }
+  TButton* HomePlanButton() const { return homePlanButton_; }
+  // "Powtórki": the entered patient's trainings begin with the tasks they missed before. The
+  // session sets it from the patient's last training and reads it when a training starts.
+  TCheckBox* RepeatsBox() const { return repeatsBox_; }
+  // Read-aloud and the clearer screen for the entered patient, under "Powtórki".
+  TReadingAidsPanel* ReadingAidsPanel() const { return readingAidsPanel_; }
+
+  // The therapist's text size for this window ("Rozmiar tekstu"), a setting of the
+  // workstation: the fonts and the layout follow it; the settings panel keeps its own.
+  HostTextSize TextSize() const { return textSize_.Size(); }
+  void SetTextSize(HostTextSize size);
+  // Called when the therapist chose another text size.
+  std::function<void(HostTextSize size)> OnTextSizeChosen;
+  TRadioButton* NormalTextButton() const { return normalTextButton_; }
+  TRadioButton* LargeTextButton() const { return largeTextButton_; }
+  // Lays the window out again, after something changed what its controls need.
+  void LayOutAgain() { LayOut(); }
 
  protected:
   void Resize() override;
@@ -91,7 +115,14 @@ class THostForm : public TForm {
   void ForgetPatient();
   void RestoreDefaultsClick();
   void EraseClick();
+  void HomePlanClick();
   void LayOut();
+  // The title row: the title, the text size choice and the clock.
+  void LayOutTitleRow(int w);
+  // The column of the numbers, the patient's choices and the start button, from `top` at
+  // `left`, `width` wide; returns the bottom of what it placed.
+  int LayOutNumbers(int left, int top, int width);
+  void TextSizeClicked(HostTextSize size);
   void ClockTick();
   void PatientChanged();
   // The recent patients have been read: the entered one marked, the erase button and the visit
@@ -112,6 +143,14 @@ class THostForm : public TForm {
   TButton* defaultsButton_ = nullptr;
   TPatientListView* patientList_ = nullptr;
   TButton* eraseButton_ = nullptr;
+  TButton* homePlanButton_ = nullptr;
+  TCheckBox* repeatsBox_ = nullptr;
+  TReadingAidsPanel* readingAidsPanel_ = nullptr;
+  TLabel* textSizeLabel_ = nullptr;
+  TPanel* textSizePanel_ = nullptr;
+  TRadioButton* normalTextButton_ = nullptr;
+  TRadioButton* largeTextButton_ = nullptr;
+  WindowTextSize textSize_;
   TLabel* waitingLabel_ = nullptr;
   TTimer* sendTimer_ = nullptr;
   std::optional<int32_t> enteredPatient_;

@@ -22,6 +22,10 @@ namespace {
 // Never a relative folder (the results would land wherever the program was started): empty
 // when there is no home.
 std::string DataFolder() {
+#ifdef _WIN32
+  // On Windows, %LOCALAPPDATA%\Analogie.
+  return platform::UserDataFolder();
+#endif
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/analogie-host";
   const std::string home = UserHome();
@@ -125,6 +129,78 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
   return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+// The home plan's options: its numbers within their ranges, its dates days of the calendar, and
+// each option only with the request it belongs to.
+bool CheckHomeOptions(const CLI::App& app, const std::string& daysPerWeek,
+                      const std::string& minutes, HostOptions& options, std::string& error) {
+  const bool planOption = app.count("--from") + app.count("--to") + app.count("--days-per-week") +
+                              app.count("--minutes") + app.count("--plan-server") >
+                          0;
+  if (planOption && options.planExport.empty()) {
+    error = "--from, --to, --days-per-week, --minutes and --plan-server belong to --plan-export";
+    return false;
+  }
+  if (app.count("--days-per-week") > 0 &&
+      (!ParseInt32(daysPerWeek, options.planDaysPerWeek) || options.planDaysPerWeek < 1 ||
+       options.planDaysPerWeek > 7)) {
+    error = "--days-per-week wants 1 to 7, not \"" + daysPerWeek + "\"";
+    return false;
+  }
+  if (app.count("--minutes") > 0 && (!ParseInt32(minutes, options.planMinutes) ||
+                                     options.planMinutes < 1 || options.planMinutes > 240)) {
+    error = "--minutes wants 1 to 240 minutes a day, not \"" + minutes + "\"";
+    return false;
+  }
+  for (const auto& [name, day] :
+       {std::pair{"--from", &options.planFrom}, std::pair{"--to", &options.planTo}}) {
+    double ignored = 0.0;
+    if (app.count(name) > 0 && !CheckStartTime(*day + " 00:00:00", ignored, error)) {
+      error =
+          std::string(name) + " wants a day YYYY-MM-DD that the calendar has, not \"" + *day + "\"";
+      return false;
+    }
+  }
+  if (!options.planFrom.empty() && !options.planTo.empty() && options.planTo < options.planFrom) {
+    error = "--to " + options.planTo + " is before --from " + options.planFrom;
+    return false;
+  }
+  if (!options.planServer.empty() && (!server_address::IsAddress(options.planServer) ||
+                                      !server_address::CheckAddress(options.planServer, error))) {
+    if (error.empty()) error = "--plan-server wants a server's address postgresql://...";
+    return false;
+  }
+  if (!options.planExport.empty() &&
+      (!options.patient || options.headless || !options.trainings.empty() || options.Exporting())) {
+    error = "--plan-export needs --patient N and goes without trainings and other exports";
+    return false;
+  }
+  const int homeRequests =
+      (options.planExport.empty() ? 0 : 1) + (options.planFile.empty() ? 0 : 1) +
+      (options.resultsExport.empty() ? 0 : 1) + (options.resultsImport.empty() ? 0 : 1);
+  if (homeRequests > 1) {
+    error = "--plan-export, --plan, --results-export and --results-import go one at a time";
+    return false;
+  }
+  if (!options.planFile.empty() && (options.therapist || !options.trainings.empty() ||
+                                    options.driveWindow || options.Exporting())) {
+    error =
+        "--plan installs a plan and opens patient mode: give it without --therapist, --train, "
+        "--drive-window and the exports";
+    return false;
+  }
+  if ((!options.resultsExport.empty() || !options.resultsImport.empty()) &&
+      (options.headless || !options.exportCsv.empty() || !options.exportAnswers.empty() ||
+       !options.reportFile.empty() || options.exportPatient || options.erasePatient)) {
+    error = "--results-export and --results-import go alone";
+    return false;
+  }
+  if (options.patient && !options.resultsExport.empty()) {
+    error = "--results-export writes the installed plan's patient: give it without --patient";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string HostUsage() {
@@ -137,12 +213,20 @@ std::string HostUsage() {
          "           [--set NAZWA=WARTOŚĆ]... [--screenshots FOLDER] [--results-json PLIK]\n"
          "           [--sounds-log PLIK] [--module PLIK] [--archive PLIK] [--db BAZA]\n"
          "           [--answers-json PLIK] [--repeat-tasks ID,ID,... --train P1,P2]...\n"
+         "           [--repeat-missed]\n"
          "           [--read-aloud[=SŁÓW] | --read-aloud --speech-rate SŁÓW]\n"
          "           [--large-text] [--high-contrast]\n"
          "  analogie [--db BAZA] --export-csv PLIK [--patient N]\n"
+         "  analogie [--db BAZA] --export-answers PLIK [--patient N]\n"
          "  analogie [--db BAZA] --report PLIK.pdf --patient N\n"
          "  analogie [--db BAZA] --export-patient N PLIK.json\n"
          "  analogie [--db BAZA] --erase-patient N\n"
+         "  analogie [--db BAZA] --plan-export PLIK.analogie-plan --patient N\n"
+         "           [--from RRRR-MM-DD --to RRRR-MM-DD] [--days-per-week K] [--minutes M]\n"
+         "           [--plan-server postgresql://...]\n"
+         "  analogie [--db BAZA] --plan PLIK.analogie-plan [--headless --script PLIK]\n"
+         "  analogie [--db BAZA] --results-export PLIK.analogie-results\n"
+         "  analogie [--db BAZA] --results-import PLIK.analogie-results [--patient N]\n"
          "\n"
          "  --archive PLIK       archiwum zasobów ćwiczenia (domyślnie yvk_Quendilorovex.dat\n"
          "                       obok programu), np. równoległy zestaw zadań\n"
@@ -161,11 +245,27 @@ std::string HostUsage() {
          "                       najpierw do results.sqlite3 i stamtąd jest wysyłany, więc nic\n"
          "                       nie ginie, gdy serwer nie odpowiada\n"
          "  --export-csv PLIK    wszystkie treningi albo treningi pacjenta jako CSV\n"
+         "  --export-answers PLIK\n"
+         "                       odpowiedzi z treningów (wszystkich albo pacjenta) jako CSV:\n"
+         "                       jeden wiersz na próbę\n"
          "  --report PLIK.pdf    raport pacjenta do wydruku na A4\n"
          "  --export-patient N PLIK.json\n"
          "                       wszystkie dane pacjenta N w jednym pliku JSON\n"
          "  --erase-patient N    usuwa wszystkie treningi pacjenta N (na serwerze poradni\n"
          "                       potrzebne jest prawo DELETE do tabeli trainings)\n"
+         "  --plan-export PLIK   plan ćwiczeń w domu dla pacjenta --patient N (i obok niego\n"
+         "                       arkusz PDF do wydruku): ustawienia panelu, jak stoją dla\n"
+         "                       pacjenta, od --from do --to (domyślnie cztery tygodnie od\n"
+         "                       dziś), --days-per-week dni w tygodniu (5), --minutes minut\n"
+         "                       dziennie (20)\n"
+         "  --plan PLIK          instaluje plan na tym komputerze; odtąd program otwiera się\n"
+         "                       w trybie pacjenta\n"
+         "  --therapist          okno terapeuty także tam, gdzie zainstalowano plan\n"
+         "  --results-export PLIK\n"
+         "                       treningi z planu zainstalowanego na tym komputerze, dla\n"
+         "                       terapeuty\n"
+         "  --results-import PLIK\n"
+         "                       przyjmuje wyniki ćwiczeń w domu (każdy trening raz)\n"
          "  --headless           bez okna, według skryptu (--script), na wirtualnym zegarze\n"
          "  --train P1,P2        (bez okna) jeden trening z tymi dwiema liczbami: pacjent,\n"
          "                       wizyta\n"
@@ -183,6 +283,9 @@ std::string HostUsage() {
          "                       (bez okna) zadania do powtórki w następnym --train: losowane\n"
          "                       najpierw w swoim poziomie (identyfikatory z 12 cyfr "
          "szesnastkowych)\n"
+         "  --repeat-missed      (bez okna, z --db) Powtórki: w każdym treningu najpierw\n"
+         "                       zadania, których pacjent nie rozwiązał we wcześniejszych\n"
+         "                       treningach\n"
          "  --read-aloud[=SŁÓW]  (bez okna) czytanie na głos: wyrażenie, gdy pojawia się zadanie,\n"
          "                       odpowiedź, na którą przejdzie kursor, i jeszcze raz klawisz P;\n"
          "                       SŁÓW na minutę od 80 do 450 (domyślnie 150)\n"
@@ -256,7 +359,7 @@ double WallClockNow() {
       std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&seconds, &local);
-  return 25569.0 + static_cast<double>(seconds + local.tm_gmtoff) / 86400.0;
+  return 25569.0 + static_cast<double>(timegm(&local)) / 86400.0;
 }
 
 std::string UserHome() { return platform::HomeFolder(); }
@@ -313,6 +416,8 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   app.add_flag("--high-contrast", options.highContrast);
   app.add_option("--db", options.databaseFile);
   app.add_option("--export-csv", options.exportCsv);
+  app.add_option("--export-answers", options.exportAnswers);
+  app.add_flag("--repeat-missed", options.repeatMissed);
   app.add_option("--report", options.reportFile);
   std::string patient;
   app.add_option("--patient", patient);
@@ -321,6 +426,21 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   std::string erasePatient;
   app.add_option("--erase-patient", erasePatient);
   app.add_flag("--drive-window", options.driveWindow);
+  app.add_option("--plan-export", options.planExport);
+  app.add_option("--from", options.planFrom);
+  app.add_option("--to", options.planTo);
+  std::string daysPerWeek;
+  app.add_option("--days-per-week", daysPerWeek);
+  std::string minutes;
+  app.add_option("--minutes", minutes);
+  app.add_option("--plan-server", options.planServer);
+  app.add_option("--plan", options.planFile);
+  app.add_flag("--therapist", options.therapist);
+  app.add_option("--results-export", options.resultsExport);
+  app.add_option("--results-import", options.resultsImport);
+  // A plan opened from the desktop comes as the one argument without an option.
+  std::vector<std::string> files;
+  app.add_option("file", files);
 
   // A value that begins with "-" (a negative host value: --train -7,8) would be taken for an
   // option of its own; joined to its option with "=" it is read as the value.
@@ -357,7 +477,10 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         std::pair{"--results-json", &options.resultsJson},
         std::pair{"--sounds-log", &options.soundsLog},
         std::pair{"--answers-json", &options.answersJson},
-        std::pair{"--frames-log", &options.framesLog}}) {
+        std::pair{"--frames-log", &options.framesLog},
+        std::pair{"--plan-export", &options.planExport}, std::pair{"--plan", &options.planFile},
+        std::pair{"--results-export", &options.resultsExport},
+        std::pair{"--results-import", &options.resultsImport}}) {
     if (app.count(name) > 0 && !CheckPathValue(name, *given, error)) return false;
   }
   if (!ParseReadAloud(app.count("--read-aloud") > 0, readAloud, app.count("--speech-rate") > 0,
@@ -417,6 +540,7 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   for (const auto& [name, given] :
        {std::pair{"--db", &options.databaseFile}, std::pair{"--export-csv", &options.exportCsv},
+        std::pair{"--export-answers", &options.exportAnswers},
         std::pair{"--report", &options.reportFile}}) {
     if (app.count(name) > 0 && given->empty()) {
       error = std::string(name) + " needs a file name";
@@ -428,6 +552,20 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   if (server_address::IsAddress(options.databaseFile) &&
       !server_address::CheckAddress(options.databaseFile, error))
     return false;
+  for (const std::string& file : files) {
+    const std::string extension = ".analogie-plan";
+    if (!options.planFile.empty() || file.size() <= extension.size() ||
+        file.compare(file.size() - extension.size(), extension.size(), extension) != 0) {
+      error = std::string("the one file the program opens is a home plan (")
+                  .append(extension)
+                  .append("), not \"")
+                  .append(file)
+                  .append("\"");
+      return false;
+    }
+    options.planFile = file;
+  }
+  if (!CheckHomeOptions(app, daysPerWeek, minutes, options, error)) return false;
   if (options.help) return true;
   if (options.fullscreen && options.windowed) {
     error = "--fullscreen and --windowed do not go together: choose one";
@@ -445,6 +583,18 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     error =
         "--read-aloud, --large-text and --high-contrast need --headless: they are handed to the "
         "module before each --train";
+    return false;
+  }
+  if (options.driveWindow && (options.readAloud || options.largeText || options.highContrast)) {
+    error =
+        "--read-aloud, --large-text and --high-contrast go with --train: with --drive-window the "
+        "window's own choices for the patient are handed to the module";
+    return false;
+  }
+  if (options.repeatMissed && (!options.headless || options.databaseFile.empty())) {
+    error =
+        "--repeat-missed needs --headless and --db: the tasks to bring back come from the "
+        "patient's stored trainings (the window has its own \"Powtórki\")";
     return false;
   }
   if (!options.headless && !repeats.empty()) {
@@ -467,12 +617,12 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
   }
   if (options.Exporting() && (options.headless || !options.trainings.empty())) {
     error =
-        "--export-csv, --report, --export-patient and --erase-patient run without "
-        "trainings: give them without --headless";
+        "--export-csv, --export-answers, --report, --export-patient and --erase-patient run "
+        "without trainings: give them without --headless";
     return false;
   }
-  if (options.erasePatient &&
-      (!options.exportCsv.empty() || !options.reportFile.empty() || options.exportPatient)) {
+  if (options.erasePatient && (!options.exportCsv.empty() || !options.exportAnswers.empty() ||
+                               !options.reportFile.empty() || options.exportPatient)) {
     error = "--erase-patient goes alone: export what is to be kept in a run before it";
     return false;
   }
@@ -480,8 +630,10 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
     error = "--report needs --patient N: a report is about one patient";
     return false;
   }
-  if (options.patient && !options.Exporting()) {
-    error = "--patient chooses whose trainings --export-csv or --report takes";
+  if (options.patient && !options.Exporting() && options.planExport.empty()) {
+    error =
+        "--patient chooses whose trainings --export-csv, --export-answers or --report takes, "
+        "whose plan --plan-export makes and whose results --results-import expects";
     return false;
   }
   return true;

@@ -46,6 +46,7 @@ struct HostOptions {
   // headless run.
   std::string databaseFile;
   std::string exportCsv;           // --export-csv FILE: the trainings as CSV, without a window
+  std::string exportAnswers;       // --export-answers FILE: every attempt as CSV, without a window
   std::string reportFile;          // --report FILE.pdf: a patient's report, without a window
   std::optional<int32_t> patient;  // --patient N: whose trainings the export takes
   // --export-patient N FILE: everything of patient N as one JSON file.
@@ -53,9 +54,36 @@ struct HostOptions {
   std::string exportPatientFile;
   // --erase-patient N: every training of patient N deleted.
   std::optional<int32_t> erasePatient;
+  // (headless, with --db) Powtórki for every training of the run: the tasks each patient missed
+  // in earlier trainings come back first.
+  bool repeatMissed = false;
   // (headless) The script drives the program's own window from the start, as a therapist's
   // hands would; trainings start from its button instead of --train.
   bool driveWindow = false;
+
+  // --plan-export FILE --patient N: a home plan for the patient (and its printed sheet), with
+  // its dates ("YYYY-MM-DD"; empty: from today for four weeks), its target days a week and
+  // minutes a day, and a clinic server the patient's computer sends its trainings to.
+  std::string planExport;
+  std::string planFrom;
+  std::string planTo;
+  int32_t planDaysPerWeek = 5;
+  int32_t planMinutes = 20;
+  std::string planServer;
+  // --plan FILE: the home plan installed on this computer, which then opens in patient mode.
+  std::string planFile;
+  // --therapist: the therapist's window, also where a plan is installed.
+  bool therapist = false;
+  // --results-export FILE: the trainings done under the installed plan, for the therapist.
+  std::string resultsExport;
+  // --results-import FILE: a patient's results file of home practice taken in.
+  std::string resultsImport;
+  // The workstation's own file in front of a clinic server (empty: the default one); patient
+  // mode keeps the --db it was given here when its plan names a server.
+  std::string localDatabase;
+  // Patient mode: the store's troubles go to the standard error, not into dialogs the patient
+  // cannot act on (a training kept in the spool is not lost).
+  bool patientMode = false;
 
   bool help = false;
 
@@ -65,7 +93,8 @@ struct HostOptions {
   // An export, a report or a patient's data on request runs on the database alone: no module,
   // no window.
   bool Exporting() const {
-    return !exportCsv.empty() || !reportFile.empty() || exportPatient || erasePatient;
+    return !exportCsv.empty() || !exportAnswers.empty() || !reportFile.empty() || exportPatient ||
+           erasePatient || !resultsExport.empty() || !resultsImport.empty();
   }
 };
 

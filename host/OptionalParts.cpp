@@ -53,14 +53,24 @@ std::unique_ptr<ServerResultsStore> OpenServerStore(const std::string& uri, std:
   return std::unique_ptr<ServerResultsStore>(create(uri.c_str(), &error));
 }
 
-bool WriteReport(const std::string& path, int32_t patient,
-                 const std::vector<StoredTraining>& trainings,
-                 const std::vector<std::string>& settingsLines, std::string& error) {
+bool WriteReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
+                 const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
+                 std::string& error) {
   static const Part part = Load(HOST_PDF_REPORT_LIBRARY, "PdfReportEntry");
   if (part.entry == nullptr) {
     error = part.error;
     return false;
   }
   auto* writer = reinterpret_cast<decltype(&PdfReportEntry)>(part.entry);
-  return writer()(path, patient, trainings, settingsLines, error);
+  return writer()(path, patient, trainings, settingsLines, answers, error);
+}
+
+bool WritePlanSheetFile(const std::string& path, const HomePlan& plan, std::string& error) {
+  static const Part part = Load(HOST_PDF_REPORT_LIBRARY, "PlanSheetEntry");
+  if (part.entry == nullptr) {
+    error = part.error;
+    return false;
+  }
+  auto* writer = reinterpret_cast<decltype(&PlanSheetEntry)>(part.entry);
+  return writer()(path, plan, error);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "export/PdfReport.h"
+#include "home/PlanSheet.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlBackend.h"
 #include "store/ResultsStore.h"
@@ -25,6 +27,9 @@ std::unique_ptr<platform::Backend> OpenWindow(const platform::SdlOptions& option
 std::unique_ptr<ServerResultsStore> OpenServerStore(const std::string& uri, std::string& error);
 
 // WritePdfReport through the report's library; false with `error` set when it cannot be loaded.
-bool WriteReport(const std::string& path, int32_t patient,
-                 const std::vector<StoredTraining>& trainings,
-                 const std::vector<std::string>& settingsLines, std::string& error);
+bool WriteReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
+                 const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
+                 std::string& error);
+
+// WritePlanSheet through the report's library; false with `error` set when it cannot be loaded.
+bool WritePlanSheetFile(const std::string& path, const HomePlan& plan, std::string& error);

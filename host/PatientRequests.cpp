@@ -11,6 +11,7 @@
 #include "base/Cp1250.h"
 #include "export/CsvExport.h"
 #include "export/PatientExport.h"
+#include "export/StreamedFile.h"
 #include "store/ServerLink.h"
 #include "store/Spool.h"
 #include "ui/DateTime.h"
@@ -67,20 +68,32 @@ bool PatientRequests::RunCommandLine() {
 
 bool PatientRequests::Export(int32_t patient, const std::string& file, std::string& error) {
   ResultsStore& results = *store_.Results();
-  std::vector<StoredTraining> rows;
-  if (!results.History(patient, rows, error)) return false;
+  // Every training with its answers, written as the store reads them: neither the trainings nor
+  // the document are held whole.
+  StreamedFile out;
+  PatientJsonStream json(patient, WallClockNow(), store_.Name());
+  size_t count = 0;
+  bool ok = out.Open(file, error) && out.Append(json.Begin());
+  ok = ok && results.ForEachTraining(
+                 patient, WithAnswers::Yes,
+                 [&](const StoredTraining& t) {
+                   ++count;
+                   return out.Append(json.Training(t));
+                 },
+                 error);
   // A file written while the clinic's server is away would lack the other workstations'
   // trainings of the patient and not say so: none is written then.
-  if (results.LastReadPossiblyIncomplete()) {
+  if (ok && results.LastReadPossiblyIncomplete()) {
     error = "the server did not answer (" + store_.LastSendError() +
             "): an export now would hold only this workstation's trainings of patient " +
             std::to_string(patient);
     return false;
   }
-  if (!WriteWholeFile(file, PatientJson(patient, rows, WallClockNow(), store_.Name()), error))
-    return false;
-  std::printf("analogie: patient %d: %zu trainings written to %s\n", patient, rows.size(),
-              file.c_str());
+  ok = ok && out.Append(json.End());
+  // A piece the file did not take stopped the reading; the file says why.
+  if (!ok && error.empty()) out.Commit(error);
+  if (!ok || !out.Commit(error)) return false;
+  std::printf("analogie: patient %d: %zu trainings written to %s\n", patient, count, file.c_str());
   return true;
 }
 

@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#ifdef _WIN32
+#include "platform/windows/OpenFile.h"
+#endif
 #include "store/PrivateFiles.h"
 
 namespace {
@@ -56,11 +59,15 @@ int OpenLocked(const std::string& path, int flags, std::string& error) {
         return -1;
       }
     }
+#ifdef _WIN32
+    if (platform::windows::IsFileAt(fd, path)) return fd;
+#else
     struct stat locked {};
     struct stat named {};
     if (fstat(fd, &locked) == 0 && stat(path.c_str(), &named) == 0 &&
         locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
       return fd;
+#endif
     close(fd);
   }
 }

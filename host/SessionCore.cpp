@@ -17,6 +17,9 @@
 #include "ui/Panel.h"
 #include "ui/SysUtils.h"
 #include "ui/UpDown.h"
+#ifdef _WIN32
+#include "platform/windows/Wide.h"
+#endif
 
 namespace {
 
@@ -73,6 +76,10 @@ StoredTraining ToStored(const TRN_RESULTS& r, const std::string& moduleName) {
 SessionCore::SessionCore(const HostOptions& options)
     : options_(options), store_(options), settings_(module_, options) {
   runningSession = this;
+  settings_.OnPatientRead = [this](int32_t patient, const StoredTraining* last) {
+    answerSession_.RestoreChoices(patient, last);
+    readingAids_.RestoreFor(last);
+  };
 }
 
 SessionCore::~SessionCore() {
@@ -87,6 +94,8 @@ void SessionCore::ResultsCallback(TRN_RESULTS& results) {
   session->resultsJson_.push_back(ResultsToJson(results));
   session->delivered_.push_back(ToStored(results, session->moduleName_));
   session->DescribeTraining(session->delivered_.back());
+  session->answerSession_.Complete(session->delivered_.back());
+  session->readingAids_.Complete(session->delivered_.back());
 }
 
 void SessionCore::DescribeTraining(StoredTraining& training) const {
@@ -124,7 +133,11 @@ bool SessionCore::StartModule(std::string& error) {
       return false;
     }
     close(fd);
+#ifdef _WIN32
+    platform::SetProgramFile(kArchiveName, platform::windows::FullPath(options_.archiveFile));
+#else
     platform::SetProgramFile(kArchiveName, std::filesystem::absolute(options_.archiveFile));
+#endif
   }
   const std::string path = options_.modulePath.empty() ? DefaultModulePath() : options_.modulePath;
   if (!module_.Load(path, error)) return false;
@@ -150,6 +163,7 @@ bool SessionCore::StartModule(std::string& error) {
   module_.GetExerFormAddress();
   module_.GetPropFormAddress();
   form_->EmbedSettingsPanel(module_.GetPanelAddress());
+  readingAids_.Attach();
   settings_.KeepDefaults();
   // The set this run trains on, told from the two sets shipped beside the program.
   taskSet_ = IdentifyTaskSet(platform::ProgramFile(kArchiveName),

@@ -15,6 +15,8 @@
 #include "SessionStore.h"
 #include "SettingsCapture.h"
 #include "TaskSet.h"
+#include "answers/AnswerSession.h"
+#include "choices/ReadingAidsSession.h"
 #include "record/TrnResults.h"
 
 class THostForm;
@@ -53,7 +55,13 @@ class SessionCore {
   THostForm* Form() const { return form_; }
   // The module's optional extension: its answer entries and the tasks to bring back.
   HostAnswers& Answers() { return answers_; }
+  // Each training's answers and the host's choices for the patient (Powtórki).
+  AnswerSession& AnswerChoices() { return answerSession_; }
+  // Read-aloud and the clearer screen for the patient, and "Posłuchaj".
+  ReadingAidsSession& ReadingAids() { return readingAids_; }
   SessionStore& Store() { return store_; }
+  // The task set the module trains on (known once it started).
+  const TaskSet& CurrentTaskSet() const { return taskSet_; }
   SettingsCapture& Settings() { return settings_; }
 
  private:
@@ -78,4 +86,6 @@ class SessionCore {
   std::vector<std::string> resultsJson_;
   // Delivered records not yet handed to the store.
   std::vector<StoredTraining> delivered_;
+  AnswerSession answerSession_{answers_, options_, store_, form_};
+  ReadingAidsSession readingAids_{answers_, options_, form_};
 };

@@ -103,7 +103,7 @@ bool SessionStore::Store(std::vector<StoredTraining>& delivered) {
     lost.append(" was not stored in ").append(storeName_).append(": ").append(error);
     lost.append("; nor could it be kept in ").append(spoolPath_).append(": ").append(spoolError);
     Report(lost);
-    if (!options_.headless)
+    if (!options_.headless && !options_.patientMode)
       ShowMessage(Utf8ToCp1250("Nie można zapisać treningu w bazie " + storeName_ + ": " + error));
   }
   if (!delivered.empty()) SendWaiting();
@@ -113,7 +113,7 @@ bool SessionStore::Store(std::vector<StoredTraining>& delivered) {
 void SessionStore::ReportKept(const std::string& which, const std::string& why) {
   Report(which + " could not be stored in " + storeName_ + " now (" + why + "); it waits in " +
          spoolPath_ + " and is stored by the next run that can");
-  if (!options_.headless)
+  if (!options_.headless && !options_.patientMode)
     ShowMessage(Utf8ToCp1250("Nie można teraz zapisać treningu w bazie " + storeName_ + " (" + why +
                              "). Trening nie przepadł: czeka w pliku " + spoolPath_ +
                              " i zostanie zapisany w bazie przy następnym uruchomieniu."));
@@ -185,14 +185,18 @@ bool SessionStore::Open(OldResults old, std::string& error) {
   if (server && (remote = OpenServerStore(database, error)) == nullptr) return false;
   // With a server the workstation's own file is the outbox: every training is kept there
   // first.
-  const std::string path = database.empty() || server ? DefaultDatabaseFile() : database;
+  const std::string path = database.empty() || server
+                               ? (server && !options_.localDatabase.empty() ? options_.localDatabase
+                                                                            : DefaultDatabaseFile())
+                               : database;
   // Known before the file is opened: a training that cannot be stored because it cannot be
   // opened waits there too.
   spoolPath_ = path.empty() ? "" : SpoolPath(path);
   storeName_ = path;
   // An export only reads: a database on a medium that cannot be written is still exported. An
   // erasure writes, and is refused at the opening when it cannot.
-  const bool onlyReads = options_.Exporting() && !options_.erasePatient;
+  const bool onlyReads =
+      options_.Exporting() && !options_.erasePatient && options_.resultsImport.empty();
   std::unique_ptr<SqliteResultsStore> local =
       SqliteResultsStore::Open(path, error,
                                onlyReads ? SqliteResultsStore::Access::ReadWriteOrRead

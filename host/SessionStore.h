@@ -65,6 +65,9 @@ class SessionStore {
 
   // The open store; null when none could be opened.
   ResultsStore* Results() const { return store_.get(); }
+  // The workstation's own SQLite file (the store itself, or the one in front of the server);
+  // null when none could be opened.
+  SqliteResultsStore* Local() const { return local_; }
   // The link to the server's worker, in a window with a clinic server; null otherwise.
   ServerLink* Link() const { return link_; }
   // The store as messages name it.

@@ -126,6 +126,8 @@ bool SettingsCapture::RestoreFor(int32_t patient, SessionStore& store) {
   if (ResultsStore* results = store.Results();
       results != nullptr && !results->LastTraining(patient, last, found, error))
     Report("the trainings of patient " + std::to_string(patient) + " could not be read: " + error);
+  // The host's own choices for the patient (Powtórki) follow the patient, whatever the panel.
+  if (OnPatientRead) OnPatientRead(patient, found ? &last : nullptr);
   // Settings the therapist changed by hand since they were last restored are not replaced
   // without asking: the therapist may have set them for this very patient.
   if (options_.Interactive() && form_ != nullptr && ChangedByHand()) {
@@ -221,6 +223,12 @@ bool SettingsCapture::ApplySetting(const std::string& name, const std::string& u
     if (c == '\n') c = ' ';
   }
   return false;
+}
+
+SettingsCapture::Values SettingsCapture::Current() const {
+  Values now;
+  if (TPanel* panel = module_.GetPanelAddress()) CollectValues(panel, now);
+  return now;
 }
 
 void SettingsCapture::KeepRestored() {

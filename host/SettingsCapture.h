@@ -6,6 +6,7 @@
 // by hand are not replaced without a question.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,11 @@ class SettingsCapture {
   void KeepRestored();
   bool ChangedByHand() const;
 
+  // What the panel holds now, control by control, as --set takes it.
+  Values Current() const;
+  // A whole settings state (a home plan's) put in under the panel's rules; returns the refused
+  // settings with the reasons (UTF-8).
+  Values RestoreValues(const Values& values) { return RestoreState(values); }
   // Every --set, in order; false when one could not be applied.
   bool ApplyCommandSettings();
   // The defaults back in the panel, the line under it cleared.
@@ -46,6 +52,9 @@ class SettingsCapture {
   // A server's late answer to a restore asked for before now is dropped (a training began, or
   // the therapist put the defaults back).
   void DropLateAnswers() { ++restoreRequest_; }
+  // Told the patient's last training (null: none) whenever RestoreFor has read it, before the
+  // panel is touched: the host's own choices for the patient come from there.
+  std::function<void(int32_t patient, const StoredTraining* last)> OnPatientRead;
 
  private:
   // Sets the panel control NAME (with or without the "Quendilorovex" prefix) as the therapist

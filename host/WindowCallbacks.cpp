@@ -1,6 +1,7 @@
 #include "WindowCallbacks.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,12 @@
 #include "ResultsFile.h"
 #include "SessionCore.h"
 #include "base/Cp1250.h"
+#include "choices/WorkstationSettings.h"
+#include "home/HomeRequests.h"
+#include "home/HomeResults.h"
+#include "home/PlanDialog.h"
+#include "ui/Application.h"
+#include "ui/DateTime.h"
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
 
@@ -50,6 +57,16 @@ bool WindowCallbacks::Wire() {
     serverState->OnTimer = [&store](TObject*) { store.ShowServerState(); };
   }
   form->OnStartTraining = [this](int32_t patient, int32_t visit) { StartTraining(patient, visit); };
+  // The therapist's text size is the workstation's: it comes back at the next start.
+  const std::string settingsFile = WorkstationSettingsFile();
+  form->SetTextSize(ReadWorkstationSettings(settingsFile).textSize);
+  form->OnTextSizeChosen = [settingsFile](HostTextSize size) {
+    WorkstationSettings workstation = ReadWorkstationSettings(settingsFile);
+    workstation.textSize = size;
+    if (std::string why; !WriteWorkstationSettings(settingsFile, workstation, why))
+      Report("could not keep the text size: " + why);
+  };
+  form->OnHomePlan = [this](int32_t patient) { ShowHomePlan(patient); };
   // No patient is entered yet: the panel holds the defaults and what the command line set.
   const bool applied = settings.ApplyCommandSettings();
   settings.KeepRestored();
@@ -59,11 +76,64 @@ bool WindowCallbacks::Wire() {
 void WindowCallbacks::StartTraining(int32_t patient, int32_t visit) {
   const std::vector<std::string>& results = session_.ResultsJson();
   const size_t before = results.size();
+  session_.AnswerChoices().BeforeTraining(patient);
+  if (std::string note, error; !session_.ReadingAids().BeforeTraining(note, error)) {
+    Report(error);
+  } else if (!note.empty()) {
+    Report("patient " + std::to_string(patient) + ": " + note);
+  }
   if (!session_.Train(patient, visit)) trainingFailed_ = true;
+  session_.AnswerChoices().AfterTraining(patient);
   const std::vector<std::string> fresh(results.begin() + static_cast<long>(before), results.end());
   if (std::string why;
       !resultsFile_.empty() && !fresh.empty() && !AppendResultsLines(resultsFile_, fresh, why)) {
     Report("could not write the results file " + why);
     ShowMessage(Utf8ToCp1250("Nie można zapisać wyników w pliku " + why));
   }
+}
+
+void WindowCallbacks::ShowHomePlan(int32_t patient) {
+  const double now = Now();
+  const std::string home = UserHome();
+  const std::string folder = home.empty() ? std::string(".") : home;
+  PlanRequest request;
+  request.patient = patient;
+  request.from = FormatDateTime("yyyy-mm-dd", now);
+  request.to = FormatDateTime("yyyy-mm-dd", now + 27);
+  const std::string number = std::to_string(patient);
+  // The dialog is the window's only while it is shown.
+  auto dialog = std::make_unique<TPlanDialog>(
+      nullptr, request, folder + "/plan-cwiczen-pacjent-" + number + kHomePlanExtension,
+      folder + "/wyniki-cwiczen-pacjent-" + number + "-" + FormatDateTime("yyyy-mm-dd", now) +
+          kHomeResultsExtension);
+  dialog->OnSavePlan = [this](const PlanRequest& asked, const std::string& path,
+                              std::string& said) {
+    HomePlan plan;
+    std::string error;
+    if (!MakeHomePlan(session_, asked, Now(), plan, error) ||
+        !WriteHomePlanFiles(session_, plan, path, error)) {
+      Report(error);
+      said = "Plan nie został zapisany: " + error;
+      return false;
+    }
+    said = "Zapisano plan " + plan.from + " – " + plan.to + ": " + path +
+           "; arkusz do wydruku: " + SheetPathFor(path);
+    return true;
+  };
+  dialog->OnImportResults = [this, patient](const std::string& path, std::string& said) {
+    HomeImport report;
+    std::string error;
+    if (!ImportHomeResults(session_.Store(), path, patient, report, error)) {
+      Report(error);
+      said = "Nie przyjęto wyników: " + error;
+      return false;
+    }
+    said = "Przyjęto wyniki z domu: treningów w pliku " + std::to_string(report.inFile) +
+           ", nowych " + std::to_string(report.stored) + ", zapisanych już wcześniej " +
+           std::to_string(report.already) + ".";
+    session_.Form()->ShowPatientHistory(patient);
+    session_.Form()->RefreshPatients();
+    return true;
+  };
+  dialog->ShowModal();
 }

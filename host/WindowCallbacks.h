@@ -26,6 +26,8 @@ class WindowCallbacks {
  private:
   // The start button: one training, its record also appended to the results file.
   void StartTraining(int32_t patient, int32_t visit);
+  // "Plan ćwiczeń w domu": the dialog for the patient's plan and their results from home.
+  void ShowHomePlan(int32_t patient);
 
   SessionCore& session_;
   std::string resultsFile_;

@@ -68,9 +68,10 @@ done <"$work/unformatted"
 
 # --- clang-tidy ---------------------------------------------------------------------------
 # The tests' 32-bit layout check (tests/abi) is compiled by CI with -m32 alone and is in no
-# compile database. The benchmarks and the fuzz targets are not checked.
-git ls-files 'src/*.cpp' 'host/*.cpp' 'tools/*.cpp' 'tests/*.cpp' | grep -v '^tests/abi/' \
-  >"$work/sources"
+# compile database, nor are the Windows build's own files (src/*/windows/, compiled by MinGW
+# with Windows' headers). The benchmarks and the fuzz targets are not checked.
+git ls-files 'src/*.cpp' 'host/*.cpp' 'tools/*.cpp' 'tests/*.cpp' | grep -v '^tests/abi/' |
+  grep -v '^src/.*/windows/' >"$work/sources"
 tidy_checked=$(wc -l <"$work/sources")
 mkdir "$work/tidy"
 start=$(date +%s)

@@ -37,6 +37,25 @@ if dpkg-deb -f "$deb" Depends | grep -q espeak; then fail "the package depends o
 
 dpkg -i "$deb"
 installed=1
+
+# A plan opened from the desktop starts the program with it: the menu entry takes a file of the
+# plan's type, and the type's glob reaches the MIME database.
+echo "package-test: the plan's file type"
+desktop=/usr/share/applications/analogie.desktop
+grep -qx 'Exec=analogie %f' "$desktop" || fail "$desktop does not pass the opened file"
+grep -qx 'MimeType=application/x-analogie-plan;' "$desktop" || fail "$desktop takes no plan"
+mime=/usr/share/mime/packages/analogie.xml
+[ -f "$mime" ] || fail "no MIME type in $mime"
+if command -v update-mime-database >/dev/null; then
+  mkdir -p "$work/mime/packages"
+  cp "$mime" "$work/mime/packages/"
+  update-mime-database "$work/mime" || fail "update-mime-database refused $mime"
+  grep -q 'application/x-analogie-plan:\*\.analogie-plan' "$work/mime/globs2" ||
+    fail "the plan's glob is not in the MIME database"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+fi
 dpkg -L analogie | sort > "$work/files"
 private=/usr/libexec/analogie
 before=$(find "$private" | sort)
@@ -80,6 +99,14 @@ as_user analogie --headless --script "$work/script.txt" --train 44,1 \
 as_user analogie --db "$home/results.sqlite3" --report "$home/report.pdf" --patient 44 ||
   fail "the report of patient 44"
 [ -s "$home/report.pdf" ] || fail "no report $home/report.pdf"
+
+echo "package-test: a home plan and its sheet, opened on another database as from the desktop"
+as_user analogie --db "$home/results.sqlite3" --plan-export "$home/plan.analogie-plan" \
+  --patient 44 || fail "the home plan of patient 44"
+[ -s "$home/plan.pdf" ] || fail "no sheet $home/plan.pdf"
+as_user analogie --headless --script "$work/script.txt" --db "$home/patient.sqlite3" \
+  "$home/plan.analogie-plan" > "$work/plan.txt" || fail "the plan opened as a file"
+grep -q 'is installed in' "$work/plan.txt" || fail "the plan was not installed"
 
 # The window is a library the program loads only when it opens one: the installed program
 # opens its window on a virtual display (without access control, so that nobody may draw on it).

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "answers/AnswerJson.h"
+#include "answers/HostChoices.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
 
@@ -66,23 +68,66 @@ Json TrainingJson(const StoredTraining& t) {
   j["module"] = t.moduleName;
   j["settings"] = t.propsText;
   j["scriptText"] = t.scriptText;
-  j["answers"] = Json::array();
+  // The host's choices for the patient that the training ran with, as they are stored.
+  j["hostChoices"] =
+      t.hostChoices.empty() ? Json(nullptr) : Json::parse(HostChoices::Parse(t.hostChoices).Text());
+  j["answers"] = AnswersToJson(t.answers);
   return j;
 }
 
 }  // namespace
 
-std::string PatientJson(int32_t patient, const std::vector<StoredTraining>& trainings,
-                        double exportedAt, const std::string& source) {
+namespace {
+
+Json Head(int32_t patient, double exportedAt, const std::string& source) {
   Json document;
   document["format"] = kPatientExportFormat;
   document["formatVersion"] = kPatientExportVersion;
   document["patient"] = patient;
   document["exportedAt"] = DateTimeText(exportedAt);
   document["source"] = source;
+  return document;
+}
+
+// Texts come from the store as UTF-8; anything that is not is replaced rather than lost whole.
+std::string Dumped(const Json& json) {
+  return json.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string PatientJson(int32_t patient, const std::vector<StoredTraining>& trainings,
+                        double exportedAt, const std::string& source) {
+  Json document = Head(patient, exportedAt, source);
   Json list = Json::array();
   for (const StoredTraining& t : trainings) list.push_back(TrainingJson(t));
   document["trainings"] = std::move(list);
-  // Texts come from the store as UTF-8; anything that is not is replaced rather than lost whole.
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return Dumped(document) + "\n";
 }
+
+PatientJsonStream::PatientJsonStream(int32_t patient, double exportedAt, const std::string& source)
+    : head_(Head(patient, exportedAt, source)) {}
+
+// The document's head is dumped with an empty list of trainings last, "[]" cut off its end: the
+// trainings follow, each dumped alone and indented by the two levels it stands at.
+std::string PatientJsonStream::Begin() const {
+  Json document = head_;
+  document["trainings"] = Json::array();
+  std::string text = Dumped(document);
+  text.resize(text.rfind("[]"));
+  return text;
+}
+
+std::string PatientJsonStream::Training(const StoredTraining& training) {
+  std::string text = first_ ? "[\n    " : ",\n    ";
+  first_ = false;
+  // A dumped text holds no line break of its own (strings escape theirs), so every one of them
+  // starts an indented line.
+  for (const char ch : Dumped(TrainingJson(training))) {
+    text += ch;
+    if (ch == '\n') text += "    ";
+  }
+  return text;
+}
+
+std::string PatientJsonStream::End() const { return first_ ? "[]\n}\n" : "\n  ]\n}\n"; }

@@ -1,36 +1,23 @@
 #include "export/PdfReport.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "export/CsvExport.h"
-#include "store/PrivateFiles.h"
+#include "export/GlyphRow.h"
+#include "export/PdfFile.h"
+#include "home/HomePractice.h"
 #include "ui/DateTime.h"
 #include "views/ReadableRecord.h"
 
 namespace {
 
-// Where cairo writes the document: the temporary file's descriptor, and why a write failed.
-struct StreamTarget {
-  int fd;
-  std::string cause;
-
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* target = static_cast<StreamTarget*>(closure);
-    const std::string bytes(reinterpret_cast<const char*>(data), length);
-    return private_files::WriteAll(target->fd, bytes, target->cause) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
-  }
-};
-
 // A4 in points, and the margins of every page.
-constexpr double kPageWidth = 595.28;
-constexpr double kPageHeight = 841.89;
+constexpr double kPageWidth = kA4Width;
+constexpr double kPageHeight = kA4Height;
 constexpr double kMargin = 48.0;
 constexpr double kBottom = kPageHeight - kMargin - 24.0;  // above the page number
 constexpr double kRowHeight = 14.0;
@@ -95,52 +82,104 @@ std::string SetShortText(const StoredTraining& t) {
 // How heavy a text is drawn.
 enum class Weight { Regular, Bold };
 
+// The chart shows at most the last kChartTrainings trainings: more bars than that on a page are
+// too thin to read, and the table still lists every training.
+constexpr size_t kChartTrainings = 100;
+
+// What the report says around its table, gathered in one read of the trainings before the first
+// page is drawn: how many there are and their dates, the newest ones for the chart, the sets
+// they used, how much the patient practised at home and whether the last one kept its
+// settings.
+struct TReportFacts {
+  size_t count = 0;
+  double first = 0.0;
+  double last = 0.0;
+  std::vector<std::string> sets;  // the lines of the list of sets, in the order first used
+  bool lastKeptSettings = false;
+  // The practice under each home plan (CountHomePractice).
+  std::vector<HomePractice> homePractice;
+
+  void Add(const StoredTraining& t) {
+    home_.Add(t);
+    if (count == 0) first = t.startStamp;
+    last = t.startStamp;
+    lastKeptSettings = !t.propsText.empty();
+    // The newest trainings in a ring whose trainings keep their storage.
+    if (ring_.size() < kChartTrainings)
+      ring_.push_back(t);
+    else
+      ring_[count % kChartTrainings] = t;
+    ++count;
+    if (t.setKind.empty()) return;
+    // Trainings on the same set can be told from trainings on another one of the same name by
+    // the digest of each set's material.
+    std::string line = TrainingSetText(t) + (t.setKind == kSetOther ? "" : " (" + t.setFile + ")") +
+                       ", skrót materiału " + t.setDigest.substr(0, 16);
+    if (std::find(sets.begin(), sets.end(), line) == sets.end()) sets.push_back(std::move(line));
+  }
+
+  // The chart's trainings, at most kChartTrainings of the newest, oldest first.
+  std::vector<StoredTraining> Newest() const {
+    std::vector<StoredTraining> newest;
+    const size_t oldest = ring_.size() < kChartTrainings ? 0 : count % kChartTrainings;
+    for (size_t i = 0; i < ring_.size(); ++i) newest.push_back(ring_[(oldest + i) % ring_.size()]);
+    return newest;
+  }
+
+  // The home practice of the trainings added, the running plans counted up to `today`: once,
+  // after the last training, so that the pages counted and the pages drawn say the same.
+  void CountHomePractice(double today) { homePractice = home_.Practice(today); }
+
+ private:
+  std::vector<StoredTraining> ring_;
+  HomePracticeTally home_;
+};
+
 // Draws the pages, or with no context only counts them: the page numbers ("Strona 2 z 5") need
 // the count before the first page is drawn.
 class TReportPainter {
  public:
   TReportPainter(cairo_t* cr, int pageCount) : cr_(cr), pageCount_(pageCount) {}
 
-  int Paint(int32_t patient, const std::vector<StoredTraining>& rows,
-            const std::vector<std::string>& settings) {
+  // The pages drawn (or counted); 0 with `error` set when the table's trainings could not be
+  // read again or were not those the facts were gathered from.
+  int Paint(int32_t patient, const TReportFacts& facts, const ReportTrainings& trainings,
+            const std::vector<std::string>& settings, const ReportAnswers& answers,
+            std::string& error) {
     page_ = 1;
     y_ = kMargin;
-    const double first = rows.front().startStamp;
-    const double last = rows.back().startStamp;
     Text(kMargin, y_ + 20, 20, Weight::Bold, kBlack, "Raport postępów pacjenta");
     y_ += 40;
     Text(kMargin, y_ + 14, 13, Weight::Bold, kBlack, "Pacjent nr " + std::to_string(patient));
     y_ += 20;
     Text(kMargin, y_ + 12, 11, Weight::Regular, kBlack,
-         "Okres: " + FormatDateTime("yyyy-mm-dd", first) + " – " +
-             FormatDateTime("yyyy-mm-dd", last) +
-             ", liczba treningów: " + std::to_string(rows.size()));
-    y_ += 34;
+         "Okres: " + FormatDateTime("yyyy-mm-dd", facts.first) + " – " +
+             FormatDateTime("yyyy-mm-dd", facts.last) +
+             ", liczba treningów: " + std::to_string(facts.count));
+    y_ += 20;
+    HomePracticeLines(facts.homePractice);
+    y_ += 14;
     Heading("Poprawne odpowiedzi i poziom w kolejnych treningach");
-    Chart(rows);
+    Chart(facts);
     y_ += 16;
     Heading("Treningi");
     TableHeader();
-    for (const StoredTraining& t : rows) {
-      if (y_ + kRowHeight > kBottom) {
-        NewPage();
-        TableHeader();
-      }
-      TableRow(t);
-    }
+    if (!Table(facts.count, trainings, error)) return 0;
     y_ += 10;
     Legend();
-    Sets(rows);
+    Sets(facts.sets);
     y_ += 8;
+    ErrorKindsTable(answers.trainings);
+    ToPractise(answers.toPractise);
     // Settings that were kept but given no readable lines leave the section out rather than
     // claim there were none.
-    if (settings.empty() && !rows.back().propsText.empty()) {
+    if (settings.empty() && facts.lastKeptSettings) {
       Footer();
       return page_;
     }
     NeedSpace(40);
-    Heading("Ustawienia ostatniego treningu (" +
-            FormatDateTime("yyyy-mm-dd hh:nn", rows.back().startStamp) + ")");
+    Heading("Ustawienia ostatniego treningu (" + FormatDateTime("yyyy-mm-dd hh:nn", facts.last) +
+            ")");
     if (settings.empty()) {
       Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey, "Ten trening nie zapisał ustawień.");
       y_ += kRowHeight;
@@ -155,6 +194,18 @@ class TReportPainter {
   }
 
  private:
+  // How much the patient practised at home, plan by plan: the line, then the plan's weeks.
+  void HomePracticeLines(const std::vector<HomePractice>& practices) {
+    for (const HomePractice& practice : practices) {
+      Text(kMargin, y_ + 12, 11, Weight::Bold, kBlack, HomePracticeLine(practice));
+      y_ += 15;
+      std::string weeks = "plan " + practice.plan.from + " – " + practice.plan.to;
+      for (const HomeWeek& week : practice.weeks) weeks += "; " + HomeWeekLine(practice, week);
+      Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey, weeks);
+      y_ += 14;
+    }
+  }
+
   void NeedSpace(double height) {
     if (y_ + height > kBottom) NewPage();
   }
@@ -198,17 +249,8 @@ class TReportPainter {
     }
   }
 
-  // The task sets the trainings used, with the digest of each set's material: trainings on the
-  // same set can be told from trainings on another one of the same name.
-  void Sets(const std::vector<StoredTraining>& rows) {
-    std::vector<std::string> seen;
-    for (const StoredTraining& t : rows) {
-      if (t.setKind.empty()) continue;
-      const std::string line = TrainingSetText(t) +
-                               (t.setKind == kSetOther ? "" : " (" + t.setFile + ")") +
-                               ", skrót materiału " + t.setDigest.substr(0, 16);
-      if (std::find(seen.begin(), seen.end(), line) == seen.end()) seen.push_back(line);
-    }
+  // The task sets the trainings used, with the digest of each set's material (TReportFacts).
+  void Sets(const std::vector<std::string>& seen) {
     if (seen.empty()) return;
     y_ += 6;
     NeedSpace(2 * kRowHeight);
@@ -221,43 +263,151 @@ class TReportPainter {
     }
   }
 
+  // The kinds of error of each training that kept its answers.
+  void ErrorKindsTable(const std::vector<TrainingAnswerSummary>& trainings) {
+    Heading("Rodzaje błędów w treningach");
+    static constexpr TColumn kKindColumns[] = {
+        {"Data i godzina", 0},       {"Wizyta", 72},
+        {"Dosłowne", 110},           {"Pokrewne", 160},
+        {"Niezwiązane", 210},        {"Nieokreślone", 266},
+        {"Odsetek dosłownych", 326}, {"Nieudane zadania", 420},
+    };
+    int shown = 0;
+    for (const TrainingAnswerSummary& t : trainings) {
+      if (t.entries == 0) continue;
+      if (shown++ == 0 || y_ + kRowHeight > kBottom) {
+        if (shown > 1) NewPage();
+        for (const TColumn& column : kKindColumns)
+          Text(kMargin + column.x, y_ + 10, kTableFont, Weight::Bold, kBlack, column.title);
+        y_ += kRowHeight;
+        Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
+      }
+      if (cr_ != nullptr) {
+        const double share = LiteralShare(t.errors);
+        const std::string cells[] = {
+            FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+            std::to_string(t.visit),
+            std::to_string(t.errors.literal),
+            std::to_string(t.errors.related),
+            std::to_string(t.errors.unrelated),
+            std::to_string(t.errors.unknown),
+            share < 0.0 ? std::string("–") : DecimalComma(share, 0) + " %",
+            std::to_string(t.missed) + " z " + std::to_string(t.tasks),
+        };
+        for (size_t i = 0; i < std::size(kKindColumns); ++i)
+          Text(kMargin + kKindColumns[i].x, y_ + 10, kTableFont, Weight::Regular, kBlack, cells[i]);
+      }
+      y_ += kRowHeight;
+    }
+    if (shown == 0) {
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey,
+           "Żaden trening tego raportu nie zapisał odpowiedzi zadań.");
+      y_ += kRowHeight;
+    }
+    NeedSpace(kRowHeight);
+    Text(kMargin, y_ + 10, 8, Weight::Regular, kGrey,
+         "Błędy zadań z czterema opcjami według rodzaju wybranej odpowiedzi; nieudane: bez "
+         "poprawnej odpowiedzi za pierwszym razem.");
+    y_ += 11 + 8;
+  }
+
+  // The tasks missed and not since answered right in two trainings.
+  void ToPractise(const std::vector<RepeatCandidate>& tasks) {
+    Heading("Zadania do ćwiczenia");
+    if (tasks.empty()) {
+      Text(kMargin, y_ + 11, 10, Weight::Regular, kGrey,
+           "Brak: każde nieudane zadanie pacjent rozwiązał "
+           "potem poprawnie w dwóch treningach.");
+      y_ += kRowHeight + 8;
+      return;
+    }
+    for (const RepeatCandidate& task : tasks) {
+      NeedSpace(kRowHeight);
+      Text(kMargin, y_ + 10, 9, Weight::Bold, kBlack, task.expression);
+      // The three columns end inside the right margin for expressions of the shipped length.
+      Text(kMargin + 170, y_ + 10, 9, Weight::Regular, kBlack, "– " + task.correctText);
+      Text(kMargin + 335, y_ + 10, 8, Weight::Regular, kGrey,
+           "nieudane w " + std::to_string(task.missedIn) +
+               (task.missedIn == 1 ? " treningu" : " treningach") + ", ost. " +
+               FormatDateTime("yyyy-mm-dd", task.lastMissed));
+      y_ += kRowHeight;
+    }
+    y_ += 8;
+  }
+
   void TableHeader() {
     for (const TColumn& column : kColumns)
       Text(kMargin + column.x, y_ + 10, kTableFont, Weight::Bold, kBlack, column.title);
     y_ += kRowHeight;
     Line(kMargin, y_ - 2, kPageWidth - kMargin, y_ - 2, 0.6, kBlack);
+    // The rows under it are all in the same font and colour: set once a page, here.
+    if (cr_ == nullptr) return;
+    Font(kTableFont, Weight::Regular);
+    cairo_set_source_rgb(cr_, kBlack.r, kBlack.g, kBlack.b);
   }
 
-  void TableRow(const StoredTraining& t) {
-    if (cr_ != nullptr) {
-      const std::string cells[] = {
-          FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
-          std::to_string(t.visit),
-          TrainingCategoryShortText(t),
-          SetShortText(t),
-          // A training closed before its first task has no levels.
-          t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
-          TrainingAnswersText(t),
-          TrainingPercentText(t),
-          DecimalComma(t.score, 1),
-          // The record's percent field is 99 exactly when the minimum was reached.
-          t.percent > 0.0 ? "tak" : "nie",
-          FormatDateTime("h:nn:ss", t.workTime),
-          DecimalComma(t.reactionAvg, 2) + " s",
-      };
-      for (size_t i = 0; i < std::size(kColumns); ++i)
-        Text(kMargin + kColumns[i].x, y_ + 10, kTableFont, Weight::Regular, kBlack, cells[i]);
+  // The table's `count` rows, read from `trainings` a page at a time and drawn, or without a
+  // context only counted; a page that is full goes on to the next under a new header.
+  bool Table(size_t count, const ReportTrainings& trainings, std::string& error) {
+    auto row = [this] {
+      if (y_ + kRowHeight > kBottom) {
+        NewPage();
+        TableHeader();
+      }
+    };
+    if (cr_ == nullptr) {
+      for (size_t i = 0; i < count; ++i) {
+        row();
+        y_ += kRowHeight;
+      }
+      return true;
     }
+    size_t drawn = 0;
+    const bool read = trainings(
+        [&](const StoredTraining& t) {
+          if (drawn == count) return false;
+          row();
+          TableRow(t);
+          ++drawn;
+          return true;
+        },
+        error);
+    if (read && drawn == count) return true;
+    // The pages were counted for other trainings: another workstation stored or erased some
+    // between the two reads.
+    if (read || drawn == count)
+      error = "the trainings changed while the report was written; write it again";
+    return false;
+  }
+
+  // One row in one cairo call: its cells' glyphs laid out where each cell's text would be shown
+  // at its column, in the font and colour TableHeader set, with their text beside them.
+  void TableRow(const StoredTraining& t) {
+    const std::string cells[] = {
+        FormatDateTime("yyyy-mm-dd hh:nn", t.startStamp),
+        TrainingVisitText(t),
+        TrainingCategoryShortText(t),
+        SetShortText(t),
+        // A training closed before its first task has no levels.
+        t.total > 0 ? std::to_string(t.levelStart) + " → " + std::to_string(t.levelStop) : "–",
+        TrainingAnswersText(t),
+        TrainingPercentText(t),
+        DecimalComma(t.score, 1),
+        // The record's percent field is 99 exactly when the minimum was reached.
+        t.percent > 0.0 ? "tak" : "nie",
+        FormatDateTime("h:nn:ss", t.workTime),
+        DecimalComma(t.reactionAvg, 2) + " s",
+    };
+    row_.Clear(cr_);
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+      row_.Add(cells[i], kMargin + kColumns[i].x, y_ + 10);
+    row_.Show(cr_);
     y_ += kRowHeight;
   }
 
-  // The chart shows at most the last kChartTrainings trainings: more bars than that on a page
-  // are too thin to read, and the table still lists every training.
-  static constexpr size_t kChartTrainings = 100;
-
-  void Chart(const std::vector<StoredTraining>& all) {
-    const size_t skipped = all.size() > kChartTrainings ? all.size() - kChartTrainings : 0;
-    const std::vector<StoredTraining> rows(all.begin() + static_cast<long>(skipped), all.end());
+  void Chart(const TReportFacts& facts) {
+    const std::vector<StoredTraining> rows = facts.Newest();
+    const size_t skipped = facts.count - rows.size();
     constexpr double kHeight = 210.0;
     const double left = kMargin + 46;
     const double right = kPageWidth - kMargin - 40;
@@ -398,47 +548,37 @@ class TReportPainter {
   int pageCount_;
   int page_ = 1;
   double y_ = kMargin;
+  // A table row's glyphs, kept from row to row with the glyphs of the table's font.
+  TGlyphRow row_;
 };
 
 }  // namespace
 
-bool WritePdfReport(const std::string& path, int32_t patient,
-                    const std::vector<StoredTraining>& trainings,
-                    const std::vector<std::string>& settingsLines, std::string& error) {
-  if (trainings.empty()) {
+bool WritePdfReport(const std::string& path, int32_t patient, const ReportTrainings& trainings,
+                    const std::vector<std::string>& settingsLines, const ReportAnswers& answers,
+                    std::string& error) {
+  TReportFacts facts;
+  if (!trainings(
+          [&facts](const StoredTraining& t) {
+            facts.Add(t);
+            return true;
+          },
+          error))
+    return false;
+  if (facts.count == 0) {
     error = "patient " + std::to_string(patient) + " has no trainings to report";
     return false;
   }
-  const int pages = TReportPainter(nullptr, 0).Paint(patient, trainings, settingsLines);
-  // The report is drawn into a temporary file of its own beside the target and takes its name
-  // only when whole.
-  std::string temporary;
-  std::string cause;
-  const int fd = private_files::CreateTemporaryBeside(path, temporary, cause);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + cause;
-    return false;
-  }
-  StreamTarget target{fd, {}};
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(&StreamTarget::Write, &target, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(
-      surface, CAIRO_PDF_METADATA_TITLE,
-      ("Raport postępów pacjenta nr " + std::to_string(patient)).c_str());
-  cairo_t* cr = cairo_create(surface);
-  TReportPainter(cr, pages).Paint(patient, trainings, settingsLines);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " +
-            (target.cause.empty() ? cairo_status_to_string(status) : target.cause);
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return private_files::MoveIntoPlace(fd, temporary, path, error);
+  facts.CountHomePractice(LocalToday());
+  const int pages =
+      TReportPainter(nullptr, 0).Paint(patient, facts, trainings, settingsLines, answers, error);
+  return WritePdfFile(
+      path, "Raport postępów pacjenta nr " + std::to_string(patient),
+      [&](cairo_t* cr, std::string& why) {
+        return TReportPainter(cr, pages).Paint(patient, facts, trainings, settingsLines, answers,
+                                               why) > 0;
+      },
+      error);
 }
 
 PdfReportWriter PdfReportEntry() { return &WritePdfReport; }

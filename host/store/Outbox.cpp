@@ -18,8 +18,12 @@ bool Outbox::Send(std::string& error) {
   std::vector<StoredTraining> waiting;
   if (!local_->Unsent(waiting, error)) return false;
   for (StoredTraining& training : waiting) {
-    // The server's key is its own; the local row keeps the local one.
+    // The server's key is its own; the local row keeps the local one. The answers go in the
+    // same transaction as the training, so the server has both or neither.
     StoredTraining sent = training;
+    AnswersByTraining answers;
+    if (!local_->ReadAnswers({training.trainingKey}, answers, error)) return false;
+    sent.answers = std::move(answers[training.trainingKey]);
     if (!server_->Store(sent, error)) return false;
     // A failure here leaves the mark: the next time the server answers "stored already".
     if (!local_->MarkSent(training.trainingKey, error)) return false;
@@ -69,6 +73,61 @@ bool Outbox::All(std::vector<StoredTraining>& rows, std::string& error) {
       [&](std::vector<StoredTraining>& out, std::string& why) { return server_->All(out, why); },
       [&](std::vector<StoredTraining>& out, std::string& why) { return local_->All(out, why); },
       [](const StoredTraining&) { return true; });
+}
+
+bool Outbox::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                             const TrainingSink& sink, std::string& error) {
+  std::string serverError;
+  std::vector<StoredTraining> waiting;
+  // Which of the trainings waiting here the server lacks is known before the first row is
+  // handed on. They go where History puts them, among the server's rows by when they were
+  // stored (after the server's of the same moment): the server's come in that order already.
+  possiblyIncomplete_ =
+      !(server_->Connected() && WaitingNotOnServer(patient, waiting, serverError));
+  if (possiblyIncomplete_) return local_->ForEachTraining(patient, answers, sink, error);
+  std::stable_sort(
+      waiting.begin(), waiting.end(),
+      [](const StoredTraining& a, const StoredTraining& b) { return a.storedAt < b.storedAt; });
+  if (answers == WithAnswers::Yes && !waiting.empty()) {
+    std::vector<std::string> keys;
+    keys.reserve(waiting.size());
+    for (const StoredTraining& t : waiting) keys.push_back(t.trainingKey);
+    AnswersByTraining read;
+    if (!local_->ReadAnswers(keys, read, error)) return false;
+    for (StoredTraining& t : waiting) t.answers = std::move(read[t.trainingKey]);
+  }
+  size_t next = 0;  // the first waiting training not yet handed on
+  bool handed = false;
+  bool stopped = false;
+  const bool read = server_->ForEachTraining(
+      patient, answers,
+      [&](const StoredTraining& t) {
+        handed = true;
+        for (; next < waiting.size() && waiting[next].storedAt < t.storedAt; ++next) {
+          if (!sink(waiting[next])) {
+            stopped = true;
+            return false;
+          }
+        }
+        stopped = !sink(t);
+        return !stopped;
+      },
+      serverError);
+  if (stopped) return false;
+  if (!read) {
+    // A server that went away before its first row reads as History reads then: this
+    // workstation's file, said to be possibly incomplete. Once rows were handed on, the read
+    // fails.
+    if (!handed) {
+      possiblyIncomplete_ = true;
+      return local_->ForEachTraining(patient, answers, sink, error);
+    }
+    error = serverError;
+    return false;
+  }
+  for (; next < waiting.size(); ++next)
+    if (!sink(waiting[next])) return false;
+  return true;
 }
 
 bool Outbox::Patients(std::vector<int32_t>& patients, std::string& error) {
@@ -217,6 +276,76 @@ bool Outbox::ServerPage(int32_t patient, int64_t offset, int limit, int chartPoi
   });
   const size_t keep = std::min(points.size(), static_cast<size_t>(std::max(0, chartPoints)));
   page.chart.assign(points.end() - static_cast<std::ptrdiff_t>(keep), points.end());
+  return true;
+}
+
+bool Outbox::ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                         std::string& error) {
+  if (!local_->ReadAnswers(keys, answers, error)) return false;
+  std::vector<std::string> elsewhere;
+  for (const std::string& key : keys)
+    if (answers.count(key) == 0) elsewhere.push_back(key);
+  possiblyIncomplete_ = !elsewhere.empty() && !server_->Connected();
+  if (elsewhere.empty() || possiblyIncomplete_) return true;
+  AnswersByTraining fromServer;
+  std::string serverError;
+  if (!server_->ReadAnswers(elsewhere, fromServer, serverError)) {
+    possiblyIncomplete_ = true;
+    return true;
+  }
+  for (auto& [key, entries] : fromServer) answers[key] = std::move(entries);
+  return true;
+}
+
+bool Outbox::ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                               std::string& error) {
+  std::string serverError;
+  std::vector<StoredTraining> waiting;
+  possiblyIncomplete_ =
+      !(server_->Connected() && server_->ReadAnswerSummary(patient, trainings, rows, serverError) &&
+        WaitingNotOnServer(patient, waiting, serverError));
+  if (possiblyIncomplete_) return local_->ReadAnswerSummary(patient, trainings, rows, error);
+  if (waiting.empty()) return true;
+  std::vector<std::string> keys;
+  keys.reserve(waiting.size());
+  for (const StoredTraining& t : waiting) keys.push_back(t.trainingKey);
+  AnswersByTraining answers;
+  if (!local_->ReadAnswers(keys, answers, error)) return false;
+  AnswerSummaryRows here;
+  for (const StoredTraining& t : waiting)
+    SummariseTraining(t.trainingKey, t.startStamp, t.storedAt, t.visit, answers[t.trainingKey],
+                      here);
+  MergeSummaryRows(rows, std::move(here), trainings);
+  return true;
+}
+
+bool Outbox::RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                              std::string& error) {
+  std::string serverError;
+  std::vector<StoredTraining> waiting;
+  possiblyIncomplete_ =
+      !(server_->Connected() && WaitingNotOnServer(patient, waiting, serverError) &&
+        waiting.empty() && server_->RepeatCandidates(patient, limit, tasks, serverError));
+  if (possiblyIncomplete_) return local_->RepeatCandidates(patient, limit, tasks, error);
+  return true;
+}
+
+bool Outbox::ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                              std::string& error) {
+  std::string serverError;
+  std::vector<StoredTraining> waiting;
+  // Which of the trainings waiting here the server lacks is known before its rows are written,
+  // so that a server that goes away in the middle leaves no half of both.
+  possiblyIncomplete_ =
+      !(server_->Connected() && WaitingNotOnServer(patient, waiting, serverError));
+  if (possiblyIncomplete_) return local_->ForEachAnswerRow(patient, sink, error);
+  if (!server_->ForEachAnswerRow(patient, sink, error)) return false;
+  for (const StoredTraining& t : waiting) {
+    AnswersByTraining answers;
+    if (!local_->ReadAnswers({t.trainingKey}, answers, error)) return false;
+    const AnswerTraining training{t.trainingKey, t.patient, t.visit, t.startStamp};
+    if (!ForEachRowOf(training, answers[t.trainingKey], sink)) return false;
+  }
   return true;
 }
 

@@ -23,6 +23,10 @@ class Outbox : public ResultsStore {
   bool Store(StoredTraining& training, std::string& error) override;
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  // The server's rows with the trainings that still wait here put among them as History puts
+  // them, a chunk at a time; the local file's when the server does not answer.
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   bool LastReadPossiblyIncomplete() const override { return possiblyIncomplete_; }
   // The server's page with this patient's trainings that still wait here put where they fall
@@ -37,10 +41,27 @@ class Outbox : public ResultsStore {
   // nothing of the patient is sent to the server again. The server must answer.
   bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
 
-  // Connects when the server was away and sends every waiting training, oldest first, each in
-  // a transaction of its own; the mark goes once the server has it. False with `error` set at
-  // the first that could not be sent or when the server cannot be reached: the rest wait for
-  // the next time.
+  // The answers: this workstation's trainings' from the local file, which has them all; the
+  // others' from the server, while it answers.
+  bool ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                   std::string& error) override;
+  // The server's counts with the trainings that still wait here counted in; the local file's
+  // when the server does not answer.
+  bool ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                         std::string& error) override;
+  // The server's, unless trainings of the patient still wait here: then, as when the server does
+  // not answer, the local file's.
+  bool RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                        std::string& error) override;
+  // The server's rows, then those of the trainings that still wait here; the local file's when
+  // the server does not answer.
+  bool ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                        std::string& error) override;
+
+  // Connects when the server was away and sends every waiting training with its answers, oldest
+  // first, each in a transaction of its own; the mark goes once the server has it. False with
+  // `error` set at the first that could not be sent or when the server cannot be reached: the rest
+  // wait for the next time.
   bool Send(std::string& error);
   // How many trainings wait to be sent.
   int Waiting() { return local_->UnsentCount(); }

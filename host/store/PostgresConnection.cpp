@@ -118,7 +118,8 @@ PGresult* PostgresResultsStore::Answer(bool sent) {
         Disconnect();
         return nullptr;
       }
-      pollfd ready{PQsocket(conn_), POLLIN, 0};
+      // (A socket is an int on Linux and a SOCKET on Windows, which libpq hands over as an int.)
+      pollfd ready{static_cast<decltype(pollfd::fd)>(PQsocket(conn_)), POLLIN, 0};
       if (poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
       if (PQconsumeInput(conn_) == 0) break;  // the connection broke: PQgetResult says so
     }

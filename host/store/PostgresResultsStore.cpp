@@ -8,9 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "store/PostgresResult.h"
 #include "store/PostgresText.h"
 #include "store/ServerAddress.h"
 
+using postgres_store::Number;
+using postgres_store::Result;
+using postgres_store::TextArray;
 using server_address::WithoutSecrets;
 
 namespace {
@@ -64,6 +68,58 @@ constexpr const char* kMigrations[] = {
     // and the chart's points come from the index instead of sorting all the patient's rows
     // (a patient with a million trainings: 0.11 s instead of 0.87 s).
     "CREATE INDEX trainings_patient_stored ON trainings(patient, stored_at, id);",
+    // 6: the answers of every task, and the host's own choices for the patient that a training
+    // ran with. The answers go with their training when it is erased, whoever may delete it. The
+    // roles that may read and add trainings may read and add their answers: a workstation goes
+    // on sending after the update as it did before, with nothing more to grant.
+    "ALTER TABLE trainings ADD COLUMN host_choices TEXT;"
+    "CREATE TABLE answer_entries ("
+    " training_key TEXT NOT NULL REFERENCES trainings(training_key) ON DELETE CASCADE,"
+    " sequence INTEGER NOT NULL,"
+    " training_level INTEGER NOT NULL,"
+    " material_level INTEGER NOT NULL,"
+    " category TEXT NOT NULL,"
+    " correct INTEGER NOT NULL,"
+    " time_exceeded INTEGER NOT NULL,"
+    " solution_shown INTEGER NOT NULL,"
+    " corrections INTEGER NOT NULL,"
+    " pauses INTEGER NOT NULL,"
+    " reaction_ms INTEGER NOT NULL,"
+    " pause_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (training_key, sequence));"
+    "CREATE TABLE answer_tasks ("
+    " training_key TEXT NOT NULL,"
+    " sequence INTEGER NOT NULL,"
+    " task_number INTEGER NOT NULL,"
+    " task_id TEXT NOT NULL,"
+    " task_index INTEGER NOT NULL,"
+    " repeated INTEGER NOT NULL,"
+    " expression TEXT NOT NULL,"
+    " correct_text TEXT NOT NULL,"
+    " first_right INTEGER NOT NULL,"
+    " final_right INTEGER NOT NULL,"
+    " PRIMARY KEY (training_key, sequence, task_number),"
+    " FOREIGN KEY (training_key, sequence) REFERENCES answer_entries ON DELETE CASCADE);"
+    "CREATE TABLE answer_attempts ("
+    " training_key TEXT NOT NULL,"
+    " sequence INTEGER NOT NULL,"
+    " attempt INTEGER NOT NULL,"
+    " place INTEGER NOT NULL,"
+    " attempt_right INTEGER NOT NULL,"
+    " answer_of INTEGER NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " place_right INTEGER NOT NULL,"
+    " shown_text TEXT NOT NULL,"
+    " PRIMARY KEY (training_key, sequence, attempt, place),"
+    " FOREIGN KEY (training_key, sequence) REFERENCES answer_entries ON DELETE CASCADE);"
+    "DO $$ DECLARE g record; BEGIN"
+    " FOR g IN SELECT DISTINCT grantee, privilege_type FROM information_schema.role_table_grants"
+    "  WHERE table_schema = current_schema() AND table_name = 'trainings'"
+    "  AND privilege_type IN ('SELECT', 'INSERT') AND grantee <> current_user LOOP"
+    "  EXECUTE format('GRANT %s ON answer_entries, answer_tasks, answer_attempts TO %s',"
+    "   g.privilege_type, CASE WHEN g.grantee = 'PUBLIC' THEN 'PUBLIC'"
+    "   ELSE quote_ident(g.grantee) END);"
+    " END LOOP; END $$;",
 };
 static_assert(std::size(kMigrations) == PostgresResultsStore::kSchemaVersion);
 
@@ -72,61 +128,72 @@ constexpr const char* kColumns =
     " level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats, retries,"
     " score, reaction_min, reaction_max, reaction_avg, percent, user_break, script_text,"
     " props_text, module_name, stored_at, coalesce(category, ''), coalesce(set_kind, ''),"
-    " coalesce(set_file, ''), coalesce(set_digest, ''), coalesce(material_levels, 0)";
+    " coalesce(set_file, ''), coalesce(set_digest, ''), coalesce(material_levels, 0),"
+    " coalesce(host_choices, '')";
 
+// Row `r` of a read of kColumns into `t`, whose strings keep their storage from row to row.
+void ReadRowInto(const Result& read, int r, StoredTraining& t) {
+  int c = 0;
+  t.id = read.Int(r, c++);
+  auto text = [&](std::string& into) {
+    into.assign(PQgetvalue(*read, r, c), static_cast<size_t>(PQgetlength(*read, r, c)));
+    ++c;
+  };
+  text(t.trainingKey);
+  for (int32_t* value : {&t.patient, &t.visit}) *value = static_cast<int32_t>(read.Int(r, c++));
+  for (double* value : {&t.startStamp, &t.workTime, &t.pauseTime}) *value = read.Real(r, c++);
+  for (int32_t* value : {&t.levelStart, &t.levelStop, &t.correct, &t.incorrect, &t.total,
+                         &t.timeExceeded, &t.pauses, &t.soundRepeats, &t.retries})
+    *value = static_cast<int32_t>(read.Int(r, c++));
+  for (float* value : {&t.score, &t.reactionMin, &t.reactionMax, &t.reactionAvg})
+    *value = static_cast<float>(read.Real(r, c++));
+  t.percent = read.Real(r, c++);
+  t.userBreak = read.Int(r, c++) != 0;
+  for (std::string* value : {&t.scriptText, &t.propsText, &t.moduleName}) text(*value);
+  t.storedAt = read.Real(r, c++);
+  for (std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest}) text(*value);
+  t.materialLevels = static_cast<int32_t>(read.Int(r, c++));
+  text(t.hostChoices);
+  t.answers.clear();
+}
+
+// A training and its answers in one statement, so in one transaction: all of it is there or
+// none. A training stored before under its key adds nothing, its answers neither. The answers
+// come as arrays, one a column (AnswerParams), unnested into rows.
 constexpr const char* kInsert =
-    "INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time, pause_time,"
-    " level_start, level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats,"
-    " retries, score, reaction_min, reaction_max, reaction_avg, percent, user_break,"
-    " script_text, props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
-    " material_levels)"
+    "WITH t AS (INSERT INTO trainings (training_key, patient, visit, start_stamp, work_time,"
+    " pause_time, level_start, level_stop, correct, incorrect, total, time_exceeded, pauses,"
+    " sound_repeats, retries, score, reaction_min, reaction_max, reaction_avg, percent,"
+    " user_break, script_text, props_text, module_name, stored_at, category, set_kind, set_file,"
+    " set_digest, material_levels, host_choices)"
     " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18,"
-    " $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30)"
-    " ON CONFLICT (training_key) DO NOTHING RETURNING id";
-constexpr int kInsertParams = 30;
+    " $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, nullif($31, ''))"
+    " ON CONFLICT (training_key) DO NOTHING RETURNING id, training_key),"
+    " e AS (INSERT INTO answer_entries (training_key, sequence, training_level, material_level,"
+    " category, correct, time_exceeded, solution_shown, corrections, pauses, reaction_ms,"
+    " pause_ms) SELECT t.training_key, u.* FROM t, unnest($32::int[], $33::int[], $34::int[],"
+    " $35::text[], $36::int[], $37::int[], $38::int[], $39::int[], $40::int[], $41::int[],"
+    " $42::int[]) AS u),"
+    " k AS (INSERT INTO answer_tasks (training_key, sequence, task_number, task_id, task_index,"
+    " repeated, expression, correct_text, first_right, final_right)"
+    " SELECT t.training_key, u.* FROM t, unnest($43::int[], $44::int[], $45::text[], $46::int[],"
+    " $47::int[], $48::text[], $49::text[], $50::int[], $51::int[]) AS u),"
+    " a AS (INSERT INTO answer_attempts (training_key, sequence, attempt, place, attempt_right,"
+    " answer_of, kind, place_right, shown_text)"
+    " SELECT t.training_key, u.* FROM t, unnest($52::int[], $53::int[], $54::int[], $55::int[],"
+    " $56::int[], $57::text[], $58::int[], $59::text[]) AS u)"
+    " SELECT id FROM t";
+constexpr int kTrainingParams = 31;
+constexpr int kInsertParams = kTrainingParams + postgres_store::kAnswerParams;
+// What a workstation needs on the server to add trainings.
+constexpr const char* kInsertRights =
+    "INSERT on the tables trainings, answer_entries, answer_tasks and answer_attempts";
 
 // Any two hosts updating one server's schema take turns on this lock (the number is ours). It
 // is the session's, taken before the transaction: a transaction that began before another
 // host's commit may still believe the tables missing.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_lock(2026121801)";
 constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(2026121801)";
-
-// A result, cleared when it goes.
-class Result {
- public:
-  explicit Result(PGresult* result) : result_(result) {}
-  ~Result() { PQclear(result_); }
-  Result(const Result&) = delete;
-  Result& operator=(const Result&) = delete;
-  PGresult* operator*() const { return result_; }
-  bool Is(ExecStatusType status) const { return PQresultStatus(result_) == status; }
-  std::string Text(int row, int column) const {
-    return std::string(PQgetvalue(result_, row, column),
-                       static_cast<size_t>(PQgetlength(result_, row, column)));
-  }
-  int64_t Int(int row, int column) const {
-    int64_t value = 0;
-    const char* text = PQgetvalue(result_, row, column);
-    std::from_chars(text, text + std::strlen(text), value);
-    return value;
-  }
-  double Real(int row, int column) const {
-    double value = 0.0;
-    const char* text = PQgetvalue(result_, row, column);
-    std::from_chars(text, text + std::strlen(text), value);
-    return value;
-  }
-
- private:
-  PGresult* result_;
-};
-
-// Numbers as text in their shortest exact form: a double read back is the double sent.
-std::string Number(double value) {
-  std::array<char, 32> buffer{};
-  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-  return std::string(buffer.data(), end);
-}
 
 }  // namespace
 
@@ -295,13 +362,15 @@ bool PostgresResultsStore::Store(StoredTraining& t, std::string& error) {
   for (const std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
     text.push_back(*value);
   text.push_back(std::to_string(t.materialLevels));
+  text.push_back(t.hostChoices);
+  for (std::string& column : postgres_store::AnswerParams(t)) text.push_back(std::move(column));
   std::array<const char*, kInsertParams> params{};
   for (size_t i = 0; i < params.size(); ++i) params[i] = text[i].c_str();
   // One statement, so one transaction: the row is there whole or not at all.
   Result inserted(Answer(PQsendQueryPrepared(conn_, "insert_training", kInsertParams, params.data(),
                                              nullptr, nullptr, 0)));
   if (!inserted.Is(PGRES_TUPLES_OK)) {
-    error = Failure(*inserted, "add trainings", "INSERT on the table trainings");
+    error = Failure(*inserted, "add trainings", kInsertRights);
     return false;
   }
   if (PQntuples(*inserted) == 1) {
@@ -342,29 +411,8 @@ bool PostgresResultsStore::Select(const std::string& sql, const std::vector<std:
     return false;
   }
   const int count = PQntuples(*read);
-  rows.reserve(static_cast<size_t>(count));
-  for (int r = 0; r < count; ++r) {
-    StoredTraining t;
-    int c = 0;
-    t.id = read.Int(r, c++);
-    t.trainingKey = read.Text(r, c++);
-    for (int32_t* value : {&t.patient, &t.visit}) *value = static_cast<int32_t>(read.Int(r, c++));
-    for (double* value : {&t.startStamp, &t.workTime, &t.pauseTime}) *value = read.Real(r, c++);
-    for (int32_t* value : {&t.levelStart, &t.levelStop, &t.correct, &t.incorrect, &t.total,
-                           &t.timeExceeded, &t.pauses, &t.soundRepeats, &t.retries})
-      *value = static_cast<int32_t>(read.Int(r, c++));
-    for (float* value : {&t.score, &t.reactionMin, &t.reactionMax, &t.reactionAvg})
-      *value = static_cast<float>(read.Real(r, c++));
-    t.percent = read.Real(r, c++);
-    t.userBreak = read.Int(r, c++) != 0;
-    for (std::string* value : {&t.scriptText, &t.propsText, &t.moduleName})
-      *value = read.Text(r, c++);
-    t.storedAt = read.Real(r, c++);
-    for (std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
-      *value = read.Text(r, c++);
-    t.materialLevels = static_cast<int32_t>(read.Int(r, c++));
-    rows.push_back(std::move(t));
-  }
+  rows.resize(static_cast<size_t>(count));
+  for (int r = 0; r < count; ++r) ReadRowInto(read, r, rows[static_cast<size_t>(r)]);
   return true;
 }
 
@@ -451,17 +499,7 @@ bool PostgresResultsStore::KnownKeys(const std::vector<std::string>& keys,
     error = "not connected to the server " + shown_;
     return false;
   }
-  // One array parameter in PostgreSQL's text form, every element quoted.
-  std::string array = "{";
-  for (const std::string& key : keys) {
-    array += array.size() > 1 ? ",\"" : "\"";
-    for (const char c : key) {
-      if (c == '"' || c == '\\') array += '\\';
-      array += c;
-    }
-    array += '"';
-  }
-  array += "}";
+  const std::string array = TextArray(keys);
   const char* params[] = {array.c_str()};
   Result read(ExecParams("SELECT training_key FROM trainings WHERE training_key = ANY($1::text[])",
                          1, params));
@@ -484,6 +522,68 @@ bool PostgresResultsStore::All(std::vector<StoredTraining>& rows, std::string& e
   static const std::string sql =
       std::string("SELECT ") + kColumns + " FROM trainings ORDER BY stored_at, id";
   return Select(sql, nullptr, rows, error);
+}
+
+bool PostgresResultsStore::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                           const TrainingSink& sink, std::string& error) {
+  if (conn_ == nullptr) {
+    error = "not connected to the server " + shown_;
+    return false;
+  }
+  // One snapshot, as History's one statement, read through a cursor a few hundred rows at a
+  // time; a chunk's answers are read together inside the same snapshot.
+  {
+    Result begin(Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    if (!begin.Is(PGRES_COMMAND_OK)) {
+      error = Failure(*begin, "read the trainings", "");
+      return false;
+    }
+  }
+  static const std::string ofPatient = std::string("DECLARE streamed_trainings NO SCROLL CURSOR") +
+                                       " FOR SELECT " + kColumns +
+                                       " FROM trainings WHERE patient = $1 ORDER BY stored_at, id";
+  static const std::string ofAll = std::string("DECLARE streamed_trainings NO SCROLL CURSOR") +
+                                   " FOR SELECT " + kColumns +
+                                   " FROM trainings ORDER BY stored_at, id";
+  bool ok = true;
+  bool stopped = false;
+  {
+    const std::string number = patient ? std::to_string(*patient) : "";
+    const char* params[] = {number.c_str()};
+    Result declared(ExecParams(patient ? ofPatient.c_str() : ofAll.c_str(), patient ? 1 : 0,
+                               patient ? params : nullptr));
+    ok = declared.Is(PGRES_COMMAND_OK);
+    if (!ok) error = Failure(*declared, "read the trainings", "SELECT on the table trainings");
+  }
+  std::vector<StoredTraining> chunk;
+  while (ok && !stopped) {
+    size_t count = 0;
+    {
+      Result fetched(Exec("FETCH 500 FROM streamed_trainings"));
+      ok = fetched.Is(PGRES_TUPLES_OK);
+      if (!ok) {
+        error = Failure(*fetched, "read the trainings", "SELECT on the table trainings");
+        break;
+      }
+      count = static_cast<size_t>(PQntuples(*fetched));
+      if (chunk.size() < count) chunk.resize(count);
+      for (size_t r = 0; r < count; ++r) ReadRowInto(fetched, static_cast<int>(r), chunk[r]);
+    }
+    if (count == 0) break;
+    if (answers == WithAnswers::Yes) {
+      std::vector<std::string> keys;
+      keys.reserve(count);
+      for (size_t i = 0; i < count; ++i) keys.push_back(chunk[i].trainingKey);
+      AnswersByTraining read;
+      ok = ReadAnswersIn(keys, read, error);
+      for (size_t i = 0; ok && i < count; ++i)
+        if (auto found = read.find(chunk[i].trainingKey); found != read.end())
+          chunk[i].answers = std::move(found->second);
+    }
+    for (size_t i = 0; ok && !stopped && i < count; ++i) stopped = !sink(chunk[i]);
+  }
+  if (conn_ != nullptr) PQclear(Exec(ok ? "COMMIT" : "ROLLBACK"));
+  return ok && !stopped;
 }
 
 bool PostgresResultsStore::Patients(std::vector<int32_t>& patients, std::string& error) {

@@ -57,6 +57,9 @@ class PostgresResultsStore : public ServerResultsStore {
   // gets a later key on the server than one stored after it elsewhere.
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  // In one snapshot, through a cursor a chunk of rows at a time.
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   // In one snapshot: the count, one page newest first and the chart's columns.
   bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
@@ -70,6 +73,17 @@ class PostgresResultsStore : public ServerResultsStore {
   // (see the README): without it the error says so and nothing is deleted.
   bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
 
+  // The answers (PostgresAnswers.cpp), counted on the server.
+  bool ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                   std::string& error) override;
+  bool ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                         std::string& error) override;
+  bool RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                        std::string& error) override;
+  // Through a cursor in one snapshot, some hundred trainings at a time.
+  bool ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                        std::string& error) override;
+
   // The address as Shown gives it.
   const std::string& Address() const override { return shown_; }
 
@@ -82,6 +96,9 @@ class PostgresResultsStore : public ServerResultsStore {
               std::string& error);
   bool Select(const std::string& sql, const std::vector<std::string>& params,
               std::vector<StoredTraining>& rows, std::string& error);
+  // ReadAnswers inside the transaction the caller holds.
+  bool ReadAnswersIn(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                     std::string& error);
   // The message for a failed call: what could not be done, the privilege that was missing
   // when the server refused it, the server's own words. Drops a connection that broke.
   std::string Failure(const pg_result* result, const std::string& doing, const std::string& needs);

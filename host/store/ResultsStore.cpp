@@ -70,6 +70,25 @@ bool ResultsStore::StoreBatch(std::vector<StoredTraining>& trainings, std::strin
   return true;
 }
 
+bool ResultsStore::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                   const TrainingSink& sink, std::string& error) {
+  std::vector<StoredTraining> rows;
+  if (!(patient ? History(*patient, rows, error) : All(rows, error))) return false;
+  if (answers == WithAnswers::Yes) {
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
+    AnswersByTraining read;
+    if (!ReadAnswers(keys, read, error)) return false;
+    for (StoredTraining& t : rows)
+      if (auto found = read.find(t.trainingKey); found != read.end())
+        t.answers = std::move(found->second);
+  }
+  for (const StoredTraining& t : rows)
+    if (!sink(t)) return false;
+  return true;
+}
+
 bool ResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
                                    HistoryPage& page, std::string& error) {
   std::vector<StoredTraining> all;
@@ -122,4 +141,135 @@ const PatientSummary* FindPatient(const std::vector<PatientSummary>& patients, i
   const auto it = std::find_if(patients.begin(), patients.end(),
                                [patient](const PatientSummary& p) { return p.patient == patient; });
   return it == patients.end() ? nullptr : &*it;
+}
+
+std::vector<RepeatCandidate> RepeatCandidatesOf(const std::vector<StoredTraining>& trainings,
+                                                int limit) {
+  // Per task: the trainings it was missed in, the last of them, and the trainings after it that
+  // answered it right. A training is "after" by its start, as the stores' queries count it.
+  struct Seen {
+    RepeatCandidate candidate;
+    std::vector<std::pair<double, const std::string*>> rights;  // start, training key
+  };
+  std::map<std::string, Seen> byTask;
+  for (const StoredTraining& t : trainings) {
+    std::map<std::string, bool> missedHere;
+    for (const StoredAnswer& entry : t.answers) {
+      for (size_t k = 0; k < entry.tasks.size(); ++k) {
+        const StoredAnswerTask& task = entry.tasks[k];
+        Seen& seen = byTask[task.id];
+        if (TaskRightFirst(entry, k)) {
+          seen.rights.emplace_back(t.startStamp, &t.trainingKey);
+          continue;
+        }
+        RepeatCandidate& c = seen.candidate;
+        if (!missedHere[task.id]) ++c.missedIn;
+        missedHere[task.id] = true;
+        if (c.missedIn == 1 || t.startStamp >= c.lastMissed) {
+          c.lastMissed = t.startStamp;
+          c.expression = task.expression;
+          c.correctText = task.correctText;
+        }
+        c.taskId = task.id;
+      }
+    }
+  }
+  std::vector<RepeatCandidate> tasks;
+  for (auto& [id, seen] : byTask) {
+    if (seen.candidate.missedIn == 0) continue;
+    std::vector<std::string> since;
+    for (const auto& [start, key] : seen.rights)
+      if (start > seen.candidate.lastMissed &&
+          std::find(since.begin(), since.end(), *key) == since.end())
+        since.push_back(*key);
+    seen.candidate.rightSince = static_cast<int>(since.size());
+    if (seen.candidate.rightSince < kRightTrainingsToStop) tasks.push_back(seen.candidate);
+  }
+  std::sort(tasks.begin(), tasks.end(), [](const RepeatCandidate& a, const RepeatCandidate& b) {
+    return a.lastMissed != b.lastMissed ? a.lastMissed > b.lastMissed : a.taskId < b.taskId;
+  });
+  if (tasks.size() > static_cast<size_t>(std::max(0, limit)))
+    tasks.resize(static_cast<size_t>(std::max(0, limit)));
+  return tasks;
+}
+
+bool ResultsStore::ReadAnswers(const std::vector<std::string>& /*keys*/, AnswersByTraining& answers,
+                               std::string& /*error*/) {
+  answers.clear();
+  return true;
+}
+
+namespace {
+
+// The patient's trainings as History gives them (oldest first), the newest `count` of them, with
+// their answers.
+bool NewestWithAnswers(ResultsStore& store, int32_t patient, size_t count,
+                       std::vector<StoredTraining>& rows, std::string& error) {
+  if (!store.History(patient, rows, error)) return false;
+  if (rows.size() > count) rows.erase(rows.begin(), rows.end() - static_cast<long>(count));
+  std::vector<std::string> keys;
+  keys.reserve(rows.size());
+  for (const StoredTraining& t : rows) keys.push_back(t.trainingKey);
+  AnswersByTraining answers;
+  if (!store.ReadAnswers(keys, answers, error)) return false;
+  for (StoredTraining& t : rows) t.answers = std::move(answers[t.trainingKey]);
+  return true;
+}
+
+}  // namespace
+
+bool ResultsStore::ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                                     std::string& error) {
+  rows = {};
+  std::vector<StoredTraining> newest;
+  if (!NewestWithAnswers(*this, patient, static_cast<size_t>(std::max(0, trainings)), newest,
+                         error))
+    return false;
+  for (auto it = newest.rbegin(); it != newest.rend(); ++it)
+    SummariseTraining(it->trainingKey, it->startStamp, it->storedAt, it->visit, it->answers, rows);
+  return true;
+}
+
+bool ResultsStore::RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                                    std::string& error) {
+  std::vector<StoredTraining> all;
+  tasks.clear();
+  if (!NewestWithAnswers(*this, patient, SIZE_MAX, all, error)) return false;
+  tasks = RepeatCandidatesOf(all, limit);
+  return true;
+}
+
+bool ResultsStore::ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                                    std::string& error) {
+  std::vector<StoredTraining> rows;
+  if (!(patient ? History(*patient, rows, error) : All(rows, error))) return false;
+  for (const StoredTraining& t : rows) {
+    AnswersByTraining answers;
+    if (!ReadAnswers({t.trainingKey}, answers, error)) return false;
+    const AnswerTraining training{t.trainingKey, t.patient, t.visit, t.startStamp};
+    // A sink that stops knows why.
+    if (!ForEachRowOf(training, answers[t.trainingKey], sink)) return false;
+  }
+  return true;
+}
+
+void ResultsStore::ReadAnswersLater(const std::vector<std::string>& keys, const AnswersDone& done) {
+  AnswersByTraining answers;
+  std::string error;
+  const bool ok = ReadAnswers(keys, answers, error);
+  done(ok, answers, error);
+}
+
+void ResultsStore::ReadAnswerSummaryLater(int32_t patient, int trainings, const SummaryDone& done) {
+  AnswerSummaryRows rows;
+  std::string error;
+  const bool ok = ReadAnswerSummary(patient, trainings, rows, error);
+  done(ok, rows, error);
+}
+
+void ResultsStore::RepeatCandidatesLater(int32_t patient, int limit, const CandidatesDone& done) {
+  std::vector<RepeatCandidate> tasks;
+  std::string error;
+  const bool ok = RepeatCandidates(patient, limit, tasks, error);
+  done(ok, tasks, error);
 }

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "store/StoredAnswer.h"
 
 // One stored training: the two host numbers, every field of the results record as plain
 // values, the settings text, the module's name and when it was stored. Texts are UTF-8.
@@ -44,6 +47,14 @@ struct StoredTraining {
   std::string setFile;         // the archive's file name, without its folder
   std::string setDigest;       // SHA-256 of the archive's material entry, lower-case hex
   int32_t materialLevels = 0;  // how many material levels each category of that material has
+
+  // The host's own choices for the patient that this training ran with, as a JSON object
+  // (HostChoices.h; "Powtórki" today); empty in trainings stored before they were kept.
+  std::string hostChoices;
+  // The answer entries of the training's tasks, in order. A training is stored with them and
+  // sent and kept waiting with them; the reads of the history leave them out (ReadAnswers reads
+  // them).
+  std::vector<StoredAnswer> answers;
 };
 
 // The task categories a training's tasks came from: every task an expression with four options,
@@ -107,6 +118,11 @@ struct HistoryPage {
   bool possiblyIncomplete = false;
 };
 
+// Called for each training of a read in order; false stops the read (the sink knows why).
+using TrainingSink = std::function<bool(const StoredTraining& training)>;
+// Whether a read hands each training over with its answer entries.
+enum class WithAnswers { No, Yes };
+
 class ResultsStore {
  public:
   virtual ~ResultsStore() = default;
@@ -122,6 +138,14 @@ class ResultsStore {
   virtual bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) = 0;
   // Every training of every patient, oldest first.
   virtual bool All(std::vector<StoredTraining>& rows, std::string& error) = 0;
+  // The trainings History gives (All, without a patient), in the same order, handed to `sink` one
+  // by one as they are read, so that a read of any size holds no more than a few hundred of them;
+  // with WithAnswers::Yes each with its answer entries, as ReadAnswers gives them. The sink must
+  // not use the store while it reads. False with `error` set when the read failed; false with
+  // `error` untouched when the sink stopped it. This one reads them all first; the stores of this
+  // program read them a page at a time.
+  virtual bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                               const TrainingSink& sink, std::string& error);
   // The numbers of the patients that have trainings, ascending.
   virtual bool Patients(std::vector<int32_t>& patients, std::string& error) = 0;
   // True when the rows of the last read came from this workstation's own copy because the
@@ -159,6 +183,32 @@ class ResultsStore {
   virtual void RecentPatientsLater(const PatientsDone& done);
   using EraseDone = std::function<void(bool ok, int erased, const std::string& error)>;
   virtual void ErasePatientLater(int32_t patient, const EraseDone& done);
+
+  // The answer entries of the trainings with `keys` (a training without any is not in
+  // `answers`). A store that keeps no answers answers with none.
+  virtual bool ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                           std::string& error);
+  // The answers of the patient's newest `trainings` trainings, counted (StoredAnswer.h).
+  virtual bool ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                                 std::string& error);
+  // The tasks to bring back for the patient, the most recently missed first, at most `limit`.
+  virtual bool RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                                std::string& error);
+  // Every answer row of the patient's trainings (of every patient without one), in the order
+  // the trainings were stored, handed to `sink` one by one as they are read.
+  virtual bool ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                                std::string& error);
+
+  // The three reads for a caller that must not wait, as ReadHistoryPageLater.
+  using AnswersDone =
+      std::function<void(bool ok, AnswersByTraining& answers, const std::string& error)>;
+  virtual void ReadAnswersLater(const std::vector<std::string>& keys, const AnswersDone& done);
+  using SummaryDone =
+      std::function<void(bool ok, AnswerSummaryRows& rows, const std::string& error)>;
+  virtual void ReadAnswerSummaryLater(int32_t patient, int trainings, const SummaryDone& done);
+  using CandidatesDone =
+      std::function<void(bool ok, std::vector<RepeatCandidate>& tasks, const std::string& error)>;
+  virtual void RepeatCandidatesLater(int32_t patient, int limit, const CandidatesDone& done);
 };
 
 // The summary of `patient` among `patients`, or null.
@@ -169,6 +219,13 @@ void AddToSummary(PatientSummary& into, const PatientSummary& more);
 
 // The summaries of `rows`, the patient trained most recently first.
 std::vector<PatientSummary> SummarisePatients(const std::vector<StoredTraining>& rows);
+
+// The tasks to bring back for a patient whose trainings (with their answers) are `trainings`, as
+// the stores' queries find them: missed in a training and not since answered right at the first
+// attempt in kRightTrainingsToStop different trainings that started later; the most recently
+// missed first, at most `limit`. Reads every entry: for a store without queries of its own.
+std::vector<RepeatCandidate> RepeatCandidatesOf(const std::vector<StoredTraining>& trainings,
+                                                int limit);
 
 // A fresh training key: 128 random bits as hexadecimal text.
 std::string NewTrainingKey();

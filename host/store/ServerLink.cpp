@@ -46,6 +46,11 @@ bool ServerLink::All(std::vector<StoredTraining>& rows, std::string& error) {
   return local_->All(rows, error);
 }
 
+bool ServerLink::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                 const TrainingSink& sink, std::string& error) {
+  return local_->ForEachTraining(patient, answers, sink, error);
+}
+
 bool ServerLink::Patients(std::vector<int32_t>& patients, std::string& error) {
   return local_->Patients(patients, error);
 }
@@ -89,6 +94,53 @@ void ServerLink::ErasePatientLater(int32_t patient, const EraseDone& done) {
     int erased = 0;
     const bool ok = worker_->ErasePatient(patient, erased, *error);
     Answer([done = std::move(done), ok, erased, error] { done(ok, erased, *error); });
+  });
+}
+
+bool ServerLink::ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                             std::string& error) {
+  return local_->ReadAnswers(keys, answers, error);
+}
+
+bool ServerLink::ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                                   std::string& error) {
+  return local_->ReadAnswerSummary(patient, trainings, rows, error);
+}
+
+bool ServerLink::RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                                  std::string& error) {
+  return local_->RepeatCandidates(patient, limit, tasks, error);
+}
+
+bool ServerLink::ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                                  std::string& error) {
+  return local_->ForEachAnswerRow(patient, sink, error);
+}
+
+void ServerLink::ReadAnswersLater(const std::vector<std::string>& keys, const AnswersDone& done) {
+  Queue([this, keys, done = AnswersDone(done)]() mutable {
+    auto answers = std::make_shared<AnswersByTraining>();
+    auto error = std::make_shared<std::string>();
+    const bool ok = worker_->ReadAnswers(keys, *answers, *error);
+    Answer([done = std::move(done), ok, answers, error] { done(ok, *answers, *error); });
+  });
+}
+
+void ServerLink::ReadAnswerSummaryLater(int32_t patient, int trainings, const SummaryDone& done) {
+  Queue([this, patient, trainings, done = SummaryDone(done)]() mutable {
+    auto rows = std::make_shared<AnswerSummaryRows>();
+    auto error = std::make_shared<std::string>();
+    const bool ok = worker_->ReadAnswerSummary(patient, trainings, *rows, *error);
+    Answer([done = std::move(done), ok, rows, error] { done(ok, *rows, *error); });
+  });
+}
+
+void ServerLink::RepeatCandidatesLater(int32_t patient, int limit, const CandidatesDone& done) {
+  Queue([this, patient, limit, done = CandidatesDone(done)]() mutable {
+    auto tasks = std::make_shared<std::vector<RepeatCandidate>>();
+    auto error = std::make_shared<std::string>();
+    const bool ok = worker_->RepeatCandidates(patient, limit, *tasks, *error);
+    Answer([done = std::move(done), ok, tasks, error] { done(ok, *tasks, *error); });
   });
 }
 

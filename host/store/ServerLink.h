@@ -44,6 +44,8 @@ class ServerLink : public ResultsStore {
   bool Store(StoredTraining& training, std::string& error) override;
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
   bool LastReadPossiblyIncomplete() const override { return true; }
   bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
@@ -58,6 +60,20 @@ class ServerLink : public ResultsStore {
   // The patient erased by the worker: on the server, then in the local file (Outbox). The jobs
   // run in turn, so a send asked for before goes first and what it sends is erased too.
   void ErasePatientLater(int32_t patient, const EraseDone& done) override;
+
+  // The answers on the window's thread from the local file (this workstation's trainings); the
+  // Later ones from the server with what waits here, read by the worker.
+  bool ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                   std::string& error) override;
+  bool ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                         std::string& error) override;
+  bool RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                        std::string& error) override;
+  bool ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                        std::string& error) override;
+  void ReadAnswersLater(const std::vector<std::string>& keys, const AnswersDone& done) override;
+  void ReadAnswerSummaryLater(int32_t patient, int trainings, const SummaryDone& done) override;
+  void RepeatCandidatesLater(int32_t patient, int limit, const CandidatesDone& done) override;
 
   // Sends what waits, on the worker; `done` gets on the window's thread whether everything was
   // sent and why not. A send asked for while another one waits to begin is that one.

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ResultsFile.h"
+#include "answers/AnswerJson.h"
 #include "platform/Files.h"
 #include "store/PrivateFiles.h"
 
@@ -71,7 +72,7 @@ bool ReadAll(int fd, std::string& bytes) {
 std::string SpoolPath(const std::string& databasePath) { return databasePath + "-waiting.jsonl"; }
 
 std::string SpoolLine(const StoredTraining& t) {
-  const json j = {
+  nlohmann::ordered_json j = {
       {"trainingKey", t.trainingKey},
       {"patient", t.patient},
       {"visit", t.visit},
@@ -102,7 +103,10 @@ std::string SpoolLine(const StoredTraining& t) {
       {"setFile", t.setFile},
       {"setDigest", t.setDigest},
       {"materialLevels", t.materialLevels},
+      {"hostChoices", t.hostChoices},
   };
+  // The answers wait with their training, and are stored with it.
+  j["answers"] = AnswersToJson(t.answers);
   // A text that is not UTF-8 is kept with replacement characters rather than not at all.
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -145,6 +149,9 @@ bool FromSpoolLine(const std::string& line, StoredTraining& t, std::string& erro
           std::pair{"setFile", &t.setFile}, std::pair{"setDigest", &t.setDigest}})
       if (j.contains(name)) *field = j.at(name).get<std::string>();
     if (j.contains("materialLevels")) t.materialLevels = Whole(j, "materialLevels");
+    // A line written before the answers were kept has none.
+    if (j.contains("hostChoices")) t.hostChoices = j.at("hostChoices").get<std::string>();
+    if (j.contains("answers") && !AnswersFromJson(j.at("answers"), t.answers, error)) return false;
     return true;
   } catch (const std::exception& e) {
     error = e.what();

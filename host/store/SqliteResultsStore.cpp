@@ -66,6 +66,48 @@ constexpr const char* kMigrations[] = {
     // 5: the recent patients counted from an index alone: each patient's trainings, first and
     // last start and lowest and highest visit (a million trainings: 0.13 s instead of 1 s).
     "CREATE INDEX trainings_patient_start ON trainings(patient, start_stamp, visit);",
+    // 6: the answers of every task, and the host's own choices for the patient that a training
+    // ran with. The tables are described in the README (the answers of each task).
+    "ALTER TABLE trainings ADD COLUMN host_choices TEXT;"
+    "CREATE TABLE answer_entries ("
+    " training_key TEXT NOT NULL REFERENCES trainings(training_key),"
+    " sequence INTEGER NOT NULL,"
+    " training_level INTEGER NOT NULL,"
+    " material_level INTEGER NOT NULL,"
+    " category TEXT NOT NULL,"
+    " correct INTEGER NOT NULL,"
+    " time_exceeded INTEGER NOT NULL,"
+    " solution_shown INTEGER NOT NULL,"
+    " corrections INTEGER NOT NULL,"
+    " pauses INTEGER NOT NULL,"
+    " reaction_ms INTEGER NOT NULL,"
+    " pause_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (training_key, sequence));"
+    "CREATE TABLE answer_tasks ("
+    " training_key TEXT NOT NULL,"
+    " sequence INTEGER NOT NULL,"
+    " task_number INTEGER NOT NULL,"
+    " task_id TEXT NOT NULL,"
+    " task_index INTEGER NOT NULL,"
+    " repeated INTEGER NOT NULL,"
+    " expression TEXT NOT NULL,"
+    " correct_text TEXT NOT NULL,"
+    " first_right INTEGER NOT NULL,"
+    " final_right INTEGER NOT NULL,"
+    " PRIMARY KEY (training_key, sequence, task_number),"
+    " FOREIGN KEY (training_key, sequence) REFERENCES answer_entries(training_key, sequence));"
+    "CREATE TABLE answer_attempts ("
+    " training_key TEXT NOT NULL,"
+    " sequence INTEGER NOT NULL,"
+    " attempt INTEGER NOT NULL,"
+    " place INTEGER NOT NULL,"
+    " attempt_right INTEGER NOT NULL,"
+    " answer_of INTEGER NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " place_right INTEGER NOT NULL,"
+    " shown_text TEXT NOT NULL,"
+    " PRIMARY KEY (training_key, sequence, attempt, place),"
+    " FOREIGN KEY (training_key, sequence) REFERENCES answer_entries(training_key, sequence));",
 };
 static_assert(std::size(kMigrations) == SqliteResultsStore::kSchemaVersion);
 
@@ -74,12 +116,12 @@ constexpr const char* kColumns =
     " level_stop, correct, incorrect, total, time_exceeded, pauses, sound_repeats, retries,"
     " score, reaction_min, reaction_max, reaction_avg, percent, user_break, script_text,"
     " props_text, module_name, stored_at, category, set_kind, set_file, set_digest,"
-    " material_levels";
+    " material_levels, host_choices";
 
-StoredTraining ReadRow(const Statement& row) {
-  StoredTraining t;
+// The row into `t`, whose strings keep their storage from row to row.
+void ReadRowInto(const Statement& row, StoredTraining& t) {
   t.id = sqlite3_column_int64(*row, 0);
-  t.trainingKey = row.Text(1);
+  row.TextInto(1, t.trainingKey);
   t.patient = row.Int(2);
   t.visit = row.Int(3);
   t.startStamp = row.Real(4);
@@ -100,17 +142,27 @@ StoredTraining ReadRow(const Statement& row) {
   t.reactionAvg = static_cast<float>(row.Real(19));
   t.percent = row.Real(20);
   t.userBreak = row.Int(21) != 0;
-  t.scriptText = row.Text(22);
-  t.propsText = row.Text(23);
-  t.moduleName = row.Text(24);
+  row.TextInto(22, t.scriptText);
+  row.TextInto(23, t.propsText);
+  row.TextInto(24, t.moduleName);
   t.storedAt = row.Real(25);
-  t.category = row.Text(26);
-  t.setKind = row.Text(27);
-  t.setFile = row.Text(28);
-  t.setDigest = row.Text(29);
+  row.TextInto(26, t.category);
+  row.TextInto(27, t.setKind);
+  row.TextInto(28, t.setFile);
+  row.TextInto(29, t.setDigest);
   t.materialLevels = row.Int(30);
+  row.TextInto(31, t.hostChoices);
+  t.answers.clear();
+}
+
+StoredTraining ReadRow(const Statement& row) {
+  StoredTraining t;
+  ReadRowInto(row, t);
   return t;
 }
+
+// How many trainings a streamed read holds at once: their answers are read together.
+constexpr size_t kStreamChunk = 256;
 
 }  // namespace
 
@@ -123,10 +175,10 @@ struct SqliteResultsStore::CachedStatements {
                " time_exceeded, pauses, sound_repeats, retries, score, reaction_min,"
                " reaction_max, reaction_avg, percent, user_break, script_text, props_text,"
                " module_name, stored_at, category, set_kind, set_file, set_digest,"
-               " material_levels)"
+               " material_levels, host_choices)"
                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
                " ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29,"
-               " ?30)"
+               " ?30, nullif(?31, ''))"
                " ON CONFLICT (training_key) DO NOTHING") {}
   Statement insert;
 };
@@ -135,7 +187,8 @@ SqliteResultsStore::SqliteResultsStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 
 SqliteResultsStore::~SqliteResultsStore() {
-  cached_.reset();  // its statements go before the connection
+  cached_.reset();  // their statements go before the connection
+  answerStatements_.reset();
   sqlite3_close(db_);
 }
 
@@ -230,10 +283,17 @@ bool SqliteResultsStore::InsertRow(StoredTraining& t, Mark mark, std::string& er
     for (const std::string* value : {&t.category, &t.setKind, &t.setFile, &t.setDigest})
       insert.Bind(++i, *value);
     insert.Bind(++i, int64_t{t.materialLevels});
+    insert.Bind(++i, t.hostChoices);
     ok = sqlite3_step(*insert) == SQLITE_DONE;
   }
   if (ok && sqlite3_changes(db_) == 1) {
     t.id = sqlite3_last_insert_rowid(db_);
+    // The answers go with the row they belong to, only when it is new: a training stored
+    // again under its key stores nothing twice, its answers neither.
+    if (std::string why; !InsertAnswers(t, why)) {
+      error = why;
+      return false;
+    }
   } else if (ok) {
     // Stored before under the same key: nothing new, the stored row's key is the answer.
     Statement existing(db_, "SELECT id FROM trainings WHERE training_key = ?1");
@@ -281,6 +341,48 @@ bool SqliteResultsStore::History(int32_t patient, std::vector<StoredTraining>& r
 bool SqliteResultsStore::All(std::vector<StoredTraining>& rows, std::string& error) {
   static const std::string sql = std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
   return Select(sql.c_str(), std::nullopt, rows, error);
+}
+
+bool SqliteResultsStore::ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                                         const TrainingSink& sink, std::string& error) {
+  static const std::string ofPatient =
+      std::string("SELECT ") + kColumns + " FROM trainings WHERE patient = ?1 ORDER BY id";
+  static const std::string ofAll =
+      std::string("SELECT ") + kColumns + " FROM trainings ORDER BY id";
+  // One read transaction, as History's one statement: a training stored or erased meanwhile is
+  // in the whole read or in none of it. The rows come a chunk at a time, into trainings that
+  // keep their storage, and a chunk's answers are read together (inside the same transaction).
+  if (!Execute(db_, "BEGIN", "cannot read the trainings", error)) return false;
+  bool ok = true;
+  bool stopped = false;
+  std::string why;  // the answers' read's
+  {
+    Statement select(db_, patient ? ofPatient.c_str() : ofAll.c_str());
+    ok = select.Ok();
+    if (ok && patient) select.Bind(1, int64_t{*patient});
+    std::vector<StoredTraining> chunk(kStreamChunk);
+    int step = SQLITE_ROW;
+    while (ok && !stopped && step == SQLITE_ROW) {
+      size_t count = 0;
+      while (count < chunk.size() && (step = sqlite3_step(*select)) == SQLITE_ROW)
+        ReadRowInto(select, chunk[count++]);
+      ok = step == SQLITE_ROW || step == SQLITE_DONE;
+      if (ok && answers == WithAnswers::Yes && count > 0) {
+        std::vector<std::string> keys;
+        keys.reserve(count);
+        for (size_t i = 0; i < count; ++i) keys.push_back(chunk[i].trainingKey);
+        AnswersByTraining read;
+        ok = ReadAnswers(keys, read, why);
+        for (size_t i = 0; ok && i < count; ++i)
+          if (auto found = read.find(chunk[i].trainingKey); found != read.end())
+            chunk[i].answers = std::move(found->second);
+      }
+      for (size_t i = 0; ok && !stopped && i < count; ++i) stopped = !sink(chunk[i]);
+    }
+    if (!ok) error = why.empty() ? Message(db_, "cannot read the trainings") : why;
+  }
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  return ok && !stopped;
 }
 
 bool SqliteResultsStore::ReadHistoryPage(int32_t patient, int64_t offset, int limit,
@@ -444,7 +546,9 @@ bool SqliteResultsStore::ErasePatient(int32_t patient, int& erased, std::string&
   if (ok) {
     marks.Bind(1, int64_t{patient});
     rows.Bind(1, int64_t{patient});
-    ok = sqlite3_step(*marks) == SQLITE_DONE && sqlite3_step(*rows) == SQLITE_DONE;
+    // The trainings' answers before the trainings, which are counted.
+    ok = sqlite3_step(*marks) == SQLITE_DONE && EraseAnswers(patient) &&
+         sqlite3_step(*rows) == SQLITE_DONE;
   }
   if (ok) erased = sqlite3_changes(db_);
   if (!ok) {

@@ -15,7 +15,7 @@ struct sqlite3;
 class SqliteResultsStore : public ResultsStore {
  public:
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
 
   // Whether a file that can only be read (on a read-only medium, without the right to write)
   // is opened for reading instead of refused.
@@ -46,6 +46,9 @@ class SqliteResultsStore : public ResultsStore {
   bool History(int32_t patient, std::vector<StoredTraining>& rows, std::string& error) override;
   bool All(std::vector<StoredTraining>& rows, std::string& error) override;
   bool Patients(std::vector<int32_t>& patients, std::string& error) override;
+  // In one read transaction, a chunk of rows at a time.
+  bool ForEachTraining(std::optional<int32_t> patient, WithAnswers answers,
+                       const TrainingSink& sink, std::string& error) override;
   // From the patient's index: a count, one page and the chart's columns, in one snapshot.
   bool ReadHistoryPage(int32_t patient, int64_t offset, int limit, int chartPoints,
                        HistoryPage& page, std::string& error) override;
@@ -54,6 +57,16 @@ class SqliteResultsStore : public ResultsStore {
   bool RecentPatients(std::vector<PatientSummary>& patients, std::string& error) override;
   // Takes the patient's marks off the outbox with the rows, and overwrites what was deleted.
   bool ErasePatient(int32_t patient, int& erased, std::string& error) override;
+
+  // The answers (SqliteAnswers.cpp), counted in the file.
+  bool ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                   std::string& error) override;
+  bool ReadAnswerSummary(int32_t patient, int trainings, AnswerSummaryRows& rows,
+                         std::string& error) override;
+  bool RepeatCandidates(int32_t patient, int limit, std::vector<RepeatCandidate>& tasks,
+                        std::string& error) override;
+  bool ForEachAnswerRow(std::optional<int32_t> patient, const AnswerRowSink& sink,
+                        std::string& error) override;
 
   // The outbox of a workstation that keeps its results on a server: a training stored and
   // marked as not yet sent in one transaction, the marked ones oldest first, how many there
@@ -80,6 +93,10 @@ class SqliteResultsStore : public ResultsStore {
   // One training inside the transaction the caller holds; false with `error` set.
   bool InsertRow(StoredTraining& training, Mark mark, std::string& error);
   bool StoreRow(StoredTraining& training, Mark mark, std::string& error);
+  // The training's answers inside the caller's transaction, right after its row.
+  bool InsertAnswers(const StoredTraining& training, std::string& error);
+  // The answers of the patient's trainings, inside the erasure's transaction.
+  bool EraseAnswers(int32_t patient);
   // The rows `sql` selects, with the patient bound to its one parameter when given.
   bool Select(const char* sql, std::optional<int32_t> patient, std::vector<StoredTraining>& rows,
               std::string& error);
@@ -88,9 +105,15 @@ class SqliteResultsStore : public ResultsStore {
   static inline int busyTimeoutMs_ = kBusyTimeoutMs;
 
   struct CachedStatements;
+  // The statements that store answers (SqliteAnswers.cpp), prepared when first used.
+  struct AnswerStatements;
+  struct AnswerStatementsGone {
+    void operator()(AnswerStatements* statements) const;
+  };
 
   sqlite3* db_ = nullptr;
   std::string path_;
   bool readOnly_ = false;
   std::unique_ptr<CachedStatements> cached_;
+  std::unique_ptr<AnswerStatements, AnswerStatementsGone> answerStatements_;
 };

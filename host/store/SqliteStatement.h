@@ -29,6 +29,11 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
   bool Ok() const { return stmt_ != nullptr; }
   sqlite3_stmt* operator*() const { return stmt_; }
+  // Ready to run again, nothing bound.
+  void Reset() const {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
 
   void Bind(int index, int64_t value) const { sqlite3_bind_int64(stmt_, index, value); }
   void Bind(int index, double value) const { sqlite3_bind_double(stmt_, index, value); }
@@ -38,6 +43,14 @@ class Statement {
   std::string Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : "";
+  }
+  // The same text into a string that keeps its storage, for rows read one after another.
+  void TextInto(int column, std::string& into) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (text == nullptr)
+      into.clear();
+    else
+      into.assign(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
   }
   int32_t Int(int column) const { return sqlite3_column_int(stmt_, column); }
   double Real(int column) const { return sqlite3_column_double(stmt_, column); }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "answers/AnswerSummaryView.h"
 #include "base/Cp1250.h"
+#include "home/HomePractice.h"
 #include "ui/Chart.h"
 #include "ui/DateTime.h"
 #include "ui/Label.h"
@@ -15,8 +17,10 @@
 namespace {
 
 constexpr int kTitleHeight = 22;
+// Two lines about home practice above the table, when there was any.
+constexpr int kHomeLineHeight = 34;
 // The narrowest slot of a bar on the chart: more trainings than fit show the newest ones.
-constexpr int kMinBarSlot = 6;
+constexpr int kMinBarSlot = 5;
 
 // The set's short name for the table; the record view names another set's file.
 std::string SetShortText(const StoredTraining& t) {
@@ -58,6 +62,17 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
   chart_->SetRightAxis({0.0, 10.0, 2.0, "Poziom"_w});
   chart_->SetParent(this);
 
+  answerSummary_ = new TAnswerSummaryView(this);
+  answerSummary_->SetName("POdpowiedzi");
+  answerSummary_->SetParent(this);
+
+  homeLabel_ = new TLabel(this);
+  homeLabel_->SetName("LCwiczeniaWDomu");
+  homeLabel_->SetAutoSize(false);
+  homeLabel_->SetWordWrap(true);
+  homeLabel_->SetVisible(false);
+  homeLabel_->SetParent(this);
+
   table_ = new TListGrid(this);
   table_->SetName("GHistoria");
   table_->SetColumns({
@@ -84,6 +99,7 @@ THistoryView::THistoryView(TComponent* owner) : TPanel(owner) {
 void THistoryView::SetStore(ResultsStore* store) {
   if (store_ == store) return;
   store_ = store;
+  answerSummary_->SetStore(store);
   if (hasPatient_) ShowPatient(patient_);
 }
 
@@ -99,6 +115,7 @@ void THistoryView::ShowNoPatient(const std::string& title) {
   readError_.clear();
   table_->SetRows({});
   titleLabel_->SetCaption(title);
+  answerSummary_->ShowNoPatient();
   FillChart();
   SelectRow(-1);
 }
@@ -106,7 +123,7 @@ void THistoryView::ShowNoPatient(const std::string& title) {
 namespace {
 
 std::vector<std::string> RowTexts(const StoredTraining& t) {
-  return {ToolkitText(TrainingDateText(t)),          IntToStr(t.visit),
+  return {ToolkitText(TrainingDateText(t)),          ToolkitText(TrainingVisitText(t)),
           ToolkitText(TrainingCategoryShortText(t)), ToolkitText(SetShortText(t)),
           ToolkitText(TrainingLevelsText(t)),        ToolkitText(TrainingAnswersText(t)),
           ToolkitText(TrainingPercentText(t)),       ToolkitText(TrainingScoreText(t)),
@@ -128,6 +145,7 @@ void THistoryView::ShowPatient(int32_t patient) {
   loading_ = false;
   possiblyIncomplete_ = false;
   readError_.clear();
+  answerSummary_->ShowPatient(patient);
   if (store_ == nullptr) {
     // Without a store the history is what an empty store answers.
     HistoryPage none;
@@ -168,6 +186,7 @@ void THistoryView::ShowFirstPage(bool ok, HistoryPage& page, const std::string& 
   for (const auto& t : trainings_) rows.push_back(RowTexts(t));
   table_->SetRows(std::move(rows));
   ShowTitle();
+  ShowHomePractice();
   FillChart();
   SelectRow(trainings_.empty() ? -1 : 0);
   LoadMoreWhenNeeded();
@@ -184,7 +203,27 @@ void THistoryView::AppendPage(bool ok, HistoryPage& page) {
   }
   total_ = std::max(total_, static_cast<int64_t>(trainings_.size()));
   table_->AppendRows(std::move(rows));
+  ShowHomePractice();
   LoadMoreWhenNeeded();
+}
+
+void THistoryView::ShowHomePractice() {
+  // The table reads a page at a time; a plan's weeks of practice are among its newest rows.
+  const std::vector<HomePractice> plans = SummariseHomePractice(trainings_, Now());
+  const bool shown = !plans.empty();
+  if (shown) {
+    const HomePractice& newest = plans.back();
+    std::string text =
+        HomePracticeLine(newest) + " (plan " + newest.plan.from + " – " + newest.plan.to + ")";
+    std::string weeks;
+    for (const HomeWeek& week : newest.weeks)
+      weeks += (weeks.empty() ? "" : "; ") + HomeWeekLine(newest, week);
+    homeLabel_->SetCaption(ToolkitText(text + "\n" + weeks));
+  }
+  if (homeLabel_->Visible() != shown) {
+    homeLabel_->SetVisible(shown);
+    LayOut();
+  }
 }
 
 void THistoryView::LoadMoreWhenNeeded() {
@@ -288,10 +327,21 @@ void THistoryView::LayOut() {
   const int w = Width();
   const int h = Height();
   titleLabel_->SetBounds(0, 0, w, kTitleHeight - 2);
-  // The chart takes two fifths of the height, within reason; the table the rest.
-  const int chartHeight = std::clamp((h - kTitleHeight) * 2 / 5, 120, 300);
-  chart_->SetBounds(0, kTitleHeight, w, chartHeight);
-  const int tableTop = kTitleHeight + chartHeight + 6;
+  // The chart takes two fifths of the height, within reason, and no less than its note on two
+  // lines leaves its bars; the table the rest, three rows at 1024 x 768.
+  const int chartHeight = std::clamp((h - kTitleHeight) * 2 / 5, 136, 300);
+  // The patient's answers take the chart's right part at a width they read at: the tasks'
+  // expressions whole, the two axes' titles apart. The chart keeps the rest, at least what its
+  // bars and its note on two lines need.
+  constexpr int kChartNeeds = 320;
+  const int summaryWidth = std::clamp(w - kChartNeeds - 8, 0, 460);
+  chart_->SetBounds(0, kTitleHeight, std::max(0, w - summaryWidth - 8), chartHeight);
+  answerSummary_->SetBounds(w - summaryWidth, kTitleHeight, summaryWidth, chartHeight);
+  int tableTop = kTitleHeight + chartHeight + 6;
+  if (homeLabel_->Visible()) {
+    homeLabel_->SetBounds(0, tableTop, w, kHomeLineHeight);
+    tableTop += kHomeLineHeight + 4;
+  }
   table_->SetBounds(0, tableTop, w, std::max(0, h - tableTop));
   // More or fewer trainings fit a chart of another width, and more rows a taller table.
   FillChart();

@@ -19,6 +19,7 @@
 #include "ui/Panel.h"
 #include "views/ReadableRecord.h"
 
+class TAnswerSummaryView;
 class TChart;
 class TLabel;
 class TListGrid;
@@ -65,8 +66,13 @@ class THistoryView : public TPanel {
   std::function<void(const StoredTraining*)> OnSelect;
 
   TChart* Chart() const { return chart_; }
+  // The patient's answers beside the chart: the tasks missed most often, the literal readings.
+  TAnswerSummaryView* AnswerSummary() const { return answerSummary_; }
   TListGrid* Table() const { return table_; }
   TLabel* TitleLabel() const { return titleLabel_; }
+  // How much the patient practised at home under their newest plan, from the trainings read
+  // (Windows-1250); hidden when none of them was a home training.
+  TLabel* HomeLabel() const { return homeLabel_; }
   // How many of the newest trainings the chart shows (those that fit its width).
   int ChartedCount() const { return chartedCount_; }
 
@@ -85,6 +91,8 @@ class THistoryView : public TPanel {
   // Asks for the next page when the table's view has come near the end of what was read.
   void LoadMoreWhenNeeded();
   void ShowTitle();
+  // The line about home practice, from the trainings read so far.
+  void ShowHomePractice();
 
   ResultsStore* store_ = nullptr;
   int32_t patient_ = 0;
@@ -100,6 +108,8 @@ class THistoryView : public TPanel {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   int chartedCount_ = 0;
   TLabel* titleLabel_ = nullptr;
+  TLabel* homeLabel_ = nullptr;
   TChart* chart_ = nullptr;
+  TAnswerSummaryView* answerSummary_ = nullptr;
   TListGrid* table_ = nullptr;
 };

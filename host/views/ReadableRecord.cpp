@@ -1,5 +1,7 @@
 #include "views/ReadableRecord.h"
 
+#include "home/HomePractice.h"
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -247,6 +249,11 @@ std::string TrainingReactionText(const StoredTraining& t) {
   return Utf8(FormatFloat("0.0", t.reactionAvg)) + " s";
 }
 
+std::string TrainingVisitText(const StoredTraining& t) {
+  HomeMark home;
+  return std::to_string(t.visit) + (HomeMarkOf(t.hostChoices, home) ? " (dom)" : "");
+}
+
 std::vector<std::string> ReadableTraining(const StoredTraining& t) {
   std::vector<std::string> lines;
   auto add = [&lines](const std::string& caption, const std::string& value) {
@@ -259,6 +266,10 @@ std::vector<std::string> ReadableTraining(const StoredTraining& t) {
   add("Początek treningu", Utf8(FormatDateTime("yyyy-mm-dd hh:nn:ss", t.startStamp)));
   add("Pacjent", IntToStr(t.patient));
   add("Wizyta", IntToStr(t.visit));
+  if (HomeMark home; HomeMarkOf(t.hostChoices, home))
+    add("Ćwiczenie w domu", "plan od " + home.from + " do " + home.to + ", " +
+                                std::to_string(home.daysPerWeek) + " dni w tygodniu po " +
+                                std::to_string(home.minutesPerDay) + " min");
   add("Kategoria zadań", TrainingCategoryText(t));
   add("Zestaw zadań", TrainingSetText(t));
   if (!t.setDigest.empty()) add("Skrót materiału", t.setDigest.substr(0, 16));

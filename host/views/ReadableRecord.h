@@ -53,6 +53,7 @@ std::optional<TLevelReached> LevelReached(const ChartPoint& point);
 
 // The short texts of a history row (UTF-8), shared by the table and the report.
 std::string TrainingDateText(const StoredTraining& training);     // "2026-12-18 10:00"
+std::string TrainingVisitText(const StoredTraining& training);    // "3", "3 (dom)" at home
 std::string TrainingLevelsText(const StoredTraining& training);   // "2 → 5"; "–" without a task
 std::string TrainingAnswersText(const StoredTraining& training);  // right / wrong / over time
 std::string TrainingScoreText(const StoredTraining& training);    // "72,5"

@@ -1,8 +1,10 @@
 #pragma once
-// One training's record in readable Polish: its fields, then the settings it ran with, in a
-// scrollable list under a title.
+// One training's record in readable Polish: its fields, its answers, then the settings it ran
+// with, in a scrollable list under a title.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "store/ResultsStore.h"
 #include "ui/Panel.h"
@@ -15,7 +17,10 @@ class TRecordView : public TPanel {
   explicit TRecordView(TComponent* owner);
   std::string ClassName() const override { return "TRecordView"; }
 
-  // Shows a training (null: the hint to choose one).
+  // The store the training's answers are read from (not owned; null shows none).
+  void SetStore(ResultsStore* store) { store_ = store; }
+  // Shows a training (null: the hint to choose one): its fields at once, its answers when the
+  // store has read them, then the settings it ran with.
   void ShowTraining(const StoredTraining* training);
 
   TListGrid* Lines() const { return lines_; }
@@ -26,6 +31,21 @@ class TRecordView : public TPanel {
 
  private:
   void LayOut();
+  void ShowLines();
+  // Lines at the list's width: a line too long goes on at a space, on lines indented four
+  // spaces more than its own.
+  std::vector<std::string> Wrapped(const std::vector<std::string>& lines) const;
+  // The fields, the answers and the settings, each wrapped so.
+  std::vector<std::string> WrappedLines() const;
+  ResultsStore* store_ = nullptr;
+  // The lines of the training shown (Windows-1250): its fields, its answers, its settings.
+  std::vector<std::string> fields_;
+  std::vector<std::string> answers_;
+  std::vector<std::string> settings_;
+  std::vector<std::string> shownLines_;  // every line as shown, wrapped
+  // Answers for a training shown before (or a view that is gone) are dropped.
+  int generation_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   TLabel* titleLabel_ = nullptr;
   TListGrid* lines_ = nullptr;
 };

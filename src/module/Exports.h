@@ -98,6 +98,10 @@ struct EntryPoints {
 };
 
 // The module's file name and the folder-relative path a host loads it from.
+#ifdef _WIN32
+inline constexpr const char* kModuleFileName = "yvk_Quendilorovex.dll";
+#else
 inline constexpr const char* kModuleFileName = "yvk_Quendilorovex.so";
+#endif
 
 }  // namespace module_exports

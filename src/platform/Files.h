@@ -34,6 +34,12 @@ std::string WritableFolder();
 // host says so before the module starts.
 void SetProgramFolderIsSystems(bool systems);
 
+#ifdef _WIN32
+// The user's own folder of the program's data on Windows, %LOCALAPPDATA%\Analogie, created when
+// missing; empty when Windows names no such folder.
+std::string UserDataFolder();
+#endif
+
 // The folder for the program's caches, files it can make again from what they remember:
 // $XDG_CACHE_HOME/analogie (an absolute $XDG_CACHE_HOME only), by default ~/.cache/analogie,
 // created with its parents (mode 0700) when missing. Empty when there is no home, or when the

@@ -137,6 +137,11 @@ std::string StatusText(const Library& lib, espeak_ng_STATUS status) {
 // read; printed into memory, since it has no other way to give it.
 std::string ContextText(const Library& lib, espeak_ng_STATUS status,
                         espeak_ng_ERROR_CONTEXT context) {
+#ifdef _WIN32
+  // Windows has no stream into memory; the status names the failure well enough.
+  (void)context;
+  return StatusText(lib, status);
+#else
   char* text = nullptr;
   size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
@@ -147,6 +152,7 @@ std::string ContextText(const Library& lib, espeak_ng_STATUS status,
   std::free(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '.')) message.pop_back();
   return message.empty() ? StatusText(lib, status) : message;
+#endif
 }
 
 bool IsBlank(std::string_view text) {

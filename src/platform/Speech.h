@@ -32,7 +32,12 @@ enum class SpeechReload {
 
 // Where speech comes from. The defaults are the system's library and its own data folder.
 struct SpeechSource {
+#ifdef _WIN32
+  // espeak-ng's DLL beside the program, or on Windows' search path.
+  std::string library = "libespeak-ng.dll";
+#else
   std::string library = "libespeak-ng.so.1";
+#endif
   std::string dataFolder;  // a folder holding the voices' data; empty: the library's own
   SpeechReload reload = SpeechReload::EachText;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/SysUtils.h"
+#include "ui/WordWrap.h"
 
 namespace {
 
@@ -112,10 +113,47 @@ void TChart::UpdateLayout() {
   };
   const int left = kGap + widest(leftAxis_) + kGap;
   const int right = kGap + widest(rightAxis_) + kGap;
+  bottomLines_ = BottomTitleLines();
   // The axis titles stand above the axes; the bar labels and the bottom title below.
   const int top = lineHeight + kGap;
-  const int bottom = lineHeight + 2 + (bottomTitle_.empty() ? 0 : lineHeight) + kGap / 2;
+  const int bottom = lineHeight + 2 + static_cast<int>(bottomLines_.size()) * lineHeight + kGap / 2;
   plot_ = {left, top, std::max(left, Width() - right), std::max(top, Height() - bottom)};
+}
+
+std::vector<std::string> TChart::BottomTitleLines() const {
+  return WrapWords(measure_, bottomTitle_, Width());
+}
+
+TRect TChart::AxisTitleRect(const TChartAxis& axis) const {
+  if (axis.title.empty()) return {};
+  const bool left = &axis == &leftAxis_;
+  const int width = measure_.TextWidth(axis.title);
+  const int x = left ? std::max(0, plot_.Left - width / 2) : plot_.Right - width / 2;
+  const int clamped = std::clamp(x, 0, std::max(0, Width() - width));
+  return {clamped, 0, clamped + width, measure_.TextHeight("W")};
+}
+
+std::vector<TChartTitle> TChart::Titles() const {
+  std::vector<TChartTitle> titles;
+  for (const TChartAxis* axis : {&leftAxis_, &rightAxis_})
+    if (!axis->title.empty()) titles.push_back({axis->title, AxisTitleRect(*axis)});
+  for (TChartTitle& line : BottomTitles()) titles.push_back(std::move(line));
+  return titles;
+}
+
+std::vector<TChartTitle> TChart::BottomTitles() const {
+  std::vector<TChartTitle> titles;
+  const int lineHeight = measure_.TextHeight("W");
+  int y = plot_.Bottom + 2 + lineHeight;
+  for (const std::string& line : bottomLines_) {
+    // Centred under the plot where it fits there, else within the chart.
+    const int width = measure_.TextWidth(line);
+    const int x =
+        std::clamp(plot_.Left + (plot_.Width() - width) / 2, 0, std::max(0, Width() - width));
+    titles.push_back({line, {x, y, x + width, y + lineHeight}});
+    y += lineHeight;
+  }
+  return titles;
 }
 
 int TChart::ValueY(const TChartAxis& axis, double value) const {
@@ -189,9 +227,8 @@ void TChart::PaintAxisLabels(TCanvas& canvas, const TChartAxis& axis) {
     canvas.TextOut(x, y, text);
   }
   if (!axis.title.empty()) {
-    const int width = canvas.TextWidth(axis.title);
-    const int x = left ? std::max(0, plot_.Left - width / 2) : plot_.Right - width / 2;
-    canvas.TextOut(std::clamp(x, 0, std::max(0, Width() - width)), 0, axis.title);
+    const TRect at = AxisTitleRect(axis);
+    canvas.TextOut(at.Left, at.Top, axis.title);
   }
 }
 
@@ -212,11 +249,6 @@ void TChart::PaintBottomLabels(TCanvas& canvas) {
     if (x + width + kGap > freeTo || (i != count - 1 && x < freeFrom - kGap)) continue;
     canvas.TextOut(x, y, text);
     freeTo = x;
-  }
-  if (!bottomTitle_.empty()) {
-    const int width = canvas.TextWidth(bottomTitle_);
-    canvas.TextOut(plot_.Left + (plot_.Width() - width) / 2, y + canvas.TextHeight("W"),
-                   bottomTitle_);
   }
 }
 
@@ -245,4 +277,6 @@ void TChart::Paint(TCanvas& canvas) {
   PaintAxisLabels(canvas, leftAxis_);
   PaintAxisLabels(canvas, rightAxis_);
   PaintBottomLabels(canvas);
+  for (const TChartTitle& line : BottomTitles())
+    canvas.TextOut(line.rect.Left, line.rect.Top, line.text);
 }

@@ -4,7 +4,8 @@
 // quantity of another kind), and a value that is not a number (NaN) leaves that bar without a
 // point of the line: the line runs on from its point before to its point after. Both axes carry
 // tick labels and a title above them; labels under the bars are shown where they fit without
-// overlapping, and the label of the last bar always.
+// overlapping, and the label of the last bar always. The title under the bars goes on over as
+// many lines as the chart's width needs, broken between words.
 
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ struct TChartBar {
   double value = 0.0;
   TColor color = clNavy;
   bool operator==(const TChartBar&) const = default;
+};
+
+// A title as the chart paints it: the text and the rectangle it takes, in the chart's
+// coordinates.
+struct TChartTitle {
+  std::string text;
+  TRect rect;
 };
 
 struct TChartLine {
@@ -59,6 +67,9 @@ class TChart : public TCustomControl {
   // The plotting area inside the axes, the rectangle of bar i and the point of the line at
   // bar i, in the chart's coordinates.
   TRect PlotRect() const { return plot_; }
+  // The axes' titles and the lines of the bottom title, where they are painted, so that a
+  // layout can see whether they fit and stand apart.
+  std::vector<TChartTitle> Titles() const;
   TRect BarRect(int index) const;
   TPoint LinePoint(int index) const { return LinePoint(0, index); }
   TPoint LinePoint(int line, int index) const;
@@ -72,6 +83,11 @@ class TChart : public TCustomControl {
  private:
   // Measures the tick labels and titles and places the plotting area between them.
   void UpdateLayout();
+  // The bottom title broken into the lines the chart's width holds.
+  std::vector<std::string> BottomTitleLines() const;
+  TRect AxisTitleRect(const TChartAxis& axis) const;
+  // The lines of the bottom title, centred under the plot where they fit there.
+  std::vector<TChartTitle> BottomTitles() const;
   int ValueY(const TChartAxis& axis, double value) const;
   // The x range of bar i's slot.
   double SlotWidth() const;
@@ -87,8 +103,10 @@ class TChart : public TCustomControl {
   TChartAxis rightAxis_{0.0, 10.0, 2.0, ""};
   std::vector<std::string> bottomLabels_;
   std::string bottomTitle_;
+  std::vector<std::string> bottomLines_;
   TRect plot_;
-  TCanvas measure_;
+  // Measuring changes nothing that is seen; the queries measure too.
+  mutable TCanvas measure_;
 };
 
 // The tick values of an axis, from min to max by step (at most a few hundred).

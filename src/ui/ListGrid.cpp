@@ -30,7 +30,16 @@ TListGrid::TListGrid(TComponent* owner) : TCustomControl(owner) {
 
 void TListGrid::MeasureRows() {
   measure_.Font()->Assign(*Font());
-  rowHeight_ = measure_.TextHeight("W") + 4;
+  headerHeight_ = measure_.TextHeight("W") + 4;
+  rowHeight_ = std::max(headerHeight_, minRowHeight_);
+}
+
+void TListGrid::SetMinRowHeight(int height) {
+  if (minRowHeight_ == height) return;
+  minRowHeight_ = height;
+  MeasureRows();
+  UpdateScrollBar();
+  Invalidate();
 }
 
 void TListGrid::FontChanged() {
@@ -157,6 +166,17 @@ std::vector<int> TListGrid::ColumnWidths() const {
   return widths;
 }
 
+int TListGrid::TextRoom(int column) const {
+  const std::vector<int> widths = ColumnWidths();
+  if (column < 0 || column >= static_cast<int>(widths.size())) return 0;
+  // A column that starts past the rows' right edge is not shown at all, and one that reaches
+  // past it is cut there.
+  int left = RowsRect().Left;
+  for (int c = 0; c < column; ++c) left += widths[static_cast<size_t>(c)];
+  const int right = std::min(RowsRect().Right, left + widths[static_cast<size_t>(column)]);
+  return std::max(0, right - left - 2 * kCellPadding);
+}
+
 void TListGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   const auto alive = LifeToken();
   TCustomControl::MouseDown(button, shift, x, y);
@@ -231,7 +251,7 @@ void TListGrid::Paint(TCanvas& canvas) {
   if (showHeader_) {
     int x = area.Left;
     for (size_t c = 0; c < columns_.size() && x < area.Right; ++c) {
-      TRect face{x, kBorder, std::min(area.Right, x + widths[c]), kBorder + rowHeight_};
+      TRect face{x, kBorder, std::min(area.Right, x + widths[c]), kBorder + HeaderHeight()};
       x += widths[c];
       widgets::ButtonBorder(canvas, face, widgets::ButtonLook::Raised);
       canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
@@ -244,7 +264,7 @@ void TListGrid::Paint(TCanvas& canvas) {
     if (x < area.Right) {
       canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
       canvas.Brush()->SetColor(clBtnFace);
-      canvas.FillRect({x, kBorder, area.Right, kBorder + rowHeight_});
+      canvas.FillRect({x, kBorder, area.Right, kBorder + HeaderHeight()});
     }
   }
 

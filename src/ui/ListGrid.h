@@ -44,8 +44,11 @@ class TListGrid : public TCustomControl {
   int TopRow() const { return topRow_; }
   void SetTopRow(int row);
 
-  // The height of a row and of the header: the font's line height and a small margin.
+  // The height of a row: the font's line height and a small margin, or the least height given
+  // (for rows a finger chooses); the header keeps the line's height.
   int RowHeight() const { return rowHeight_; }
+  int MinRowHeight() const { return minRowHeight_; }
+  void SetMinRowHeight(int height);
   // How many whole rows fit below the header.
   int VisibleRows() const;
   // The rectangle of a row in the grid's coordinates (empty when it is scrolled out of view),
@@ -55,6 +58,9 @@ class TListGrid : public TCustomControl {
   // The rows' area: inside the border, below the header, left of the scroll bar.
   TRect RowsRect() const;
   TScrollBar* ScrollBar() const { return scrollBar_; }
+  // The width a text of a column has inside its cell's padding at the grid's present width (0
+  // for a column that is not there), so that a layout can see whether its texts fit.
+  int TextRoom(int column) const;
 
   TNotifyEvent OnChange;
   // Fires when another row comes to the top of the view (the scroll bar, a key, code), so that
@@ -78,7 +84,7 @@ class TListGrid : public TCustomControl {
  private:
   // The widths the columns get at the grid's present width.
   std::vector<int> ColumnWidths() const;
-  int HeaderHeight() const { return showHeader_ ? rowHeight_ : 0; }
+  int HeaderHeight() const { return showHeader_ ? headerHeight_ : 0; }
   int MaxTopRow() const;
   // Places the scroll bar and gives it the rows' range; shown only when rows are hidden.
   void UpdateScrollBar();
@@ -93,6 +99,8 @@ class TListGrid : public TCustomControl {
   int itemIndex_ = -1;
   int topRow_ = 0;
   int rowHeight_ = 18;
+  int headerHeight_ = 18;
+  int minRowHeight_ = 0;
   TScrollBar* scrollBar_ = nullptr;
   TCanvas measure_;
 };

@@ -234,6 +234,8 @@ TEST_F(HistoryViewTest, ChartBandsBarsAndOneLevelLinePerCategoryOnPixels) {
 }
 
 TEST_F(HistoryViewTest, SelectionShowsThatTrainingAndPatientsSwitch) {
+  // Rows as high as a finger needs: the fourth comes into view as the table scrolls.
+  Table()->SetTopRow(1);
   ClickRow(3);
   EXPECT_EQ(Table()->ItemIndex(), 3);
   EXPECT_EQ(RecordLines()[0], "Początek treningu: 2026-12-03 10:00:00");
@@ -383,8 +385,9 @@ TEST(HostFormPatients, ALateListBringsTheVisitNumberTheWindowFilledInUpToDate) {
 
 TEST_F(HistoryViewTest, FitsAt1024x768) {
   ExpectEverythingFits();
-  EXPECT_GE(Table()->VisibleRows(), 6);
-  EXPECT_GE(form->RecordView()->Lines()->VisibleRows(), 10);
+  // The rows a finger chooses are 44 pixels high; the record's lines are read, not chosen.
+  EXPECT_GE(Table()->VisibleRows(), 3);
+  EXPECT_GE(form->RecordView()->Lines()->VisibleRows(), 6);
   kit.Backend().Screenshot(std::string(TEST_OUT_DIR) + "/host-history-1024x768.png");
   kit.RunFor(10);
   EXPECT_TRUE(kit.Backend().FailedScreenshots().empty());

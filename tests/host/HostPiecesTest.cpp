@@ -149,6 +149,11 @@ TEST(HostOptions, ReadAloudItsRateAndTheClearerScreen) {
     HostOptions o;
     EXPECT_FALSE(ParseHostOptions({option}, o, error)) << option;
     EXPECT_NE(error.find("need --headless"), std::string::npos) << error;
+    // A driven window hands over the window's own choices for the patient.
+    EXPECT_FALSE(
+        ParseHostOptions({"--headless", "--drive-window", "--script", "s.txt", option}, o, error))
+        << option;
+    EXPECT_NE(error.find("go with --train"), std::string::npos) << error;
   }
 }
 

@@ -624,6 +624,9 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   Display* x = OpenDisplay(display, 20000);
   ASSERT_NE(x, nullptr) << "cannot open the display " << display;
   const std::string dir = FreshFolder("host-small-display");
+  // The window is clicked where it lays its controls out at the normal text size, whatever this
+  // machine's user chose (the children take the variable along).
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
   const std::string shots = ShotsFolder();
   const std::string frames = dir + "/frames.txt";
   const std::vector<std::string> quiet = {"--results",    dir + "/results.jsonl",
@@ -661,13 +664,13 @@ TEST(HostWindow, FitsASmallDisplayAndTrainsOnTheWholeOfIt) {
   ASSERT_EQ(before.width, 1024);
   const uint32_t desktop = before.At(5, 5);  // the root, outside the window
 
-  // There is no patient until one is entered: 42 typed into the patient edit (716 .. 816 wide
-  // and 50 .. 74 high), then the start button, beside the settings panel, 636 .. 886 wide and
-  // 122 .. 154 high.
-  ClickAt(x, HostWindowOf(x), 740, 62);
+  // There is no patient until one is entered: 42 typed into the patient edit (its middle at
+  // 720, 78), then the start button, under the patient's choices in the column beside the
+  // settings panel (its middle at 712, 558 in this narrow window).
+  ClickAt(x, HostWindowOf(x), 720, 78);
   PressKey(x, HostWindowOf(x), XK_4);
   PressKey(x, HostWindowOf(x), XK_2);
-  ClickAt(x, HostWindowOf(x), 700, 138);
+  ClickAt(x, HostWindowOf(x), 712, 558);
   const Geometry training = WaitForGeometry(x, [&](const Geometry& g) { return g == display1024; });
   EXPECT_EQ(training, display1024);
   const ShownFrame trained = WaitForFrame(frames, FrameOfSize(1024, 768, drawn.number));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -262,6 +263,12 @@ TEST(HostStore, ExportAndReportExitZeroOnlyWithTheirFile) {
       {{"--db", db, "--report", dir + "/p8.pdf", "--patient", "8"}, 0, dir + "/p8.pdf"},
       {{"--db", db, "--report", dir + "/p9.pdf", "--patient", "9"}, 1, dir + "/p9.pdf"},
       {{"--db", db, "--export-csv", dir + "/none/x.csv"}, 1, dir + "/none/x.csv"},
+      // Trainings without answers: a file with the header alone.
+      {{"--db", db, "--export-answers", dir + "/answers.csv"}, 0, dir + "/answers.csv"},
+      {{"--db", db, "--export-answers", dir + "/none/a.csv", "--patient", "8"},
+       1,
+       dir + "/none/a.csv"},
+      {{"--headless", "--db", db, "--export-answers", dir + "/h.csv"}, 2, dir + "/h.csv"},
       {{"--db", db, "--report", dir + "/r.pdf"}, 2, dir + "/r.pdf"},
       {{"--db", dir + "/not-a-folder/x/y/../../../", "--export-csv", dir + "/z.csv"},
        1,
@@ -278,6 +285,12 @@ TEST(HostStore, ExportAndReportExitZeroOnlyWithTheirFile) {
                       0),
             0u);
   EXPECT_NE(all.find("2026-12-20 00:00:00;8;2;"), std::string::npos) << all;
+  const std::string answers = ReadFile(dir + "/answers.csv");
+  EXPECT_EQ(answers.rfind("\xEF\xBB\xBF"
+                          "Data i godzina treningu;Pacjent;Wizyta;",
+                          0),
+            0u);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 1) << answers;
   std::filesystem::remove_all(dir);
 }
 
@@ -288,14 +301,18 @@ TEST(HostStore, PatientExportedAndErasedOnRequestOthersUntouched) {
   const std::string dir = FreshFolder("host-patient-data");
   const std::string db = dir + "/results.sqlite3";
   constexpr const char* kMark = "ERASE-ME-7f3a";
+  AnswersByTraining answers;
   {
     std::string error;
     auto store = SqliteResultsStore::Open(db, error);
     ASSERT_NE(store, nullptr) << error;
     for (int i = 0; i < 3; ++i) {
-      StoredTraining t = Sample(5, i);
+      StoredTraining t = AnsweredSample(5, i);
       t.propsText = std::string("QuendilorovexEPoziom=4; Uwagi=") + kMark + "; ";
+      // The answers' texts go with the erasure too.
+      t.answers[1].attempts[0].placed[0].text = kMark;
       ASSERT_TRUE(store->Store(t, error)) << error;
+      answers[t.trainingKey] = t.answers;
       StoredTraining other = Sample(6, i);
       ASSERT_TRUE(store->Store(other, error)) << error;
     }
@@ -320,7 +337,7 @@ TEST(HostStore, PatientExportedAndErasedOnRequestOthersUntouched) {
       text.push_back(std::to_string(t.id) + " " + t.trainingKey + " " + TrainingsCsv({t}));
     return text;
   };
-  ExpectPatientExportedAndErased(db, dir, 5, 6, rows);
+  ExpectPatientExportedAndErased(db, dir, 5, 6, rows, answers);
   EXPECT_EQ(ReadFile(results), "{\"hostParam1\":6,\"hostParam2\":1}\n");
   // Nothing of the erased patient is left in the file's pages or its log.
   for (const std::string& file : {db, db + "-wal"}) {

@@ -19,15 +19,15 @@
 namespace {
 
 // Points of the window at 1024 x 768 (the narrow layout: the numbers beside the settings, the
-// recent patients under them; see THostForm::LayOut).
-constexpr const char* kPatientEdit = "766 62";
-constexpr const char* kStartButton = "760 138";
-constexpr const char* kEraseButton = "906 62";
-constexpr const char* kDefaultsButton = "529 390";
-constexpr const char* kSearchEdit = "977 240";
-constexpr const char* kFirstRow = "700 288";
-constexpr const char* kSecondRow = "700 308";
-constexpr const char* kReactionTimeBox = "52 154";  // "Czas reakcji", off by default
+// recent patients beside the history under them; see THostForm::LayOut).
+constexpr const char* kPatientEdit = "720 78";
+constexpr const char* kStartButton = "760 318";
+constexpr const char* kEraseButton = "826 78";
+constexpr const char* kDefaultsButton = "555 402";
+constexpr const char* kSearchEdit = "970 447";
+constexpr const char* kFirstRow = "860 508";
+constexpr const char* kSecondRow = "860 552";
+constexpr const char* kReactionTimeBox = "52 158";  // "Czas reakcji", off by default
 // A training the patient leaves at once.
 constexpr const char* kTraining = "wait 3000\nkey Esc\nkey Esc\nwait 500\n";
 
@@ -88,7 +88,8 @@ class HostWindowScript : public ::testing::Test {
                       {"--headless", "--drive-window", "--script", dir + "/script.txt", "--screen",
                        "1024x768", "--db", db, "--start-time", "2026-12-18 10:00:00",
                        "--results-json", dir + "/results.json", "--screenshots", dir + "/shots"},
-                      {"XDG_DATA_HOME=" + dir});
+                      // The therapist's text size of this machine's user stays out of it.
+                      {"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config"});
   }
 
   std::vector<StoredTraining> History(int32_t patient) {

@@ -165,6 +165,17 @@ TEST_F(PostgresStore, EveryFieldRoundTripsAndTheSchemaIsCreatedOnce) {
   EXPECT_EQ(rows.size(), 2u);
 }
 
+// The server's trainings read through a cursor a chunk at a time, as History and All read them,
+// with their answers; a read stopped by its sink leaves the connection to store again.
+TEST_F(PostgresStore, StreamedReadsHandOverWhatTheWholeReadsRead) {
+  std::string error;
+  PostgresResultsStore store(Uri());
+  ASSERT_TRUE(store.Connect(error)) << error;
+  std::vector<StoredTraining> rows = TwoPatientsAnsweredInTurn(1200);
+  ASSERT_TRUE(store.StoreBatch(rows, error)) << error;
+  ExpectStreamedAsWhole(store, 6);
+}
+
 // Twenty processes on a new database at once, each with its own outbox: the schema is made
 // once, and every training is on the server once, even the one each host sends a second time
 // as after a reply that was lost.
@@ -177,7 +188,7 @@ TEST_F(PostgresStore, TwentyHostsStoringAtOnceStoreEveryTrainingOnce) {
     bool ok = box != nullptr;
     StoredTraining first;
     for (int i = 0; ok && i < kEach; ++i) {
-      StoredTraining t = Sample(1000 + h, i);
+      StoredTraining t = AnsweredSample(1000 + h, i);
       ok = box->Store(t, error) && box->Send(error);
       if (i == 0) first = t;
     }
@@ -194,6 +205,77 @@ TEST_F(PostgresStore, TwentyHostsStoringAtOnceStoreEveryTrainingOnce) {
   EXPECT_EQ(Query(Uri(), "SELECT count(DISTINCT (patient, visit)) FROM trainings"),
             std::vector<std::string>{std::to_string(kHosts * kEach)});
   EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM schema_version"), std::vector<std::string>{"1"});
+  // The answers came with their trainings, once: four entries and eleven places each.
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_entries"),
+            std::vector<std::string>{std::to_string(kHosts * kEach * 4)});
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_attempts"),
+            std::vector<std::string>{std::to_string(kHosts * kEach * 11)});
+}
+
+// The answers through the outbox: sent with their training, read back whole by another
+// workstation, and counted on the server as the workstation's own file counts them; the
+// patient's erasure on the server takes them too.
+TEST_F(PostgresStore, AnswersAreSentWithTheirTrainingAndCountedOnTheServerAsLocally) {
+  std::string error;
+  auto sender = MakeOutbox("sender.sqlite3");
+  auto reader = MakeOutbox("reader.sqlite3");
+  ASSERT_NE(sender, nullptr);
+  ASSERT_NE(reader, nullptr);
+  std::vector<StoredTraining> stored;
+  for (int n = 0; n < 3; ++n) {
+    StoredTraining t = n == 1 ? Sample(30, n) : AnsweredSample(30, n);
+    ASSERT_TRUE(sender->Store(t, error) && sender->Send(error)) << error;
+    stored.push_back(t);
+  }
+  std::vector<std::string> keys;
+  keys.reserve(stored.size());
+  for (const StoredTraining& t : stored) keys.push_back(t.trainingKey);
+  // The reader reads from the server once its send has connected, as a run's start does.
+  ASSERT_TRUE(reader->Send(error)) << error;
+  AnswersByTraining answers;
+  ASSERT_TRUE(reader->ReadAnswers(keys, answers, error)) << error;
+  EXPECT_FALSE(reader->LastReadPossiblyIncomplete());
+  ASSERT_EQ(answers.size(), 2u);
+  ExpectSameAnswers(answers[keys[0]], stored[0].answers);
+  ExpectSameAnswers(answers[keys[2]], stored[2].answers);
+
+  AnswerSummaryRows server;
+  AnswerSummaryRows local;
+  ASSERT_TRUE(reader->ReadAnswerSummary(30, 10, server, error)) << error;
+  ASSERT_TRUE(sender->Local().ReadAnswerSummary(30, 10, local, error)) << error;
+  ASSERT_EQ(server.trainings.size(), 3u);
+  ASSERT_EQ(local.trainings.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(server.trainings[k].trainingKey, local.trainings[k].trainingKey);
+    EXPECT_EQ(server.trainings[k].errors, local.trainings[k].errors);
+    EXPECT_EQ(server.trainings[k].missed, local.trainings[k].missed);
+    EXPECT_EQ(server.trainings[k].repeated, local.trainings[k].repeated);
+  }
+  EXPECT_EQ(server.missed.size(), local.missed.size());
+  std::vector<RepeatCandidate> fromServer;
+  std::vector<RepeatCandidate> fromFile;
+  ASSERT_TRUE(reader->RepeatCandidates(30, kMaxRepeatTasks, fromServer, error)) << error;
+  ASSERT_TRUE(sender->Local().RepeatCandidates(30, kMaxRepeatTasks, fromFile, error)) << error;
+  ASSERT_EQ(fromServer.size(), fromFile.size());
+  for (size_t k = 0; k < fromFile.size(); ++k) {
+    EXPECT_EQ(fromServer[k].taskId, fromFile[k].taskId);
+    EXPECT_EQ(fromServer[k].missedIn, fromFile[k].missedIn);
+  }
+  int serverRows = 0;
+  int fileRows = 0;
+  ASSERT_TRUE(reader->ForEachAnswerRow(
+      30, [&](const AnswerRow&) { return ++serverRows > 0; }, error))
+      << error;
+  ASSERT_TRUE(sender->Local().ForEachAnswerRow(
+      30, [&](const AnswerRow&) { return ++fileRows > 0; }, error))
+      << error;
+  EXPECT_EQ(serverRows, 24);  // 12 rows for each answered training
+  EXPECT_EQ(serverRows, fileRows);
+
+  int erased = 0;
+  ASSERT_TRUE(reader->ErasePatient(30, erased, error)) << error;
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_entries"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_attempts"), std::vector<std::string>{"0"});
 }
 
 // A host stores and sends a training every 20 ms while the server is stopped and started
@@ -532,13 +614,16 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
   EXPECT_EQ(refused.exitCode, 0) << refused.output;
   EXPECT_NE(refused.output.find("the user " + reader + " may not add trainings"), std::string::npos)
       << refused.output;
-  EXPECT_NE(refused.output.find("missing: INSERT on the table trainings"), std::string::npos);
+  EXPECT_NE(refused.output.find("missing: INSERT on the tables trainings, answer_entries, "
+                                "answer_tasks and answer_attempts"),
+            std::string::npos);
   EXPECT_NE(refused.output.find("1 trening czeka na wysłanie do serwera"), std::string::npos);
   EXPECT_EQ(waiting(), 1);
   EXPECT_TRUE(Keys().empty());
 
   // Granted: the next start sends the kept one, and the new one after its training.
-  Query(Uri(), "GRANT INSERT ON trainings TO " + reader);
+  Query(Uri(),
+        "GRANT INSERT ON trainings, answer_entries, answer_tasks, answer_attempts TO " + reader);
   ProgramRun granted = run(reader, "5,2");
   EXPECT_EQ(granted.exitCode, 0) << granted.output;
   EXPECT_EQ(granted.output.find("may not"), std::string::npos) << granted.output;
@@ -547,7 +632,9 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
             (std::vector<std::string>{"1", "2"}));
 
   // A database without the tables, and a user who may not create them.
-  Query(Uri(), "DROP TABLE trainings, schema_version, host_notes");
+  Query(Uri(),
+        "DROP TABLE answer_attempts, answer_tasks, answer_entries, trainings, schema_version,"
+        " host_notes");
   const std::string plain = Role("plain");
   ProgramRun empty = run(plain, "5,3");
   EXPECT_EQ(empty.exitCode, 0) << empty.output;
@@ -559,17 +646,19 @@ TEST_F(PostgresStore, UserWithoutTheRightsGetsTheMissingRightNamedAndTheTraining
 }
 
 // A server of the schema before the category and the task set were kept (and before the index of
-// the history's pages): the owner's first connection brings it up to date, the old row reads
-// back with them unknown.
+// the history's pages and the answers): the owner's first connection brings it up to date, the
+// old row reads back with them unknown and without answers, and a workstation's role that could
+// add trainings before adds them with their answers after, nothing more granted.
 TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   std::string error;
   {
     PostgresResultsStore store(Uri());
     ASSERT_TRUE(store.Connect(error)) << error;
   }
+  Query(Uri(), "DROP TABLE answer_attempts, answer_tasks, answer_entries");
   Query(Uri(),
         "ALTER TABLE trainings DROP COLUMN category, DROP COLUMN set_kind, DROP COLUMN set_file,"
-        " DROP COLUMN set_digest, DROP COLUMN material_levels");
+        " DROP COLUMN set_digest, DROP COLUMN material_levels, DROP COLUMN host_choices");
   Query(Uri(), "DROP INDEX trainings_patient_stored");
   Query(Uri(), "UPDATE schema_version SET version = 3");
   Query(Uri(),
@@ -579,6 +668,9 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
         " user_break, script_text, props_text, module_name, stored_at) VALUES ('old', 3, 1,"
         " 46000.5, 0.01, 0, 2, 3, 4, 1, 5, 0, 0, 0, 1, 40.5, 1.5, 4.5, 2.5, 99, 0, '', '',"
         " 'Quendilorovex', 46000.6)");
+  const std::string room = Role("room");
+  Query(Uri(), "GRANT SELECT, INSERT ON trainings TO " + room);
+  Query(Uri(), "GRANT SELECT ON schema_version TO " + room);
   PostgresResultsStore store(Uri());
   ASSERT_TRUE(store.Connect(error)) << error;
   EXPECT_EQ(Query(Uri(), "SELECT version FROM schema_version"),
@@ -590,6 +682,17 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
   EXPECT_EQ(rows[0].setKind, "");
   EXPECT_EQ(rows[0].materialLevels, 0);
   EXPECT_EQ(rows[0].correct, 4);
+  EXPECT_EQ(rows[0].hostChoices, "");
+  AnswersByTraining answers;
+  ASSERT_TRUE(store.ReadAnswers({"old"}, answers, error)) << error;
+  EXPECT_TRUE(answers.empty());
+
+  PostgresResultsStore workstation(Uri(room));
+  ASSERT_TRUE(workstation.Connect(error)) << error;
+  StoredTraining t = AnsweredSample(3, 1);
+  ASSERT_TRUE(workstation.Store(t, error)) << error;
+  ASSERT_TRUE(workstation.ReadAnswers({t.trainingKey}, answers, error)) << error;
+  ExpectSameAnswers(answers[t.trainingKey], t.answers);
 }
 
 // A patient's data on request from a workstation of the clinic: the workstations' role may not
@@ -598,18 +701,23 @@ TEST_F(PostgresStore, AServerOfTheThirdSchemaIsBroughtUpToDate) {
 // sent back, and the other patient's rows are unchanged.
 TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
   std::string error;
+  AnswersByTraining answers;
   {
     PostgresResultsStore owner(Uri());
     ASSERT_TRUE(owner.Connect(error)) << error;
     for (int i = 0; i < 3; ++i) {
-      StoredTraining t = Sample(5, i);
+      StoredTraining t = AnsweredSample(5, i);
       ASSERT_TRUE(owner.Store(t, error)) << error;
+      answers[t.trainingKey] = t.answers;
       StoredTraining other = Sample(6, i);
       ASSERT_TRUE(owner.Store(other, error)) << error;
     }
   }
   const std::string room = Role("room");
-  Query(Uri(), "GRANT SELECT, INSERT ON trainings TO " + room);
+  Query(Uri(),
+        "GRANT SELECT, INSERT ON trainings, answer_entries, answer_tasks, answer_attempts"
+        " TO " +
+            room);
   Query(Uri(), "GRANT SELECT ON schema_version TO " + room);
   // One more training of patient 5 waits in the workstation's own file.
   {
@@ -633,7 +741,8 @@ TEST_F(PostgresStore, PatientExportedAndErasedOnTheServerOnlyWithTheRight) {
   EXPECT_EQ(rows(6).size(), 3u);
 
   Query(Uri(), "GRANT DELETE ON trainings TO " + room);
-  ExpectPatientExportedAndErased(Uri(room), dir_, 5, 6, rows);
+  ExpectPatientExportedAndErased(Uri(room), dir_, 5, 6, rows, answers);
+  EXPECT_EQ(Query(Uri(), "SELECT count(*) FROM answer_entries"), std::vector<std::string>{"0"});
   auto local = SqliteResultsStore::Open(dir_ + "/analogie-host/results.sqlite3", error);
   ASSERT_NE(local, nullptr) << error;
   std::vector<StoredTraining> kept;
@@ -732,3 +841,35 @@ TEST(Outbox, TheWaitingLineTakesThePolishPluralForms) {
 }
 
 }  // namespace
+
+// A home plan that names the clinic's server: the patient's computer keeps each home training in
+// its own file first and sends it to the server through the outbox, with the plan's mark.
+TEST_F(PostgresStore, AHomePlanThatNamesTheServerSendsItsHomeTrainingsThere) {
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + dir_, "HOME=" + dir_};
+  const std::string plan = dir_ + "/plan.analogie-plan";
+  ProgramRun made =
+      RunProgram(HostProgram(),
+                 {"--db", dir_ + "/therapist.sqlite3", "--plan-export", plan, "--patient", "7",
+                  "--from", "2026-03-02", "--to", "2026-03-15", "--plan-server", Uri()},
+                 env);
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  std::ofstream(dir_ + "/short.txt")
+      << "wait 500\nclick 512 432\nwait 120000\nkey Esc\nkey Esc\nwait 1000\n";
+  ProgramRun trained =
+      RunProgram(HostProgram(),
+                 {"--headless", "--script", dir_ + "/short.txt", "--db", dir_ + "/patient.sqlite3",
+                  "--screen", "1024x768", "--start-time", "2026-03-03 10:00:00", "--plan", plan},
+                 env);
+  ASSERT_EQ(trained.exitCode, 0) << trained.output;
+  const std::vector<std::string> marks =
+      Query(Uri(), "SELECT host_choices FROM trainings WHERE patient = 7");
+  ASSERT_EQ(marks.size(), 1u) << trained.output;
+  EXPECT_NE(marks[0].find("\"home\""), std::string::npos) << marks[0];
+  std::string error;
+  auto local = SqliteResultsStore::Open(dir_ + "/patient.sqlite3", error);
+  ASSERT_NE(local, nullptr) << error;
+  std::vector<StoredTraining> kept;
+  ASSERT_TRUE(local->History(7, kept, error)) << error;
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(local->UnsentCount(), 0);
+}

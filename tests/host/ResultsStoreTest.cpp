@@ -404,7 +404,7 @@ TEST(PdfReport, ReadsBackThePatientTheHeadingsAndEveryPage) {
   const std::vector<std::string> settings = {"Poziom trudności: 4", "Czas treningu: 30 min"};
   std::string error;
   const std::string pdf = dir + "/raport.pdf";
-  ASSERT_TRUE(WritePdfReport(pdf, 4321, rows, settings, error)) << error;
+  ASSERT_TRUE(WritePdfReport(pdf, 4321, rows, settings, {}, error)) << error;
   ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + dir + "/raport.txt").c_str()), 0);
   const std::string text = ReadFile(dir + "/raport.txt");
   for (const char* expected :
@@ -419,9 +419,10 @@ TEST(PdfReport, ReadsBackThePatientTheHeadingsAndEveryPage) {
       << ReadFile(dir + "/info.txt");
 
   // Nothing to report, or nowhere to write it: refused, and no file is left behind.
-  EXPECT_FALSE(WritePdfReport(dir + "/none.pdf", 1, {}, settings, error));
+  EXPECT_FALSE(
+      WritePdfReport(dir + "/none.pdf", 1, std::vector<StoredTraining>(), settings, {}, error));
   EXPECT_FALSE(std::filesystem::exists(dir + "/none.pdf"));
-  EXPECT_FALSE(WritePdfReport(dir + "/no/such/folder/r.pdf", 4321, rows, settings, error));
+  EXPECT_FALSE(WritePdfReport(dir + "/no/such/folder/r.pdf", 4321, rows, settings, {}, error));
   EXPECT_FALSE(error.empty());
   std::filesystem::remove_all(dir);
 }
@@ -480,7 +481,7 @@ TEST(PdfReport, ShowsTheShareOfRightAnswersTheCategoryAndTheSet) {
   }
   std::string error;
   const std::string pdf = dir + "/raport.pdf";
-  ASSERT_TRUE(WritePdfReport(pdf, 55, rows, {}, error)) << error;
+  ASSERT_TRUE(WritePdfReport(pdf, 55, rows, {}, {}, error)) << error;
   ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + dir + "/raport.txt").c_str()), 0);
   // pdftotext joins or splits words by the gaps it measures: spaces are left out of both sides.
   auto unspaced = [](std::string text) {

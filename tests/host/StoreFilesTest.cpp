@@ -104,7 +104,7 @@ TEST(StoreFiles, EveryFileAndFolderTheProgramCreatesIsTheOwnersWhateverTheUmask)
   ASSERT_NE(SqliteResultsStore::Open(dir + "/a/b/results.sqlite3", error), nullptr) << error;
   ASSERT_TRUE(AppendResultsLine(dir + "/c/d/results.jsonl", "{}", error)) << error;
   ASSERT_TRUE(WriteWholeFile(dir + "/out.csv", "x;y\r\n", error)) << error;
-  ASSERT_TRUE(WritePdfReport(dir + "/r.pdf", 3, {Sample(3, 0)}, {}, error)) << error;
+  ASSERT_TRUE(WritePdfReport(dir + "/r.pdf", 3, {Sample(3, 0)}, {}, {}, error)) << error;
   for (const char* folder : {"a", "a/b", "c", "c/d"})
     EXPECT_EQ(ModeOf(dir + "/" + folder), 0700u) << folder;
   for (const char* file : {"a/b/results.sqlite3", "c/d/results.jsonl", "out.csv", "r.pdf"})
@@ -137,7 +137,7 @@ TEST(StoreFiles, AnExportFollowsNoLinkPlantedInItsFolder) {
   }
   std::string error;
   ASSERT_TRUE(WriteWholeFile(dir + "/out.csv", "x;y\r\n", error)) << error;
-  ASSERT_TRUE(WritePdfReport(dir + "/r.pdf", 3, {Sample(3, 0)}, {}, error)) << error;
+  ASSERT_TRUE(WritePdfReport(dir + "/r.pdf", 3, {Sample(3, 0)}, {}, {}, error)) << error;
   EXPECT_TRUE(ReadFile(victim) == "the user's own file\n") << "the planted link was followed";
   for (const char* name : {"out.csv", "r.pdf"}) {
     EXPECT_FALSE(fs::is_symlink(dir + "/" + name)) << name;
@@ -145,7 +145,7 @@ TEST(StoreFiles, AnExportFollowsNoLinkPlantedInItsFolder) {
   }
   EXPECT_EQ(ReadFile(dir + "/out.csv"), "x;y\r\n");
   // Nothing of the export's own is left beside them, also when it fails.
-  EXPECT_FALSE(WritePdfReport(dir + "/r.pdf", 3, {}, {}, error));
+  EXPECT_FALSE(WritePdfReport(dir + "/r.pdf", 3, std::vector<StoredTraining>(), {}, {}, error));
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir))
     files += entry.path().filename() != "" ? 1 : 0;

@@ -215,6 +215,8 @@ TEST_F(LogTest, PurgeOnAVirtualClockKeepsWhatTheWallClockKeeps) {
   EXPECT_TRUE(platform::FileExists(Folder() + "/2026-12-11.log"));
 }
 
+// FIFOs are POSIX's alone.
+#ifndef _WIN32
 TEST_F(LogTest, TodaysFileAsAFifoDropsTheLineInsteadOfWaiting) {
   CreateLogFolders(kStem);
   const std::string fifo = Folder() + "/2026-12-18.log";
@@ -223,6 +225,7 @@ TEST_F(LogTest, TodaysFileAsAFifoDropsTheLineInsteadOfWaiting) {
   WriteLog(kStem, "dropped");
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
+#endif
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
@@ -250,6 +253,8 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// The XDG state folder is Linux's; on Windows the days go to %LOCALAPPDATA%\\Analogie.
+#ifndef _WIN32
 TEST_F(LogTest, AProgramFolderThatCannotBeWrittenSendsTheDaysToTheStateFolder) {
   // An installed program's folder belongs to the system. Running as root the tests cannot
   // take the write permission away, so the program lies below a file, where nothing can be
@@ -306,6 +311,7 @@ TEST_F(LogTest, AProgramFolderThatCannotBeWrittenSendsTheDaysToTheStateFolder) {
   WriteLog(kStem, "beside");
   EXPECT_EQ(Read(Folder() + "/2026-12-18.log"), "9:07:05 > beside\r\n");
 }
+#endif
 
 TEST_F(LogTest, MissingFoldersAreHarmless) {
   PurgeOldLogs(kStem);

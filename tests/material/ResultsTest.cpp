@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,16 @@ namespace {
 
 using enginetest::EngineTest;
 
-// The natural x86-64 layout of the shared declaration (tests/abi checks the 32-bit host's).
+// The natural x86-64 layout of the shared declaration (tests/abi checks the 32-bit host's,
+// which the 32-bit Windows build has).
+#if UINTPTR_MAX > 0xffffffffu
 static_assert(sizeof(TRN_RESULTS) == 120);
 static_assert(offsetof(TRN_RESULTS, reactionAvg) == 80);
 static_assert(offsetof(TRN_RESULTS, scriptText) == 88);
 static_assert(offsetof(TRN_RESULTS, propsText) == 96);
 static_assert(offsetof(TRN_RESULTS, percent) == 104);
 static_assert(offsetof(TRN_RESULTS, userBreak) == 112);
+#endif
 
 constexpr double kSecond = 1.0 / 86400.0;
 

@@ -22,6 +22,11 @@
 #include "ui/DateTime.h"
 #include "ui/Panel.h"
 
+// The export table's records, after the toolkit's headers, whose names Windows' macros share.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 namespace m = module_exports;
@@ -74,7 +79,30 @@ class ModuleExports : public ::testing::Test {
   Module module;
 };
 
+#ifdef _WIN32
+// The names in the DLL's export table, read from the loaded image.
+std::set<std::string> ExportedNames(const std::string& path) {
+  std::set<std::string> names;
+  void* handle = dlopen(path.c_str(), RTLD_NOW);
+  if (handle == nullptr) return names;
+  const auto* base = static_cast<const unsigned char*>(handle);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const auto* table = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  const auto* offsets = reinterpret_cast<const DWORD*>(base + table->AddressOfNames);
+  for (DWORD i = 0; i < table->NumberOfNames; ++i)
+    names.insert(reinterpret_cast<const char*>(base + offsets[i]));
+  dlclose(handle);
+  return names;
+}
+#endif
+
 TEST(ModuleSymbols, ExportsTheEightEntryPointsAndTheExtensionOnly) {
+#ifdef _WIN32
+  const std::set<std::string> defined = ExportedNames(ModulePath());
+#else
   const std::string command = "nm -D --defined-only " + ModulePath();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_NE(pipe, nullptr);
@@ -84,6 +112,7 @@ TEST(ModuleSymbols, ExportsTheEightEntryPointsAndTheExtensionOnly) {
     char address[64], type[8], name[2048];
     if (std::sscanf(line.data(), "%63s %7s %2047s", address, type, name) == 3) defined.insert(name);
   }
+#endif
   std::set<std::string> expected(std::begin(m::kAllNames), std::end(m::kAllNames));
   // Beside them only the optional extension, which hosts look up by its plain names: the answer
   // journal's entry points and the settings'.

@@ -16,6 +16,14 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
+#ifdef _WIN32
+#include "platform/windows/OpenFile.h"
+#endif
+// The program's own path, after the headers whose names Windows' macros share (DeleteFile).
+#ifdef _WIN32
+#include <windows.h>
+#undef DeleteFile
+#endif
 
 namespace {
 
@@ -44,13 +52,38 @@ void SetWriteTime(const std::string& path, time_t seconds) {
 
 TEST(Files, ExecutableFolderIsTheProgramsFolderUnlessOverridden) {
   const std::string real = platform::ExecutableFolder();
+#ifdef _WIN32
+  wchar_t self[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  EXPECT_EQ(fs::path(real), fs::path(self).parent_path());
+#else
   EXPECT_EQ(fs::path(real), fs::read_symlink("/proc/self/exe").parent_path());
+#endif
   EXPECT_NE(real.back(), '/');
   platform::SetExecutableFolder("/tmp/somewhere/");
   EXPECT_EQ(platform::ExecutableFolder(), "/tmp/somewhere");
   platform::SetExecutableFolder("");
   EXPECT_EQ(platform::ExecutableFolder(), real);
 }
+
+#ifdef _WIN32
+// The results file is taken only once its lock is on the file its name still gives; Windows'
+// stat records cannot tell, its file index does.
+TEST(Files, AnOpenFileIsKnownByItsNameOnWindows) {
+  TempFolder temp;
+  const std::string first = temp.path() + "/wyniki ąę.jsonl";
+  const std::string second = temp.path() + "/inne.jsonl";
+  ASSERT_TRUE(platform::AppendToFile(first, "a"));
+  ASSERT_TRUE(platform::AppendToFile(second, "b"));
+  std::string error;
+  const int fd = platform::OpenRegularFile(first, O_RDONLY, error);
+  ASSERT_GE(fd, 0) << error;
+  EXPECT_TRUE(platform::windows::IsFileAt(fd, first));
+  EXPECT_FALSE(platform::windows::IsFileAt(fd, second));
+  EXPECT_FALSE(platform::windows::IsFileAt(fd, temp.path() + "/none"));
+  close(fd);
+}
+#endif
 
 TEST(Files, FoldersAreCreatedOneLevelAtATime) {
   TempFolder temp;
@@ -251,6 +284,8 @@ TEST(Wave, HeadersNoRealWaveHasAreRefusedWithTheReason) {
   }
 }
 
+// FIFOs are POSIX's alone.
+#ifndef _WIN32
 TEST(Files, OnlyRegularFilesOpenAndAFifoNeverBlocks) {
   TempFolder temp;
   const std::string fifo = temp.path() + "/pipe";
@@ -271,6 +306,7 @@ TEST(Files, OnlyRegularFilesOpenAndAFifoNeverBlocks) {
   ASSERT_GE(fd, 0) << error;
   close(fd);
 }
+#endif
 
 // A PNG file read back by the picture library, as a frame; empty when it cannot be read.
 platform::Frame ReadPng(const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
 // A results store in memory for the history view's tests and benchmarks: it keeps what it is
-// given in order, and can be told to fail reading.
+// given in order, answers and all, and can be told to fail reading.
 
 #include <algorithm>
 #include <string>
@@ -35,6 +35,17 @@ class MemoryResultsStore : public ResultsStore {
     for (const auto& row : rows_) patients.push_back(row.patient);
     std::sort(patients.begin(), patients.end());
     patients.erase(std::unique(patients.begin(), patients.end()), patients.end());
+    return true;
+  }
+  // The answers kept with the trainings, so that the views' summaries have something to count.
+  bool ReadAnswers(const std::vector<std::string>& keys, AnswersByTraining& answers,
+                   std::string& /*error*/) override {
+    answers.clear();
+    for (const auto& row : rows_) {
+      if (!row.answers.empty() &&
+          std::find(keys.begin(), keys.end(), row.trainingKey) != keys.end())
+        answers[row.trainingKey] = row.answers;
+    }
     return true;
   }
   // Reading the history fails with this error from now on (empty: it succeeds again).

@@ -85,10 +85,13 @@ TEST(FaceCache, ReadsBackWhatWasFoundWhileNothingChanged) {
   for (const auto& [key, width] : in.found.widths)
     EXPECT_EQ(read.widths.at(key).width, width.width);
   EXPECT_EQ(read.watched, in.found.watched);
-  // Only the user may read or write it.
+  // Only the user may read or write it (on Windows, the rights of the user's own folder say so,
+  // not a mode).
+#ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(stat(in.cache.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 }
 
 // Any change to what the answers were found from, and they are found again: also a change
@@ -172,9 +175,11 @@ TEST(FaceCache, RefusesADamagedOrSharedFile) {
     EXPECT_FALSE(fonts::LoadFaceCache(in.cache, "ctx", read));
   }
   Write(in.cache, whole);
+#ifndef _WIN32
   chmod(in.cache.c_str(), 0644);
   EXPECT_FALSE(fonts::LoadFaceCache(in.cache, "ctx", read)) << "a file others may read";
   chmod(in.cache.c_str(), 0600);
+#endif
   EXPECT_TRUE(fonts::LoadFaceCache(in.cache, "ctx", read));
 }
 
@@ -219,6 +224,8 @@ TEST(FaceCache, KeepsTheWidthsARunUsedWhenThereAreTooMany) {
   EXPECT_EQ(read.widths.count({in.font, 0, 10, 0, "a\ttab"}), 0u);
 }
 
+// The XDG folders are Linux's; on Windows the cache is under %LOCALAPPDATA%\\Analogie.
+#ifndef _WIN32
 TEST(FaceCache, LivesInTheUsersOwnCacheFolder) {
   const std::string dir = Fresh("folder");
   ScopedEnv home("HOME", dir.c_str());
@@ -245,5 +252,6 @@ TEST(FaceCache, LivesInTheUsersOwnCacheFolder) {
   }
   fs::remove_all(dir);
 }
+#endif
 
 }  // namespace

@@ -229,6 +229,42 @@ TEST_F(WidgetListGridTest, HeaderRowsAndSelectionOnPixels) {
   EXPECT_FALSE(inked(r1.Left + 102, r1.Left + 158));
 }
 
+// Rows a finger chooses: each as high as the least height given, the header as high as its
+// text, a click found in the right row, the text in the middle of its row.
+TEST_F(WidgetListGridTest, RowsTakeTheLeastHeightGivenAndTheHeaderKeepsItsOwn) {
+  const int line = grid->RowHeight();
+  grid->SetMinRowHeight(44);
+  EXPECT_EQ(grid->RowHeight(), 44);
+  EXPECT_EQ(grid->RowsRect().Top, 2 + line);
+  EXPECT_EQ(grid->VisibleRows(), (grid->Height() - 4 - line) / 44);
+  const TRect r2 = grid->RowRect(2);
+  EXPECT_EQ(r2.Height(), 44);
+  EXPECT_EQ(r2.Top, 2 + line + 2 * 44);
+  // The row's last pixel belongs to it, the one above its first to the row before.
+  EXPECT_EQ(grid->RowAt(50, r2.Bottom - 1), 2);
+  EXPECT_EQ(grid->RowAt(50, r2.Top - 1), 1);
+  const TPoint p = grid->ClientToScreen({50, r2.Top + 2});
+  script->Click(p.x, p.y);
+  Run();
+  EXPECT_EQ(grid->ItemIndex(), 2);
+  // The header's face ends where its text's height does, not 44 down (in the empty column).
+  EXPECT_EQ(PixelAt(10 + 200, 10 + 2 + line / 2), Shown(clBtnFace));
+  EXPECT_EQ(PixelAt(10 + 200, 10 + 2 + line + 3), Shown(clWindow));
+  // The selected row's text lies in its middle: no ink in its top and bottom quarters.
+  auto inkedRows = [&](int y1, int y2) {
+    for (int y = y1; y < y2; ++y)
+      for (int x = r2.Left + 2; x < r2.Left + 90; ++x)
+        if (PixelAt(10 + x, 10 + y) != Shown(clHighlight)) return true;
+    return false;
+  };
+  EXPECT_FALSE(inkedRows(r2.Top + 1, r2.Top + 11));
+  EXPECT_TRUE(inkedRows(r2.Top + 12, r2.Bottom - 12));
+  EXPECT_FALSE(inkedRows(r2.Bottom - 11, r2.Bottom - 1));
+  // Back to the text's height.
+  grid->SetMinRowHeight(0);
+  EXPECT_EQ(grid->RowHeight(), line);
+}
+
 using WidgetChartTest = WidgetFixture;
 
 TEST_F(WidgetChartTest, BarsInTheirColoursAndTheLineOnTheSecondAxis) {
@@ -303,6 +339,44 @@ TEST_F(WidgetChartTest, TheLastLabelAlwaysShows) {
   for (int x = plot.Right + 1; x < 360; ++x)
     for (int y = plot.Bottom + 3; y < plot.Bottom + 14; ++y)
       EXPECT_EQ(PixelAt(x, y), Shown(clWindow)) << x << "," << y;
+}
+
+// A title under the bars wider than the chart goes on over lines broken between words, every
+// line inside the chart and painted there, the plot above them; at a width that holds it, it is
+// one line again.
+TEST_F(WidgetChartTest, TheBottomTitleWrapsWithinTheChart) {
+  const std::string title = "Treningi w kolejnosci dat (ostatnie 44 z 120); poziom: niebieski";
+  auto* chart = Make<TChart>(0, 0, 160, 200);
+  chart->SetBars(std::vector<TChartBar>(4, {50.0, clGreen}));
+  chart->SetBottomTitle(title);
+  form->Show();
+  const auto bottomLines = [chart] {
+    std::vector<TChartTitle> lines;
+    for (const TChartTitle& t : chart->Titles())
+      if (t.rect.Top > chart->PlotRect().Bottom) lines.push_back(t);
+    return lines;
+  };
+  const std::vector<TChartTitle> lines = bottomLines();
+  ASSERT_GE(lines.size(), 3u);
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TRect& r = lines[i].rect;
+    joined += (i == 0 ? "" : " ") + lines[i].text;
+    EXPECT_GE(r.Left, 0) << lines[i].text;
+    EXPECT_LE(r.Right, chart->Width()) << lines[i].text;
+    EXPECT_LE(r.Bottom, chart->Height()) << lines[i].text;
+    if (i > 0) {
+      EXPECT_GE(r.Top, lines[i - 1].rect.Bottom) << lines[i].text;
+    }
+    bool inked = false;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) inked |= PixelAt(x, y) != Shown(clWindow);
+    EXPECT_TRUE(inked) << lines[i].text;
+  }
+  EXPECT_EQ(joined, title);
+  chart->SetBounds(0, 0, 600, 200);
+  ASSERT_EQ(bottomLines().size(), 1u);
+  EXPECT_EQ(bottomLines()[0].text, title);
 }
 
 // Several lines, each with gaps: a line runs from its point before a gap to its point after,

@@ -101,11 +101,12 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
   if (const uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1))
     wakeEvent_ = type;
   // Without a reachable display SDL falls back to drivers that draw nowhere (offscreen,
-  // dummy); a window nobody sees is no window. A driver asked for by name is honoured.
+  // dummy); a window nobody sees is no window. A driver asked for by name is honoured. On
+  // Windows the window system's own driver ("windows") is the real one.
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string name = driver != nullptr ? driver : "";
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && name != "x11" && name != "wayland" &&
-      name != "KMSDRM") {
+      name != "KMSDRM" && name != "windows") {
     SDL_Quit();
     throw std::runtime_error("cannot open the display (only SDL's \"" + name +
                              "\" video driver is available)");
@@ -177,7 +178,7 @@ double SdlBackend::Now() {
   std::tm local{};
   localtime_r(&seconds, &local);
   const double localSeconds =
-      static_cast<double>(seconds + local.tm_gmtoff) + static_cast<double>(ms % 1000) / 1000.0;
+      static_cast<double>(timegm(&local)) + static_cast<double>(ms % 1000) / 1000.0;
   return kUnixEpochDays + localSeconds / 86400.0;
 }
 
