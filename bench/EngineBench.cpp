@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "KindMarks.h"
 #include "base/Cp1250.h"
 #include "material/Quendilorovex.h"
 #include "platform/Files.h"
@@ -18,12 +19,15 @@
 
 namespace {
 
+// The shipped material as the archive holds it: Windows-1250, without the kind marks that the
+// packers take out of the source into an entry of their own.
 std::string ShippedMaterial() {
   std::ifstream file(std::string(BENCH_SOURCE_DIR) + "/assets/yvk_Quendilorovex.txt",
                      std::ios::binary);
-  std::stringstream utf8;
-  utf8 << file.rdbuf();
-  return Utf8ToCp1250(utf8.str());
+  std::string text;
+  for (std::string line; std::getline(file, line);)
+    text += TakeKindMarks(Utf8ToCp1250(line)).line + "\n";
+  return text;
 }
 
 // One engine for the whole program, with its log folder in a scratch folder and no log lines.

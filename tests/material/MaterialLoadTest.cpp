@@ -13,6 +13,7 @@
 #include "base/Cp1250.h"
 #include "log/Log.h"
 #include "material/MaterialText.h"
+#include "support/Archive.h"
 
 namespace {
 
@@ -100,14 +101,14 @@ TEST_F(MaterialLoad, FailsWhenTheTextHoldsNoTask) {
 
 class ShippedMaterial : public EngineTest {
  protected:
+  // The material as the exercise reads it: the entry of the archive the build packed (the
+  // repository's text without the kind marks, which the packer moves into an entry of their own).
   void SetUp() override {
     EngineTest::SetUp();
-    std::ifstream file(std::string(TEST_SOURCE_DIR) + "/assets/yvk_Quendilorovex.txt",
-                       std::ios::binary);
-    ASSERT_TRUE(file) << "assets/yvk_Quendilorovex.txt is missing";
-    std::stringstream utf8;
-    utf8 << file.rdbuf();
-    text = Utf8ToCp1250(utf8.str());
+    for (const testarchive::ArchiveEntry& entry : testarchive::ShippedEntries()) {
+      if (entry.name == testarchive::kMaterialName) text = entry.bytes;
+    }
+    ASSERT_FALSE(text.empty()) << "the shipped archive has no material";
     std::istringstream in(text);
     engine->ParseMaterial(in);
   }

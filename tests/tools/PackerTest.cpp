@@ -15,6 +15,7 @@
 
 #include "base/Cp1250.h"
 #include "material/Resdatfile.h"
+#include "material/TaskIdentity.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +132,7 @@ TEST_F(PackerTest, RejectsWhatTheArchiveCannotCarry) {
   WriteAll(dir_ / "a.wav", "RIFF");
   WriteAll(dir_ / "cyrillic.txt", "POZIOM 1\nЖ\n");
   WriteAll(dir_ / "cr-only.txt", "POZIOM 1\r1. a - <ca>b; c; d; e;\r");
+  WriteAll(dir_ / "unmarked.txt", "POZIOM 1\n1. a - b; c; d; e;\n");
   const struct {
     const char* what;
     std::string manifest;
@@ -146,6 +148,9 @@ TEST_F(PackerTest, RejectsWhatTheArchiveCannotCarry) {
       {"text outside Windows-1250", "text cyrillic.txt yvk_Quendilorovex.txt\n", "Windows-1250"},
       {"line ends of carriage returns alone", "text cr-only.txt yvk_Quendilorovex.txt\n",
        "cr-only.txt has a line that ends in a carriage return alone"},
+      {"a material text that analogie-pack would refuse",
+       "material unmarked.txt yvk_Quendilorovex.txt\n",
+       "unmarked.txt, linia 2: brak oznaczenia <ca>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,6 +159,37 @@ TEST_F(PackerTest, RejectsWhatTheArchiveCannotCarry) {
     EXPECT_NE(std::string::npos, Log().find(c.message)) << Log();
     EXPECT_FALSE(fs::exists(Archive())) << "no archive is left behind";
   }
+}
+
+TEST_F(PackerTest, PacksAMaterialAsItsTextWithoutKindMarksAndItsKinds) {
+  const std::string tasks =
+      "1. rzucić okiem - <ca>szybko spojrzeć; <dos>cisnąć piłką; <pok>długo czytać; "
+      "<nzw>zamówić taksówkę;\n"
+      "2. trzymać kciuki - mocno ściskać; <ca>życzyć powodzenia; zazdrościć; grać;\n"
+      "3. bułka z masłem - pieczywo; coś taniego; <ca>coś bardzo łatwego; stary samochód;\n"
+      "4. palce lizać - lepkie od miodu; <ca>bardzo smaczne; za słone; świeżo wyprane;\n";
+  WriteAll(dir_ / "material.txt", "POZIOM 1\n" + tasks);
+  ASSERT_EQ(0, Pack("material material.txt yvk_Quendilorovex.txt\n")) << Log();
+  RESDATFILE reader(Archive().string());
+  ASSERT_EQ(2u, reader.entries.size());
+  const int text = reader.FindEntry("yvk_Quendilorovex.txt");
+  const int kinds = reader.FindEntry("yvk_Quendilorovex_kinds.txt");
+  ASSERT_GE(text, 0);
+  ASSERT_GE(kinds, 0);
+  EXPECT_EQ(1, reader.entries[static_cast<size_t>(text)].type);
+  EXPECT_EQ(1, reader.entries[static_cast<size_t>(kinds)].type);
+  memistream material(reader, "yvk_Quendilorovex.txt", false);
+  std::string expected = "POZIOM 1\n" + tasks;
+  for (const char* mark : {"<dos>", "<pok>", "<nzw>"}) {
+    expected.erase(expected.find(mark), std::string(mark).size());
+  }
+  EXPECT_EQ(Utf8ToCp1250(expected), std::string(material.buffer.begin(), material.buffer.end()));
+  memistream kindsText(reader, "yvk_Quendilorovex_kinds.txt", false);
+  const std::string kindsBytes(kindsText.buffer.begin(), kindsText.buffer.end());
+  EXPECT_NE(std::string::npos,
+            kindsBytes.find("\n1\t" + TaskIdentity(Utf8ToCp1250("rzucić okiem")) + "\tCLRU\n1\t" +
+                            TaskIdentity(Utf8ToCp1250("trzymać kciuki")) + "\t-C--\n"))
+      << Cp1250ToUtf8(kindsBytes);
 }
 
 TEST_F(PackerTest, EmptyManifestGivesAnArchiveWithNoEntries) {

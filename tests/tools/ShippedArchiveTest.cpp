@@ -49,7 +49,8 @@ RESDATFILE* ShippedArchiveTest::archive_ = nullptr;
 
 TEST_F(ShippedArchiveTest, HoldsExactlyTheEntriesTheExerciseAsksFor) {
   ASSERT_EQ(0, archive_->status);
-  std::set<std::string> wanted = {"yvk_quendilorovex.txt", LowerCase("std\\_głośnik.bmp"_w)};
+  std::set<std::string> wanted = {"yvk_quendilorovex.txt", "yvk_quendilorovex_kinds.txt",
+                                  LowerCase("std\\_głośnik.bmp"_w)};
   for (const char* sound :
        {"Proszę ułożyć obok siebie wyrażenia o podobnym znaczeniu.wav",
         "Proszę wybrać właściwe wyrażenie.wav", "_ping_dobrze.wav", "_ping_zle.wav",

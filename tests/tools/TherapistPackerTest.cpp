@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MaterialCheck.h"
 #include "Packer.h"
 #include "base/Cp1250.h"
+#include "material/MaterialText.h"
 #include "material/Resdatfile.h"
+#include "material/TaskIdentity.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +92,30 @@ TEST(MaterialCheck, NamesTheLineAndWhatIsWrong) {
        "linia 6: tekst nie jest w UTF-8 albo ma znak spoza Windows-1250"},
       {"5. wilczy\rapetyt - <ca>a; b; c; d;",
        "linia 6: znak CR bez LF: zapisz plik z końcami linii LF albo CR LF"},
+      // The kinds of the wrong options: all three or none, one mark each, before the first word.
+      {"5. wilczy apetyt - <dos>apetyt wilka; <ca>ogromny głód; <pok>lekki głód; <nzw>nowa "
+       "kuchenka;",
+       ""},
+      {"5. wilczy apetyt - <nzw>stary piec; <ca>ogromny głód; <dos> apetyt wilka; <nzw>nowa "
+       "kuchenka;",
+       ""},  // one kind twice, and a mark standing alone before the first word
+      {"5. wilczy apetyt - <dos>apetyt wilka; <ca>ogromny głód; <pok>lekki głód; <dosł>nowa "
+       "kuchenka;",
+       "linia 6: nieznane oznaczenie „<dosł>” (rodzaje odpowiedzi: <dos>, <pok>, <nzw>)"},
+      {"5. wilczy apetyt - <dos><pok>apetyt wilka; <ca>ogromny głód; <pok>lekki głód; <nzw>nowa "
+       "kuchenka;",
+       "linia 6: odpowiedź 1 ma więcej niż jedno oznaczenie rodzaju"},
+      {"5. wilczy apetyt - <dos>apetyt wilka; <nzw><ca>ogromny głód; <pok>lekki głód; <nzw>nowa "
+       "kuchenka;",
+       "linia 6: odpowiedź właściwa („<ca>”) nie może mieć oznaczenia rodzaju „<nzw>”"},
+      {"5. wilczy apetyt - <dos>apetyt wilka; <ca>ogromny głód; lekki głód; nowa kuchenka;",
+       "linia 6: brak oznaczenia rodzaju przy odpowiedzi 3, 4: oznacz wszystkie trzy odpowiedzi "
+       "błędne (<dos>, <pok>, <nzw>) albo żadnej"},
+      {"5. wilczy apetyt - <dos>apetyt wilka; <ca>ogromny głód; lekki <pok>głód; <nzw>nowa "
+       "kuchenka;",
+       "linia 6: oznaczenie „<pok>” musi stać tuż przed pierwszym słowem odpowiedzi"},
+      {"5. <dos>wilczy apetyt - apetyt wilka; <ca>ogromny głód; lekki głód; nowa kuchenka;",
+       "linia 6: oznaczenie „<dos>” musi stać tuż przed pierwszym słowem odpowiedzi"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> found = Problems(level + c.line + "\n");
@@ -105,6 +132,55 @@ TEST(MaterialCheck, NamesTheLineAndWhatIsWrong) {
   EXPECT_EQ(Problems(level + many + "\n").front(), "linia 6: liczba słów: 43, najwyżej 40");
   EXPECT_EQ(Problems(level + "5. x - <ca>a; b; c; " + std::string(990, 'd') + ";\n").front(),
             "linia 6: długość linii: 1011 bajtów, najwyżej 998");
+}
+
+// The material entry is the text without its kind marks, byte for byte otherwise; the kinds
+// entry has a line for each task in material order, with unmarked kinds as "-".
+TEST(MaterialCheck, GivesTheTextWithoutKindMarksAndTheKindsOfEveryTask) {
+  const std::string text =
+      "\xEF\xBB\xBFPOZIOM 1\r\n"
+      "1.  rzucić   okiem - <ca>szybko spojrzeć; <dos>cisnąć piłką;  <pok> długo czytać; "
+      "<nzw>zamówić taksówkę;\r\n"
+      "2. trzymać kciuki - mocno ściskać; <ca>życzyć powodzenia; zazdrościć; grać;\n"
+      "3. bułka z masłem - <nzw>pieczywo; <nzw>coś taniego; <ca>coś bardzo łatwego; <dos>stary "
+      "chleb;\n"
+      "4. palce lizać - lepkie od miodu; <ca>bardzo smaczne; za słone; świeżo wyprane;\n"
+      "\n"
+      "POZIOM 2\n" +
+      FourTasks();
+  MaterialSummary summary;
+  MaterialEntries entries;
+  ASSERT_EQ(CheckMaterial(text, summary, entries).size(), 0u);
+  EXPECT_EQ(entries.text,
+            Utf8ToCp1250("POZIOM 1\r\n"
+                         "1.  rzucić   okiem - <ca>szybko spojrzeć; cisnąć piłką;   długo czytać; "
+                         "zamówić taksówkę;\r\n"
+                         "2. trzymać kciuki - mocno ściskać; <ca>życzyć powodzenia; zazdrościć; "
+                         "grać;\n"
+                         "3. bułka z masłem - pieczywo; coś taniego; <ca>coś bardzo łatwego; "
+                         "stary chleb;\n"
+                         "4. palce lizać - lepkie od miodu; <ca>bardzo smaczne; za słone; świeżo "
+                         "wyprane;\n"
+                         "\n"
+                         "POZIOM 2\n" +
+                         FourTasks()));
+  // Past the comment lines, one line per task.
+  std::vector<std::string> lines;
+  std::istringstream kinds(entries.kinds);
+  for (std::string line; std::getline(kinds, line);) {
+    if (line.empty() || line[0] != '#') lines.push_back(line);
+  }
+  auto line = [](int level, const char* expression, const char* letters) {
+    return std::to_string(level) + "\t" + TaskIdentity(Utf8ToCp1250(expression)) + "\t" + letters;
+  };
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       line(1, "rzucić okiem", "CLRU"), line(1, "trzymać kciuki", "-C--"),
+                       line(1, "bułka z masłem", "UUCL"), line(1, "palce lizać", "-C--"),
+                       line(2, "rzucić okiem", "C---"), line(2, "trzymać kciuki", "-C--"),
+                       line(2, "bułka z masłem", "--C-"), line(2, "palce lizać", "-C--")}));
+  // A text without a kind mark is its own material entry.
+  ASSERT_EQ(CheckMaterial("POZIOM 1\n" + FourTasks(), summary, entries).size(), 0u);
+  EXPECT_EQ(entries.text, Utf8ToCp1250("POZIOM 1\n" + FourTasks()));
 }
 
 TEST(MaterialCheck, LevelsAndTasksOutsideThem) {
@@ -179,13 +255,19 @@ TEST_F(TherapistPacker, PacksTheTextWithTheBaseArchivesSoundsAndPictures) {
   const std::vector<ArchiveRecord> packed = ReadDirectory(ReadAll(dir_ / "moje.dat"));
   const std::vector<ArchiveRecord> original = ReadDirectory(ReadAll(base));
   ASSERT_EQ(packed.size(), original.size());
-  // The material first, then every other entry of the base, each with its bytes.
+  // The material and its kinds first, then every other entry of the base, each with its bytes:
+  // the base's kinds belong to the base's material and stay behind.
   RESDATFILE reader((dir_ / "moje.dat").string());
   RESDATFILE from(base.string());
-  EXPECT_EQ(packed.front().name, "yvk_Quendilorovex.txt");
+  EXPECT_EQ(packed[0].name, "yvk_Quendilorovex.txt");
+  EXPECT_EQ(packed[1].name, "yvk_Quendilorovex_kinds.txt");
   EXPECT_EQ(EntryBytes(reader, "yvk_Quendilorovex.txt"), Utf8ToCp1250(text));
+  EXPECT_NE(EntryBytes(reader, "yvk_Quendilorovex_kinds.txt")
+                .find("1\t" + TaskIdentity(Utf8ToCp1250("palce lizać")) + "\t-C--\n"),
+            std::string::npos);
   for (const ArchiveRecord& record : original) {
-    if (record.name == "yvk_Quendilorovex.txt") continue;
+    if (record.name == "yvk_Quendilorovex.txt" || record.name == "yvk_Quendilorovex_kinds.txt")
+      continue;
     const std::string bytes = EntryBytes(from, record.name);
     EXPECT_FALSE(bytes.empty()) << Cp1250ToUtf8(record.name);
     EXPECT_EQ(EntryBytes(reader, record.name), bytes) << Cp1250ToUtf8(record.name);
@@ -197,6 +279,52 @@ TEST_F(TherapistPacker, PacksTheTextWithTheBaseArchivesSoundsAndPictures) {
                 Quote(dir_ / "moje.dat")),
             1);
   EXPECT_NE(output_.find("jest archiwum wzorcowym"), std::string::npos) << output_;
+}
+
+// What analogie-pack writes is what the exercise reads: the text's options without their kind
+// marks, and the kinds of every option as the text marked them.
+TEST_F(TherapistPacker, TheExerciseReadsTheKindsTheTextMarks) {
+  const std::string text =
+      "POZIOM 1\n"
+      "1. rzucić okiem - <ca>szybko spojrzeć; <dos>cisnąć piłką; <pok>długo czytać; "
+      "<nzw>zamówić taksówkę;\n"
+      "2. trzymać kciuki - <dos>mocno ściskać; <ca>życzyć powodzenia; <nzw>zazdrościć; "
+      "<nzw>grać;\n" +
+      FourTasks().substr(FourTasks().find("3. "));
+  std::ofstream(dir_ / "moje.txt") << text;
+  ASSERT_EQ(Run(Quote(dir_ / "moje.txt") + " -o " + Quote(dir_ / "moje.dat") + " --base " +
+                Quote(fs::path(TEST_OUT_DIR) / "yvk_Quendilorovex.dat")),
+            0)
+      << output_;
+  RESDATFILE archive((dir_ / "moje.dat").string());
+  CVektorPoziomow bank;
+  std::istringstream material(EntryBytes(archive, "yvk_Quendilorovex.txt"));
+  CZestaw task;
+  for (std::string line; ReadMaterialLine(material, line);) {
+    const MaterialLineKind kind = ParseMaterialLine(line, task);
+    if (kind == MaterialLineKind::Level) bank.AddLevel(CPoziom{});
+    if (kind == MaterialLineKind::Task) bank.AddTask(bank.LevelCount() - 1, task);
+  }
+  std::istringstream kinds(EntryBytes(archive, "yvk_Quendilorovex_kinds.txt"));
+  ApplyOptionKinds(kinds, bank);
+  ASSERT_EQ(bank.TaskCount(0), 4);
+  using K = OptionKind;
+  EXPECT_EQ(bank.GetTask(0, 0).options[1], Utf8ToCp1250("cisnąć piłką"));
+  EXPECT_EQ(bank.GetTask(0, 0).kinds,
+            (std::array<K, 4>{K::Correct, K::Literal, K::Related, K::Unrelated}));
+  EXPECT_EQ(bank.GetTask(0, 1).kinds,
+            (std::array<K, 4>{K::Literal, K::Correct, K::Unrelated, K::Unrelated}));
+  EXPECT_EQ(bank.GetTask(0, 2).kinds,
+            (std::array<K, 4>{K::Unknown, K::Unknown, K::Correct, K::Unknown}));
+  // A partly marked task is refused, naming the file and the line.
+  std::ofstream(dir_ / "zle.txt") << "POZIOM 1\n"
+                                  << FourTasks()
+                                  << "5. wilczy apetyt - <dos>apetyt wilka; <ca>ogromny głód; "
+                                     "<pok>lekki głód; nowa kuchenka;\n";
+  EXPECT_EQ(Run("--check " + Quote(dir_ / "zle.txt")), 1);
+  EXPECT_NE(output_.find("zle.txt, linia 6: brak oznaczenia rodzaju przy odpowiedzi 4"),
+            std::string::npos)
+      << output_;
 }
 
 }  // namespace

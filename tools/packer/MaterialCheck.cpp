@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "KindMarks.h"
 #include "base/Cp1250.h"
 #include "material/MaterialText.h"
+#include "material/TaskIdentity.h"
 
 namespace {
 
@@ -52,26 +54,32 @@ std::string WithoutMarks(std::string text) {
 
 class Checker {
  public:
-  explicit Checker(MaterialSummary& summary) : summary_(summary) {}
+  Checker(MaterialSummary& summary, std::string& kinds) : summary_(summary), kinds_(kinds) {}
 
-  void Line(int number, const std::string& utf8) {
-    const std::string line = Utf8ToCp1250(utf8);
-    if (Cp1250ToUtf8(line) != utf8) {
+  // Checks one line (UTF-8, without its line end); returns it as the material entry holds it.
+  std::string Line(int number, const std::string& utf8) {
+    std::string converted = Utf8ToCp1250(utf8);
+    if (Cp1250ToUtf8(converted) != utf8) {
       Problem(number, "tekst nie jest w UTF-8 albo ma znak spoza Windows-1250");
-      return;
+      return converted;
     }
+    const size_t before = problems.size();
+    KindMarks marks = TakeKindMarks(converted);
+    for (std::string& problem : marks.problems) Problem(number, std::move(problem));
+    const std::string& line = marks.line;
     if (line.size() > kMaxLineBytes) {
       Problem(number, "długość linii: " + std::to_string(line.size()) + " bajtów, najwyżej " +
                           std::to_string(kMaxLineBytes));
-      return;
+      return line;
     }
     std::vector<std::string> words = Words(line);
     if (!words.empty() && words.front() == "POZIOM") {
       OpenLevel(number);
-      return;
+      return line;
     }
-    if (words.empty() || words.front().size() < 2) return;
-    Task(number, words);
+    if (words.empty() || words.front().size() < 2) return line;
+    Task(number, words, marks.kinds, before);
+    return line;
   }
 
   void End() {
@@ -98,8 +106,8 @@ class Checker {
                               std::to_string(levelTasks_) + "), potrzeba co najmniej czterech");
   }
 
-  void Task(int number, std::vector<std::string>& words) {
-    const size_t before = problems.size();
+  void Task(int number, std::vector<std::string>& words, const std::array<OptionKind, 4>& kinds,
+            size_t before) {
     if (levelLine_ == 0) Problem(number, "zadanie przed pierwszą linią POZIOM zostałoby pominięte");
     if (words.size() > kMaxWords)
       Problem(number, "liczba słów: " + std::to_string(words.size()) + ", najwyżej " +
@@ -174,10 +182,16 @@ class Checker {
     if (problems.size() == before) {
       ++levelTasks_;
       ++summary_.tasks;
+      std::string expression;
+      for (size_t i = 0; i < dash; ++i) expression += (i == 0 ? "" : " ") + words[i];
+      kinds_ += std::to_string(summary_.levels) + "\t" + TaskIdentity(expression) + "\t";
+      for (const OptionKind kind : kinds) kinds_ += OptionKindLetter(kind);
+      kinds_ += "\n";
     }
   }
 
   MaterialSummary& summary_;
+  std::string& kinds_;
   int levelLine_ = 0;
   int levelTasks_ = 0;
   std::map<std::string, int> answers_;  // correct answer -> its line, in the current level
@@ -185,12 +199,18 @@ class Checker {
 
 }  // namespace
 
-std::vector<MaterialProblem> CheckMaterial(std::string_view text, MaterialSummary& summary) {
+std::vector<MaterialProblem> CheckMaterial(std::string_view text, MaterialSummary& summary,
+                                           MaterialEntries& entries) {
   summary = {};
+  entries = {};
+  entries.kinds = Utf8ToCp1250(
+      "# Zadania materiału w jego kolejności: poziom, identyfikator zadania i rodzaje czterech\n"
+      "# odpowiedzi w ich kolejności: C właściwa, L odczytanie dosłowne, R znaczenie pokrewne,\n"
+      "# U niezwiązana, - nieoznaczona.\n");
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
-  Checker checker(summary);
+  Checker checker(summary, entries.kinds);
   int number = 0;
   size_t start = 0;
   while (start < text.size()) {
@@ -198,17 +218,25 @@ std::vector<MaterialProblem> CheckMaterial(std::string_view text, MaterialSummar
     std::string line(text.substr(start, end - start));
     ++number;
     // The reader splits at LF only: a CR inside a line would glue two lines into one.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.pop_back();
     if (line.find('\r') != std::string::npos) {
       checker.problems.push_back(
           {number, "znak CR bez LF: zapisz plik z końcami linii LF albo CR LF"});
     } else {
-      checker.Line(number, line);
+      entries.text += checker.Line(number, line);
     }
+    if (crlf) entries.text += '\r';
+    if (end < text.size()) entries.text += '\n';
     start = end + 1;
   }
   checker.End();
   return checker.problems;
+}
+
+std::vector<MaterialProblem> CheckMaterial(std::string_view text, MaterialSummary& summary) {
+  MaterialEntries entries;
+  return CheckMaterial(text, summary, entries);
 }
 
 std::string FormatProblem(const MaterialProblem& problem) {

@@ -6,9 +6,12 @@
 #include <map>
 #include <sstream>
 
+#include "MaterialCheck.h"
 #include "base/Cp1250.h"
 
 namespace {
+
+constexpr std::string_view kMaterialType = "material";
 
 constexpr std::string_view kWhiteSpace = " \t\r\v\f";
 
@@ -74,6 +77,30 @@ std::string ReadSource(const ManifestEntry& entry) {
   return bytes;
 }
 
+// A material entry as the two entries it is packed into, both ready in Windows-1250.
+std::vector<ManifestEntry> MaterialEntriesOf(const ManifestEntry& entry) {
+  MaterialSummary summary;
+  MaterialEntries made;
+  const std::vector<MaterialProblem> problems = CheckMaterial(ReadSource(entry), summary, made);
+  if (!problems.empty()) {
+    std::string message;
+    for (const MaterialProblem& problem : problems) {
+      message += (message.empty() ? "" : "\n") + entry.where + ": " + entry.source.string() + ", " +
+                 FormatProblem(problem);
+    }
+    throw PackError(message);
+  }
+  ManifestEntry text = entry;
+  text.material = false;
+  text.type = kEntryText;
+  text.given = true;
+  text.bytes = std::move(made.text);
+  ManifestEntry kinds = text;
+  kinds.name = KindsEntryName(entry.name);
+  kinds.bytes = std::move(made.kinds);
+  return {std::move(text), std::move(kinds)};
+}
+
 void PutInt32(std::string& out, int64_t value) {
   const auto bits = static_cast<uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(bits >> shift));
@@ -98,7 +125,9 @@ std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& manifest) {
     if (rest.empty() || rest.front() == '#') continue;
     ManifestEntry entry;
     entry.where = manifest.string() + ":" + std::to_string(number);
-    entry.type = ParseType(TakeField(rest), entry.where);
+    const std::string_view type = TakeField(rest);
+    entry.material = type == kMaterialType;
+    entry.type = entry.material ? kEntryText : ParseType(type, entry.where);
     const std::string_view source = TakeField(rest);
     entry.name = std::string(Trim(rest));
     if (source.empty() || entry.name.empty()) {
@@ -110,7 +139,23 @@ std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& manifest) {
   return entries;
 }
 
-std::string BuildArchive(const std::vector<ManifestEntry>& entries) {
+std::string KindsEntryName(const std::string& materialName) {
+  std::string stem = materialName;
+  if (stem.size() >= 4 && LowerCase(stem.substr(stem.size() - 4)) == ".txt") {
+    stem.resize(stem.size() - 4);
+  }
+  return stem + "_kinds.txt";
+}
+
+std::string BuildArchive(const std::vector<ManifestEntry>& manifestEntries) {
+  std::vector<ManifestEntry> entries;
+  for (const ManifestEntry& entry : manifestEntries) {
+    if (!entry.material) {
+      entries.push_back(entry);
+      continue;
+    }
+    for (ManifestEntry& made : MaterialEntriesOf(entry)) entries.push_back(std::move(made));
+  }
   std::vector<std::string> names;
   std::map<std::string, std::string> seen;  // lower-cased name -> where it was first given
   int64_t directorySize = 4;

@@ -32,6 +32,9 @@ struct ManifestEntry {
   std::filesystem::path source;  // resolved against the manifest's folder
   int type = kEntryByExtension;
   std::string where;  // "manifest:line", for messages
+  // A material text (TYPE "material"): checked as a therapist's text is, and packed as two text
+  // entries, the text without its kind marks under `name` and its kinds under KindsEntryName.
+  bool material = false;
   // An entry taken from another archive: its bytes, copied as they are (no source is read).
   bool given = false;
   std::string bytes;
@@ -39,16 +42,23 @@ struct ManifestEntry {
 
 // Parses one manifest. Each line that is not blank and does not start with '#' reads
 //   TYPE  SOURCE  ENTRY NAME
-// separated by white space. TYPE is text, jpeg, wave, bitmap, auto or a number 0..255; SOURCE
+// separated by white space. TYPE is material, text, jpeg, wave, bitmap, auto or a number 0..255;
+// SOURCE
 // is a path without spaces, relative to the manifest's folder; the entry name is the rest of
 // the line (it may hold spaces and backslashes) in UTF-8.
 std::vector<ManifestEntry> ReadManifest(const std::filesystem::path& manifest);
 
+// The name of a material's kinds entry: "yvk_Quendilorovex.txt" gives
+// "yvk_Quendilorovex_kinds.txt", the name the exercise looks for.
+std::string KindsEntryName(const std::string& materialName);
+
 // Builds the archive's bytes. Names are converted to Windows-1250; the data of text entries
 // (type 1, or 255 with a ".txt" name) is converted from UTF-8 to Windows-1250 after a leading
-// byte order mark is dropped; every other entry is copied byte for byte. Throws PackError for
-// a missing source, a name or text that Windows-1250 cannot hold, two names that the reader
-// would not tell apart, or an archive that the format cannot describe.
+// byte order mark is dropped; every other entry is copied byte for byte. A material entry
+// becomes its text and its kinds entry, side by side. Throws PackError for a missing source, a
+// name or text that Windows-1250 cannot hold, a material text with problems (each named by its
+// line), two names that the reader would not tell apart, or an archive that the format cannot
+// describe.
 std::string BuildArchive(const std::vector<ManifestEntry>& entries);
 
 // Writes the archive next to `path` and renames it into place, so a failed run never leaves

@@ -1,8 +1,9 @@
 // analogie-pack: a therapist's own archive from a material text.
 //   analogie-pack MATERIAŁ.txt [-o ARCHIWUM.dat] [--base ARCHIWUM.dat]
 //   analogie-pack --check MATERIAŁ.txt
-// The archive holds the text and every other entry (the sounds and the pictures) of the base
-// archive, by default the one installed beside this program. Messages are Polish.
+// The archive holds the text, without its kind marks, the kinds of its options and every other
+// entry (the sounds and the pictures) of the base archive, by default the one installed beside
+// this program. Messages are Polish.
 
 #include <algorithm>
 #include <cstdio>
@@ -54,11 +55,14 @@ fs::path DefaultBase() {
   return error ? fs::path(kArchiveName) : self.parent_path() / kArchiveName;
 }
 
-// The entries of the base archive but its material, as the packer takes them.
+// The entries of the base archive but its material and the material's kinds, as the packer
+// takes them.
 std::vector<ManifestEntry> BaseEntries(const fs::path& base, const std::string& bytes) {
   std::vector<ManifestEntry> entries;
+  const std::string kindsEntry = LowerCase(KindsEntryName(kMaterialEntry));
   for (const ArchiveRecord& record : ReadDirectory(bytes)) {
-    if (LowerCase(record.name) == LowerCase(kMaterialEntry)) continue;
+    const std::string name = LowerCase(record.name);
+    if (name == LowerCase(kMaterialEntry) || name == kindsEntry) continue;
     if (record.offset < 0 || record.size < 0 ||
         static_cast<uint64_t>(record.offset) + static_cast<uint64_t>(record.size) > bytes.size())
       throw PackError("wpis „" + Cp1250ToUtf8(record.name) + "” wychodzi poza koniec pliku");
@@ -139,11 +143,14 @@ int main(int argc, char** argv) {
                 << " jest archiwum wzorcowym; podaj inne: -o ARCHIWUM.dat\n";
       return 1;
     }
+    // The text as checked: its kind marks go into an entry of their own.
     ManifestEntry materialEntry;
     materialEntry.name = kMaterialEntry;
-    materialEntry.type = kEntryText;
+    materialEntry.material = true;
     materialEntry.source = text;
     materialEntry.where = text;
+    materialEntry.given = true;
+    materialEntry.bytes = *material;
     std::vector<ManifestEntry> entries{materialEntry};
     std::vector<ManifestEntry> others = BaseEntries(basePath, *baseBytes);
     entries.insert(entries.end(), others.begin(), others.end());
