@@ -155,6 +155,7 @@ Report Read(const std::vector<Level>& levels, int placements, uint32_t seed) {
     for (const Task& task : tasks) kept[s].push_back(Kept(kStrategies[s], task));
   }
   std::vector<int> correct;
+  correct.reserve(tasks.size());
   for (const Task& task : tasks) correct.push_back(task.correct);
 
   const auto row = [&](const std::vector<int>& where, size_t begin, size_t end) {

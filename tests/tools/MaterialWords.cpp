@@ -139,6 +139,8 @@ std::vector<AnswerPair> AnswersSayingTheSame(const std::vector<std::string>& fir
   };
   std::vector<std::vector<std::string>> left;
   std::vector<std::vector<std::string>> right;
+  left.reserve(first.size());
+  right.reserve(second.size());
   for (const std::string& answer : first) left.push_back(words(answer));
   for (const std::string& answer : second) right.push_back(words(answer));
   const auto standsIn = [&](const std::string& word) {

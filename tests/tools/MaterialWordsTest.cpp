@@ -90,6 +90,8 @@ TEST(AnswersOfTwoSets, SayingTheSameThingAreFlaggedAndOthersNot) {
   };
   std::vector<std::string> left;
   std::vector<std::string> right;
+  left.reserve(std::size(first));
+  right.reserve(std::size(second));
   for (const char* answer : first) left.push_back(Utf8ToCp1250(answer));
   for (const char* answer : second) right.push_back(Utf8ToCp1250(answer));
   std::vector<std::pair<size_t, size_t>> found;

@@ -145,7 +145,7 @@ class ShippedSets : public ::testing::Test {
     const fs::path manifest = dir_ / (name + ".txt");
     std::ofstream(manifest) << "material " << TEST_SOURCE_DIR << "/" << set.source
                             << " yvk_Quendilorovex.txt\n";
-    const fs::path archive = dir_ / (name + ".dat");
+    fs::path archive = dir_ / (name + ".dat");
     const std::string command = std::string("'") + PACKER_PATH + "' -o '" + archive.string() +
                                 "' '" + manifest.string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
