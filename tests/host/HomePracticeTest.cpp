@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HostForm.h"
+#include "HostFormPlaces.h"
 #include "HostTestSupport.h"
 #include "PropsText.h"
 #include "answers/HostChoices.h"
@@ -377,24 +378,11 @@ TEST_F(HomePracticeRun, TheWindowsDialogWritesThePlanAndTakesTheResultsIn) {
   // file typed over the one proposed, "Przyjmij wyniki" twice, and the dialog closed.
   // The patient's number and the plan's button where the driven window has them; the dialog's
   // own places do not move with the window.
-  std::string patientAndPlan;
-  {
-    testkit::ScriptedToolkit kit(1280, 800);
-    auto* form = Application->CreateForm<THostForm>();
-    // The reading aids' line about speech, should this machine have none, moves what is under it.
-    if (!platform::SpeechAvailable()) {
-      form->ReadingAidsPanel()->SetSpeechUnavailable(
-          SpeechReasonText(platform::SpeechUnavailableReason()));
-    }
-    form->Show();
-    kit.RunFor(10);
-    const auto click = [](const TControl* control) {
-      const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
-      return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-    };
-    patientAndPlan = click(form->PatientEdit()) + "type 7\nkey Tab\nwait 300\n" +
-                     click(form->HomePlanButton()) + "wait 300\n";
-  }
+  const std::string patientAndPlan =
+      HostFormScript(1280, 800, [](THostForm& form, const auto& click) {
+        return click(form.PatientEdit()) + "type 7\nkey Tab\nwait 300\n" +
+               click(form.HomePlanButton()) + "wait 300\n";
+      });
   std::ofstream(dir_ + "/window.txt")
       << "wait 500\n"
       << patientAndPlan << "click 686 397\nwait 300\nclick 740 456\ntype " << results

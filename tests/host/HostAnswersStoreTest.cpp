@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "HostForm.h"
+#include "HostFormPlaces.h"
 #include "HostTestSupport.h"
 #include "SampleTrainings.h"
 #include "answers/AnswerJson.h"
@@ -39,6 +40,16 @@
 #include "views/RecordView.h"
 
 namespace {
+
+// The record view's lines for `training`, as the therapist reads them.
+std::vector<std::string> RecordLines(TRecordView& view, const StoredTraining& training) {
+  view.ShowTraining(&training);
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(view.Lines()->RowCount()));
+  for (int i = 0; i < view.Lines()->RowCount(); ++i)
+    lines.push_back(Cp1250ToUtf8(view.Lines()->Row(i)[0]));
+  return lines;
+}
 
 using nlohmann::json;
 
@@ -268,14 +279,7 @@ TEST_F(HostAnswersStore, KnownChoicesAreFoundInTheJournalTheDatabaseTheExportAnd
   auto* view = new TRecordView(Application);
   view->SetBounds(0, 0, 900, 600);  // wide enough for every line whole
   view->SetStore(store.get());
-  auto shown = [view](const StoredTraining& training) {
-    view->ShowTraining(&training);
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(view->Lines()->RowCount()));
-    for (int i = 0; i < view->Lines()->RowCount(); ++i)
-      lines.push_back(Cp1250ToUtf8(view->Lines()->Row(i)[0]));
-    return lines;
-  };
+  auto shown = [view](const StoredTraining& training) { return RecordLines(*view, training); };
   const std::vector<std::string> optionLines = shown(rows[0]);
   EXPECT_TRUE(Follow(
       optionLines,
@@ -364,14 +368,7 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
   auto* view = new TRecordView(Application);
   view->SetBounds(0, 0, 900, 600);  // wide enough for every line whole
   view->SetStore(store.get());
-  auto lines = [view](const StoredTraining& training) {
-    view->ShowTraining(&training);
-    std::vector<std::string> text;
-    text.reserve(static_cast<size_t>(view->Lines()->RowCount()));
-    for (int i = 0; i < view->Lines()->RowCount(); ++i)
-      text.push_back(Cp1250ToUtf8(view->Lines()->Row(i)[0]));
-    return text;
-  };
+  auto lines = [view](const StoredTraining& training) { return RecordLines(*view, training); };
   const std::vector<std::string> second = lines(rows[1]);
   EXPECT_TRUE(
       Follow(second, {"Powtórki: 2 zadania z wcześniejszych treningów,",
@@ -391,24 +388,10 @@ TEST_F(HostAnswersStore, PowtorkiBringTheMissedTasksBackUntilTwoLaterTrainingsAn
 TEST_F(HostAnswersStore, TheWindowsPowtorkiBoxBringsTheMissedTasksBack) {
   ASSERT_EQ(Train(1, OptionsScript({3, 1, 0, 0}), {"--set", "EPoziom=1"}).size(), 4u);
   // The patient's number, the box and the start button where the driven window has them.
-  std::string script;
-  {
-    testkit::ScriptedToolkit kit(1024, 768);
-    auto* form = Application->CreateForm<THostForm>();
-    // The reading aids' line about speech, should this machine have none, moves what is under it.
-    if (!platform::SpeechAvailable()) {
-      form->ReadingAidsPanel()->SetSpeechUnavailable(
-          SpeechReasonText(platform::SpeechUnavailableReason()));
-    }
-    form->Show();
-    kit.RunFor(10);
-    const auto click = [](const TControl* control) {
-      const TPoint p = control->ClientToScreen({control->Width() / 2, control->Height() / 2});
-      return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-    };
-    script = click(form->PatientEdit()) + "type 7\nkey Tab\nwait 500\n" +
-             click(form->RepeatsBox()) + "wait 200\n" + click(form->StartButton());
-  }
+  std::string script = HostFormScript(1024, 768, [](THostForm& form, const auto& click) {
+    return click(form.PatientEdit()) + "type 7\nkey Tab\nwait 500\n" + click(form.RepeatsBox()) +
+           "wait 200\n" + click(form.StartButton());
+  });
   // Two tasks answered, whatever they hold, then the training left.
   for (int k = 0; k < 2; ++k) script += "wait 7000\nkey Insert\nwait 300\nkey Enter\nwait 15000\n";
   script += "key Esc\nkey Esc\nwait 1000\n";
