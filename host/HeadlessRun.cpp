@@ -10,6 +10,7 @@
 
 #include "HostForm.h"
 #include "ResultsFile.h"
+#include "ScriptedStart.h"
 #include "SoundsLog.h"
 #include "platform/Files.h"
 #include "platform/scripted/ScriptedBackend.h"
@@ -30,13 +31,6 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
   return static_cast<bool>(out);
 }
 
-bool ReadText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 }  // namespace
 
 int HeadlessRun::Run() {
@@ -46,17 +40,10 @@ int HeadlessRun::Run() {
     Report(why);
     return 2;
   }
-  std::string script;
-  if (!ReadText(options_.scriptFile, script)) {
-    Report("cannot read the script " + options_.scriptFile);
-    return 2;
-  }
-  auto backend = std::make_unique<platform::ScriptedBackend>(start, options_.screenWidth,
-                                                             options_.screenHeight);
-  try {
-    backend->LoadScript(script);
-  } catch (const platform::ScriptError& e) {
-    Report("script " + options_.scriptFile + ", " + e.what());
+  std::string why;
+  std::unique_ptr<platform::ScriptedBackend> backend = LoadScriptedBackend(options_, start, why);
+  if (backend == nullptr) {
+    Report(why);
     return 2;
   }
   platform::ScriptedBackend* scripted = backend.get();

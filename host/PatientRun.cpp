@@ -11,6 +11,7 @@
 #include "OptionalParts.h"
 #include "PostGate.h"
 #include "PropsText.h"
+#include "ScriptedStart.h"
 #include "base/Cp1250.h"
 #include "choices/ReadingAids.h"
 #include "choices/ReadingAidsSession.h"
@@ -49,13 +50,6 @@ bool IsLevelSetting(const std::string& name) {
 
 HomeMark MarkOf(const HomePlan& plan) {
   return {plan.planId, plan.from, plan.to, plan.daysPerWeek, plan.minutesPerDay};
-}
-
-bool ReadText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -168,17 +162,10 @@ int PatientRun::Run() {
   session_ = std::make_unique<SessionCore>(options_);
   platform::ScriptedBackend* scripted = nullptr;
   if (options_.headless) {
-    std::string script;
-    if (!ReadText(options_.scriptFile, script)) {
-      Report("cannot read the script " + options_.scriptFile);
-      return 2;
-    }
-    auto backend = std::make_unique<platform::ScriptedBackend>(today, options_.screenWidth,
-                                                               options_.screenHeight);
-    try {
-      backend->LoadScript(script);
-    } catch (const platform::ScriptError& e) {
-      Report("script " + options_.scriptFile + ", " + e.what());
+    std::string why;
+    std::unique_ptr<platform::ScriptedBackend> backend = LoadScriptedBackend(options_, today, why);
+    if (backend == nullptr) {
+      Report(why);
       return 2;
     }
     scripted = backend.get();
