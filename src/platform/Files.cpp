@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 
 namespace platform {
 
@@ -32,11 +31,6 @@ std::string RealExecutableFolder() {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::map<std::string, std::string>& ProgramFileOverrides() {
-  static std::map<std::string, std::string> overrides;
-  return overrides;
 }
 
 // Whether this process may create and delete files in `folder` (by its effective user, as the
@@ -93,20 +87,6 @@ void SetExecutableFolder(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   FolderOverride() = f;
-}
-
-std::string ProgramFile(const std::string& name) {
-  const auto it = ProgramFileOverrides().find(name);
-  if (it != ProgramFileOverrides().end()) return it->second;
-  return ExecutableFolder() + "/" + name;
-}
-
-void SetProgramFile(const std::string& name, const std::string& path) {
-  if (path.empty()) {
-    ProgramFileOverrides().erase(name);
-  } else {
-    ProgramFileOverrides()[name] = path;
-  }
 }
 
 std::string HomeFolder() {

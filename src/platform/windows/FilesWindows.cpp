@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "platform/Files.h"
 #include "platform/windows/OpenFile.h"
@@ -42,11 +41,6 @@ std::string RealExecutableFolder() {
   }
   const size_t slash = utf8.rfind('/');
   return slash == std::string::npos ? "." : utf8.substr(0, slash);
-}
-
-std::map<std::string, std::string>& ProgramFileOverrides() {
-  static std::map<std::string, std::string> overrides;
-  return overrides;
 }
 
 // A known folder of the user's (%LOCALAPPDATA%, the profile), in "/" form; empty when Windows
@@ -138,20 +132,6 @@ void SetExecutableFolder(const std::string& folder) {
   std::string f = windows::SlashPath(windows::Wide(folder));
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   FolderOverride() = f;
-}
-
-std::string ProgramFile(const std::string& name) {
-  const auto it = ProgramFileOverrides().find(name);
-  if (it != ProgramFileOverrides().end()) return it->second;
-  return ExecutableFolder() + "/" + name;
-}
-
-void SetProgramFile(const std::string& name, const std::string& path) {
-  if (path.empty()) {
-    ProgramFileOverrides().erase(name);
-  } else {
-    ProgramFileOverrides()[name] = path;
-  }
 }
 
 std::string HomeFolder() { return KnownFolder(FOLDERID_Profile); }
